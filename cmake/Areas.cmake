@@ -1,0 +1,37 @@
+# Helpers that keep each folder's CMakeLists.txt to one call.
+#
+# engine_area(<name> [DEPS targets...]) builds engine/<name>/*.cpp into the
+# static library engine_<name>; `engine` links every area.
+# wildshot_tests(<name> [LIBS targets...]) builds the *.cpp files of the current
+# folder into one GoogleTest program <name>_tests registered with CTest.
+
+include(GoogleTest)
+
+function(engine_area name)
+    cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(sources)
+        add_library(engine_${name} STATIC ${sources})
+        target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+        target_link_libraries(engine_${name} PUBLIC ${A_DEPS})
+    else()
+        add_library(engine_${name} INTERFACE)
+        target_include_directories(engine_${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+        target_link_libraries(engine_${name} INTERFACE ${A_DEPS})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY WILDSHOT_ENGINE_AREAS engine_${name})
+endfunction()
+
+function(wildshot_tests name)
+    cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name}_tests ${sources})
+    target_link_libraries(${name}_tests PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name}_tests PRIVATE
+        WILDSHOT_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        WILDSHOT_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+    gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+endfunction()

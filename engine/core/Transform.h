@@ -1,0 +1,139 @@
+// Position, rotation and scale of a GameObject, and its place in the hierarchy.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+/// Reference frame of Rotate and Translate.
+enum class Space { World, Self };
+
+/// The first component of every GameObject: local placement relative to the parent, and the ordered children.
+/// Subclassable (e.g. a layout transform); add the subclass with AddComponent to replace the plain one in place.
+/// Conventions: y up, +z forward, x right (left-handed), angles in degrees, Euler angles applied z, then x, then y.
+class Transform : public Component {
+public:
+    Transform() = default;
+    ~Transform() override;
+
+    /// The parent transform, or nullptr for a root.
+    Transform* parent() const { return parent_; }
+    /// Re-parents (nullptr makes it a root of its scene). With worldPositionStays the world pose is kept, else the
+    /// local placement. Refuses (logs) a parent that is this transform or one of its descendants.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    /// The topmost ancestor (this one for a root).
+    Transform& root();
+    /// Number of children.
+    int childCount() const { return static_cast<int>(children_.size()); }
+    /// The child at `index`; throws std::out_of_range when out of range.
+    Transform& GetChild(int index) const;
+    /// The children in order.
+    const std::vector<Transform*>& children() const { return children_; }
+    /// The child with this name, or the descendant at a "a/b/c" path; nullptr when none (inactive ones included).
+    Transform* Find(std::string_view nameOrPath) const;
+    /// True when this is `other` or lies below it.
+    bool IsChildOf(const Transform& other) const;
+    /// Index among the siblings (among the scene's roots for a root).
+    int GetSiblingIndex() const;
+    /// Moves among the siblings; the index is clamped to the valid range.
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    /// Detaches every child (each becomes a root keeping its world pose).
+    void DetachChildren();
+
+    /// Local placement relative to the parent.
+    const glm::vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const glm::vec3& p);
+    const glm::quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& q);
+    const glm::vec3& localScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& s);
+    /// Local rotation as Euler angles in [0, 360).
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+    /// Sets local position and rotation at once.
+    void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+    /// World placement.
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& p);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& q);
+    /// World rotation as Euler angles in [0, 360).
+    glm::vec3 eulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+    /// Sets world position and rotation at once.
+    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+    /// World scale, approximate under skewing parents.
+    glm::vec3 lossyScale() const;
+
+    /// World axes of this transform.
+    glm::vec3 forward() const;
+    glm::vec3 right() const;
+    glm::vec3 up() const;
+    /// Turns so that forward points along `direction` (ignored when zero).
+    void SetForward(const glm::vec3& direction);
+
+    /// Local to world and back.
+    const glm::mat4& localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    /// Rotation only.
+    glm::vec3 TransformDirection(const glm::vec3& d) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
+    /// Rotation and scale.
+    glm::vec3 TransformVector(const glm::vec3& v) const;
+    glm::vec3 InverseTransformVector(const glm::vec3& v) const;
+
+    /// Turns forward toward a world point, keeping up near `worldUp`.
+    void LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+    void LookAt(const Transform& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+    /// Rotates by Euler angles (z, x, y order) in the given space.
+    void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+    /// Rotates by `degrees` around `axis` in the given space.
+    void Rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
+    /// Rotates around a world axis through a world point.
+    void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+    /// Moves by `delta` in the given space.
+    void Translate(const glm::vec3& delta, Space space = Space::Self);
+
+    /// Set whenever the world pose changes (also through a parent); callers clear it after reading.
+    bool hasChanged = true;
+    /// Grows whenever the world pose changes (also through a parent); a poller compares it with its last value.
+    uint64_t changeCount() const { return changeCount_; }
+
+protected:
+    /// Called after the world pose changed (this transform or an ancestor); subclasses may extend.
+    virtual void OnTransformChanged() {}
+    /// Called after the list of children changed.
+    virtual void OnChildrenChanged() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    void MarkDirty();
+    void UpdateWorld() const;
+    void TakeOverFrom(Transform& old);
+
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    uint64_t changeCount_ = 0;
+    mutable bool worldDirty_ = true;
+    mutable glm::mat4 localToWorld_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace engine

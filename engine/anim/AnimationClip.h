@@ -1,0 +1,97 @@
+// Animation clips: length, looping, timed events and keyframe tracks on transforms of named child paths.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/anim/AnimationCurve.h"
+
+namespace engine {
+
+/// Kind of the optional argument an animation event passes to its method.
+enum class AnimationEventArg { None, Int, Float, String };
+
+/// A call by method name at a clip time.
+struct AnimationEvent {
+    /// Clip time in seconds.
+    float time = 0;
+    /// Name of the method the receiving object has registered.
+    std::string functionName;
+    /// Which of the argument fields is passed.
+    AnimationEventArg argType = AnimationEventArg::None;
+    int intParameter = 0;
+    float floatParameter = 0;
+    std::string stringParameter;
+};
+
+/// Transform property a track drives.
+enum class TrackProperty { Position, Rotation, Scale };
+
+/// How a track's keys are interpolated.
+enum class TrackInterpolation { Linear, Curve };
+
+/// One key of a linear track: a vector (position, scale) or a rotation.
+struct TrackKey {
+    float time = 0;
+    glm::vec3 vector{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+};
+
+/// One sampled value: what to write on which child transform.
+struct ClipSample {
+    /// Slash path below the animated object ("" for the object itself).
+    std::string path;
+    TrackProperty property = TrackProperty::Position;
+    /// The value for position and scale.
+    glm::vec3 vector{0.0f};
+    /// The value for rotation.
+    glm::quat rotation{1, 0, 0, 0};
+};
+
+/// Keys of one property of one child transform.
+struct TransformTrack {
+    std::string path;
+    TrackProperty property = TrackProperty::Position;
+    TrackInterpolation interpolation = TrackInterpolation::Linear;
+    /// Linear keys in time order.
+    std::vector<TrackKey> keys;
+    /// Curve mode: one curve per axis (rotation curves are Euler angles in degrees).
+    std::array<AnimationCurve, 3> curves;
+
+    /// The property's value at a clip time (clamped to the keys).
+    ClipSample Sample(float time) const;
+};
+
+/// A named clip: its length, whether it loops, its events (by time) and its tracks.
+class AnimationClip {
+public:
+    std::string name;
+    /// Length in seconds.
+    float length = 1;
+    bool loop = false;
+    /// Events in time order.
+    std::vector<AnimationEvent> events;
+    std::vector<TransformTrack> tracks;
+
+    /// Every track's value at a clip time.
+    std::vector<ClipSample> Sample(float time) const;
+    /// Sorts the events by time (call after editing them by hand).
+    void SortEvents();
+
+    /// Reads a clip; on a malformed value returns false and sets error to the place and the problem.
+    static bool FromJson(const nlohmann::json& j, AnimationClip& out, std::string& error);
+};
+
+/// Rotation from Euler angles in degrees, applied z, then x, then y.
+glm::quat EulerToQuat(const glm::vec3& degrees);
+
+/// Name of a track property as written in content ("position", "rotation", "scale").
+const char* TrackPropertyName(TrackProperty property);
+
+}  // namespace engine

@@ -1,0 +1,332 @@
+#include "engine/anim/AnimatorRuntime.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Debug.h"
+
+using namespace engine;
+
+namespace {
+
+// A ground animal: idel/walk/run with trigger transitions, a non-looping hit clip with two events,
+// an exit-time return from "attacked", and an any-state "die".
+const char* kAnimal = R"({
+  "name": "deer",
+  "parameters": [
+    {"name": "idel", "type": "trigger"}, {"name": "walk", "type": "trigger"}, {"name": "run", "type": "trigger"},
+    {"name": "die", "type": "trigger"}, {"name": "attacked", "type": "trigger"},
+    {"name": "walkspeed", "type": "float", "default": 1}, {"name": "hp", "type": "int", "default": 3},
+    {"name": "Aim", "type": "bool"}
+  ],
+  "clips": [
+    {"name": "idle", "length": 2, "loop": true},
+    {"name": "walk", "length": 1, "loop": true, "events": [{"time": 0.5, "function": "Step", "int": 7}]},
+    {"name": "run", "length": 0.5, "loop": true},
+    {"name": "hit", "length": 1, "events": [{"time": 0.2, "function": "Pause"}, {"time": 0.8, "function": "Restart"}]},
+    {"name": "die", "length": 1.5}
+  ],
+  "layers": [{
+    "name": "Base Layer",
+    "defaultState": "idel",
+    "states": [
+      {"name": "idel", "clip": "idle", "transitions": [
+        {"to": "walk", "duration": 0.5, "conditions": [{"mode": "If", "parameter": "walk"}]},
+        {"to": "run", "duration": 0.25, "fixedDuration": false, "conditions": [{"mode": "If", "parameter": "run"}]}]},
+      {"name": "walk", "clip": "walk", "speedParameter": "walkspeed", "transitions": [
+        {"to": "idel", "duration": 0.2, "conditions": [{"mode": "If", "parameter": "idel"}]},
+        {"to": "run", "name": "speedup", "duration": 0.4, "interruption": "Next",
+         "conditions": [{"mode": "If", "parameter": "run"}]}]},
+      {"name": "run", "clip": "run", "transitions": [
+        {"to": "walk", "duration": 0.2, "conditions": [{"mode": "If", "parameter": "walk"}]},
+        {"to": "idel", "duration": 0, "conditions": [{"mode": "Less", "parameter": "hp", "threshold": 1}]}]},
+      {"name": "attacked", "clip": "hit", "transitions": [
+        {"to": "idel", "hasExitTime": true, "exitTime": 1, "duration": 0.1}]},
+      {"name": "die", "clip": "die"}
+    ],
+    "anyState": [
+      {"to": "die", "duration": 0, "canTransitionToSelf": false, "conditions": [{"mode": "If", "parameter": "die"}]},
+      {"to": "attacked", "duration": 0, "conditions": [{"mode": "If", "parameter": "attacked"}]}
+    ]
+  }]
+})";
+
+std::shared_ptr<AnimatorController> Load(const char* text) {
+    return AnimatorController::FromJson(nlohmann::json::parse(text), "test");
+}
+
+struct AnimalFixture : ::testing::Test {
+    std::shared_ptr<AnimatorController> controller = Load(kAnimal);
+    AnimatorRuntime anim{controller};
+    std::vector<std::string> events;
+
+    void SetUp() override {
+        ASSERT_TRUE(controller);
+        anim.onEvent = [this](const AnimationEvent& e) { events.push_back(e.functionName); };
+    }
+    void Run(float seconds, float step = 0.02f) {
+        for (float t = 0; t < seconds - 1e-6f; t += step) anim.Update(step);
+    }
+    std::string Current() { return anim.GetCurrentAnimatorStateInfo(0).fullPath; }
+};
+
+}  // namespace
+
+TEST_F(AnimalFixture, StartsInTheDefaultStateWithParameterDefaults) {
+    auto info = anim.GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName("idel"));
+    EXPECT_TRUE(info.IsName("Base Layer.idel"));
+    EXPECT_FALSE(info.IsName("walk"));
+    EXPECT_FLOAT_EQ(info.length, 2);
+    EXPECT_TRUE(info.loop);
+    EXPECT_FLOAT_EQ(anim.GetFloat("walkspeed"), 1);
+    EXPECT_EQ(anim.GetInteger("hp"), 3);
+    EXPECT_FALSE(anim.IsInTransition(0));
+    EXPECT_FALSE(anim.GetNextAnimatorStateInfo(0).valid);
+}
+
+TEST_F(AnimalFixture, TriggerPersistsUntilATransitionConsumesItOnce) {
+    anim.SetTrigger("idel");  // no transition from idel uses it: it waits
+    Run(1);
+    EXPECT_TRUE(anim.GetTrigger("idel"));
+    anim.SetTrigger("walk");
+    anim.Update(0.02f);
+    EXPECT_FALSE(anim.GetTrigger("walk"));
+    EXPECT_TRUE(anim.IsInTransition(0));
+    Run(0.6f);
+    EXPECT_EQ(Current(), "Base Layer.walk");
+    // The stale "idel" is still set and fires walk -> idel now.
+    EXPECT_TRUE(anim.IsInTransition(0) || Current() == "Base Layer.idel");
+    EXPECT_FALSE(anim.GetTrigger("idel"));
+}
+
+TEST_F(AnimalFixture, BlendReportsSourceAsCurrentAndTransitionNames) {
+    anim.SetTrigger("walk");
+    anim.Update(0.1f);
+    ASSERT_TRUE(anim.IsInTransition(0));
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("idel"));
+    EXPECT_TRUE(anim.GetNextAnimatorStateInfo(0).IsName("Base Layer.walk"));
+    auto t = anim.GetAnimatorTransitionInfo(0);
+    EXPECT_TRUE(t.IsName("Base Layer.idel -> Base Layer.walk"));
+    EXPECT_FALSE(t.IsName("Base Layer.walk -> Base Layer.idel"));
+    EXPECT_FLOAT_EQ(t.normalizedTime, 0);
+    anim.Update(0.25f);
+    EXPECT_NEAR(anim.GetAnimatorTransitionInfo(0).normalizedTime, 0.5f, 1e-5f);
+    anim.Update(0.25f);
+    EXPECT_FALSE(anim.IsInTransition(0));
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("walk"));
+    // The destination ran during the blend: 0.5 s of a 1 s clip.
+    EXPECT_NEAR(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-5f);
+}
+
+TEST_F(AnimalFixture, UserNamedTransitionAndInterruptionByTheDestination) {
+    anim.Play("walk");
+    anim.SetTrigger("run");
+    anim.Update(0.1f);
+    auto t = anim.GetAnimatorTransitionInfo(0);
+    EXPECT_TRUE(t.IsName("Base Layer.walk -> Base Layer.run"));
+    EXPECT_TRUE(t.IsName("speedup"));
+    EXPECT_TRUE(t.IsUserName("speedup"));
+    // Interruption source "Next": run's own transition back to walk may cut in.
+    anim.SetTrigger("walk");
+    anim.Update(0.1f);
+    t = anim.GetAnimatorTransitionInfo(0);
+    EXPECT_TRUE(t.IsName("Base Layer.run -> Base Layer.walk"));
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("run"));
+}
+
+TEST_F(AnimalFixture, NormalizedDurationIsAFractionOfTheSourceLength) {
+    anim.SetTrigger("run");
+    anim.Update(0.01f);
+    EXPECT_FLOAT_EQ(anim.GetAnimatorTransitionInfo(0).duration, 0.5f);  // 0.25 of a 2 s idle
+}
+
+TEST_F(AnimalFixture, ExitTimeReturnsAfterTheClipEnds) {
+    anim.SetTrigger("attacked");
+    anim.Update(0.02f);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("attacked"));
+    Run(0.9f);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("attacked"));
+    EXPECT_FALSE(anim.IsInTransition(0));
+    Run(0.14f);  // 1.04 s: the exit point passed, the 0.1 s blend runs
+    EXPECT_TRUE(anim.GetAnimatorTransitionInfo(0).IsName("Base Layer.attacked -> Base Layer.idel"));
+    // A non-looping state's normalised time still grows past 1.
+    EXPECT_GE(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f);
+    Run(0.2f);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("idel"));
+}
+
+TEST_F(AnimalFixture, AnyStateRespectsCanTransitionToSelf) {
+    anim.SetTrigger("die");
+    anim.Update(0.02f);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("die"));
+    Run(0.5f);
+    float before = anim.GetCurrentAnimatorStateInfo(0).normalizedTime;
+    anim.SetTrigger("die");
+    anim.Update(0.02f);
+    EXPECT_GT(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, before);  // not restarted
+    EXPECT_TRUE(anim.GetTrigger("die"));                                     // and not consumed
+    // "attacked" may re-enter itself: each trigger restarts the hit clip.
+    anim.SetTrigger("attacked");
+    anim.Update(0.02f);
+    Run(0.3f);
+    anim.SetTrigger("attacked");
+    anim.Update(0.02f);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("attacked"));
+    EXPECT_NEAR(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0, 1e-6f);
+}
+
+TEST_F(AnimalFixture, IntConditionAndSpeedParameter) {
+    anim.Play("walk");
+    anim.SetFloat("walkspeed", 2);
+    anim.Update(0.25f);
+    EXPECT_NEAR(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(anim.GetCurrentAnimatorStateInfo(0).speedMultiplier, 2);
+    anim.Play("run");
+    anim.SetInteger("hp", 0);
+    anim.Update(0.02f);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("idel"));
+}
+
+TEST_F(AnimalFixture, EventsFireOncePerLoopEvenOverBigSteps) {
+    anim.Play("walk");
+    Run(0.4f);
+    EXPECT_TRUE(events.empty());
+    Run(0.2f);
+    EXPECT_EQ(events, std::vector<std::string>{"Step"});
+    Run(0.8f);  // to 1.4 s: the 1.5 s point not yet
+    EXPECT_EQ(events.size(), 1u);
+    anim.Update(3.2f);  // 1.4 -> 4.6 s crosses 1.5, 2.5, 3.5 and 4.5
+    EXPECT_EQ(events.size(), 5u);
+}
+
+TEST_F(AnimalFixture, HitClipEventsFireOnceAndPlayRestartsThem) {
+    std::vector<AnimationEvent> seen;
+    anim.onEvent = [&](const AnimationEvent& e) { seen.push_back(e); };
+    anim.Play("attacked", 0, 0);
+    anim.Update(5);  // one step over the whole non-looping clip
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].functionName, "Pause");
+    EXPECT_EQ(seen[1].functionName, "Restart");
+    anim.Play("attacked", 0, 0);
+    Run(0.3f);
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(AnimalFixture, EventArgumentAndCallbacksMayChangeTheState) {
+    AnimationEvent got;
+    anim.onEvent = [&](const AnimationEvent& e) {
+        got = e;
+        anim.Play("run");
+    };
+    anim.Play("walk");
+    Run(0.6f);
+    EXPECT_EQ(got.argType, AnimationEventArg::Int);
+    EXPECT_EQ(got.intParameter, 7);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("run"));
+}
+
+TEST_F(AnimalFixture, PlayKeepsTimeOfThePlayingStateUnlessGivenOne) {
+    anim.Play("walk");
+    anim.Update(0.3f);
+    anim.Play("walk");
+    EXPECT_NEAR(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.3f, 1e-5f);
+    anim.Play("walk", 0, 0.75f);
+    EXPECT_NEAR(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.75f, 1e-6f);
+    anim.Play("Base Layer.run", 0);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("run"));
+    EXPECT_FLOAT_EQ(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+}
+
+TEST_F(AnimalFixture, SpeedScalesEveryLayer) {
+    anim.speed = 0;
+    anim.Play("walk");
+    Run(1);
+    EXPECT_FLOAT_EQ(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+    anim.speed = 3;
+    anim.Update(0.1f);
+    EXPECT_NEAR(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.3f, 1e-5f);
+}
+
+TEST_F(AnimalFixture, UnknownNamesAreLoggedOnceAndChangeNothing) {
+    LogCapture log;
+    anim.SetTrigger("jump");
+    anim.SetTrigger("jump");
+    anim.SetFloat("Aim", 1);
+    anim.Play("fly");
+    anim.Play("walk", 4);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4u);
+    EXPECT_TRUE(log.Contains("Animator: parameter 'jump' does not exist (SetTrigger)"));
+    EXPECT_TRUE(log.Contains("Animator: parameter 'Aim' is not a float (SetFloat)"));
+    EXPECT_TRUE(log.Contains("Animator.Play: state 'fly' could not be found in layer 'Base Layer'"));
+    EXPECT_FALSE(anim.GetCurrentAnimatorStateInfo(7).valid);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("idel"));
+}
+
+TEST(AnimatorOverride, ReplacesNamedClipsKeepingTheStateMachine) {
+    auto controller = Load(kAnimal);
+    auto swim = std::make_shared<AnimationClip>();
+    swim->name = "swim";
+    swim->length = 4;
+    swim->loop = true;
+    AnimationEvent splash;
+    splash.time = 1.0f;
+    splash.functionName = "Splash";
+    swim->events.push_back(splash);
+    auto over = std::make_shared<AnimatorOverrideController>(controller);
+    over->SetClip("walk", swim);
+    AnimatorRuntime anim;
+    anim.SetOverrideController(over);
+    std::vector<std::string> events;
+    anim.onEvent = [&](const AnimationEvent& e) { events.push_back(e.functionName); };
+    anim.Play("walk");
+    anim.Update(1.5f);
+    auto info = anim.GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName("walk"));
+    EXPECT_FLOAT_EQ(info.length, 4);
+    EXPECT_NEAR(info.normalizedTime, 0.375f, 1e-5f);
+    EXPECT_EQ(events, std::vector<std::string>{"Splash"});
+    // The base keeps its own clip.
+    AnimatorRuntime plain(controller);
+    plain.Play("walk");
+    EXPECT_FLOAT_EQ(plain.GetCurrentAnimatorStateInfo(0).length, 1);
+}
+
+TEST(AnimatorControllerJson, MalformedContentIsLoggedWithThePlace) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"layers": []})", "Animator controller 'bad': layers: expected a non-empty array"},
+        {R"({"layers": [{"states": [{"name": "a", "transitions": [{"to": "b", "hasExitTime": true}]}]}]})",
+         "Animator controller 'bad': layers[0] ('Base Layer').states[0].transitions[0].to: no state named 'b'"},
+        {R"({"layers": [{"states": [{"name": "a", "transitions": [{"to": "a",
+             "conditions": [{"mode": "If", "parameter": "x"}]}]}]}]})",
+         "Animator controller 'bad': layers[0] ('Base Layer').states[0].transitions[0].conditions[0].parameter: "
+         "no parameter named 'x'"},
+        {R"({"layers": [{"states": [{"name": "a", "transitions": [{"to": "a"}]}]}]})",
+         "Animator controller 'bad': layers[0] ('Base Layer').states[0].transitions[0]: needs conditions or an exit "
+         "time"},
+        {R"({"parameters": [{"name": "f", "type": "float"}], "layers": [{"states": [{"name": "a", "transitions":
+             [{"to": "a", "conditions": [{"mode": "If", "parameter": "f"}]}]}]}]})",
+         "Animator controller 'bad': layers[0] ('Base Layer').states[0].transitions[0].conditions[0]: mode does not "
+         "suit the type of parameter 'f'"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(AnimatorController::FromJson(nlohmann::json::parse(c.json), "bad"), nullptr) << c.json;
+        EXPECT_TRUE(log.Contains(c.message)) << (log.AllTexts().empty() ? "" : log.AllTexts()[0]);
+    }
+}
+
+TEST(AnimatorControllerJson, MissingClipWarnsAndPlaysAsOneSecondState) {
+    LogCapture log;
+    auto c = AnimatorController::FromJson(nlohmann::json::parse(R"({"layers": [{"states": [{"name": "Aim",
+        "clip": "aim_clip"}]}]})"), "gun");
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(log.Contains("Animator controller 'gun': state 'Base Layer.Aim' names the missing clip 'aim_clip'"));
+    AnimatorRuntime anim(c);
+    anim.Update(0.5f);
+    EXPECT_FLOAT_EQ(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+}

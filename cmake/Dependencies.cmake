@@ -46,3 +46,22 @@ target_include_directories(wildshot_tinygltf SYSTEM INTERFACE ${TINYGLTF_INCLUDE
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(wildshot_httplib INTERFACE)
 target_include_directories(wildshot_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
+
+# Keys compiled into the game (engine/BuildSettings.h). Each build may set its own;
+# files and resources made under one key are readable only by a build with the same key.
+set(WILDSHOT_SAVE_KEY "ZA02pJyzbcQhoKO8umL9Ur2GWLbGd4HR" CACHE STRING "Save-file key: 32 ASCII characters (AES-256)")
+set(WILDSHOT_CONFIG_KEY "S9dXYeGd0eZwIUM6" CACHE STRING "Configuration-resource key: 16 ASCII characters (AES-128)")
+set(WILDSHOT_PLAYERINFO_KEY "14830249" CACHE STRING "Player-info file key: 8 digits (DES)")
+set(WILDSHOT_PLAYERINFO_IV "2C487035E72BBCE1" CACHE STRING "Player-info file vector: 8 bytes as 16 hex digits (DES)")
+set(WILDSHOT_ANALYTICS_APP_ID "914A2EEDEB0AE20F0F1363FCAB88AE6D" CACHE STRING "Analytics application id: 32 upper-case hex digits")
+foreach(check "WILDSHOT_SAVE_KEY;^[ -~]+$;32" "WILDSHOT_CONFIG_KEY;^[ -~]+$;16" "WILDSHOT_PLAYERINFO_KEY;^[0-9]+$;8"
+              "WILDSHOT_PLAYERINFO_IV;^[0-9A-Fa-f]+$;16" "WILDSHOT_ANALYTICS_APP_ID;^[0-9A-F]+$;32")
+    list(GET check 0 var)
+    list(GET check 1 pattern)
+    list(GET check 2 wanted)
+    string(LENGTH "${${var}}" length)
+    if(NOT length EQUAL wanted OR NOT "${${var}}" MATCHES "${pattern}" OR "${${var}}" MATCHES "[\"\\\\]")
+        message(FATAL_ERROR "${var} must be ${wanted} characters matching ${pattern} (no quotes or backslashes)")
+    endif()
+endforeach()
+string(REGEX REPLACE "([0-9A-Fa-f][0-9A-Fa-f])" "0x\\1, " WILDSHOT_PLAYERINFO_IV_BYTES "${WILDSHOT_PLAYERINFO_IV}")

@@ -1,0 +1,214 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Debug.h"
+#include "engine/nav/NavAgent.h"
+#include "NavTestWorld.h"
+
+using engine::NavAgent;
+using engine::NavMesh;
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+float Flat(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+class NavAgentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { mesh_ = navtest::BuildPlaneWithBox(); }
+    static void TearDownTestSuite() { mesh_.reset(); }
+    static std::shared_ptr<NavMesh> mesh_;
+
+    // Steps until the agent is inside its stopping distance (the way game code detects arrival); returns the steps.
+    static int RunToArrival(NavAgent& agent, int maxSteps, bool* enteredBox = nullptr) {
+        for (int i = 1; i <= maxSteps; ++i) {
+            agent.Step(kDt);
+            if (enteredBox && navtest::InsideBox(agent.position(), 0.0f)) {
+                *enteredBox = true;
+            }
+            if (agent.remainingDistance() < agent.stoppingDistance) {
+                return i;
+            }
+        }
+        return -1;
+    }
+};
+std::shared_ptr<NavMesh> NavAgentTest::mesh_;
+
+TEST_F(NavAgentTest, ReachesADestinationBehindTheBoxWithinStoppingDistance) {
+    NavAgent agent(mesh_, {0, 0, -6});
+    ASSERT_TRUE(agent.isOnNavMesh());
+    agent.speed = 3.0f;
+    agent.acceleration = 1000.0f;
+    agent.angularSpeed = 1000.0f;
+    agent.stoppingDistance = 2.0f;
+    ASSERT_TRUE(agent.SetDestination({0, 0, 6}));
+    EXPECT_FALSE(agent.pathPending());
+    EXPECT_TRUE(agent.hasPath());
+    EXPECT_NEAR(agent.destination().z, 6.0f, 1e-3f);
+    EXPECT_GT(agent.remainingDistance(), 12.0f);
+
+    bool enteredBox = false;
+    const int steps = RunToArrival(agent, 1000, &enteredBox);
+    ASSERT_GT(steps, 0);
+    EXPECT_FALSE(enteredBox);
+    // About 12.5 units around the box at 3 units per second, minus the stopping distance.
+    EXPECT_NEAR(steps * kDt, (agent.remainingDistance() + 10.6f) / 3.0f, 0.6f);
+    EXPECT_LT(Flat(agent.position() - glm::vec3(0, 0, 6)), 2.0f);
+
+    // It brakes and stays strictly inside the stopping distance.
+    for (int i = 0; i < 50; ++i) {
+        agent.Step(kDt);
+    }
+    EXPECT_LT(agent.remainingDistance(), 2.0f);
+    EXPECT_LT(Flat(agent.velocity()), 1e-4f);
+    const glm::vec3 rest = agent.position();
+    agent.Step(kDt);
+    EXPECT_EQ(agent.position(), rest);
+}
+
+TEST_F(NavAgentTest, RunsAreDeterministic) {
+    auto run = [&] {
+        NavAgent agent(mesh_, {-4, 0, -6});
+        agent.speed = 2.5f;
+        agent.SetDestination({3, 0, 7});
+        for (int i = 0; i < 137; ++i) {
+            agent.Step(kDt);
+        }
+        return agent.position();
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST_F(NavAgentTest, ZeroStoppingDistanceEndsExactlyOnTheDestination) {
+    NavAgent agent(mesh_, {-6, 0, -6});
+    agent.speed = 4.0f;
+    agent.acceleration = 6.0f;
+    ASSERT_TRUE(agent.SetDestination({-6, 0, 2}));
+    for (int i = 0; i < 400; ++i) {
+        agent.Step(kDt);
+        ASSERT_LE(agent.position().z, 2.0f + 1e-4f) << "overshot at step " << i;
+    }
+    EXPECT_NEAR(agent.position().z, 2.0f, 1e-3f);
+    EXPECT_NEAR(agent.remainingDistance(), 0.0f, 1e-3f);
+    EXPECT_EQ(agent.velocity(), glm::vec3(0.0f));
+}
+
+TEST_F(NavAgentTest, SetDestinationOffTheMeshIsRefusedAndKeepsThePath) {
+    NavAgent agent(mesh_, {-6, 0, -6});
+    ASSERT_TRUE(agent.SetDestination({6, 0, -6}));
+    const float before = agent.remainingDistance();
+    for (const glm::vec3 target : {glm::vec3(2000, 2000, 2000), glm::vec3(30, 0, 0), glm::vec3(0, 1, 0) + glm::vec3(0, 20, 0)}) {
+        EXPECT_FALSE(agent.SetDestination(target));
+    }
+    EXPECT_TRUE(agent.hasPath());
+    EXPECT_FLOAT_EQ(agent.remainingDistance(), before);
+    EXPECT_NEAR(agent.destination().x, 6.0f, 1e-3f);
+
+    engine::LogCapture log;
+    NavAgent lost(mesh_, {100, 0, 100});
+    EXPECT_FALSE(lost.isOnNavMesh());
+    EXPECT_FALSE(lost.SetDestination({0, 0, -6}));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_EQ(lost.remainingDistance(), std::numeric_limits<float>::infinity());
+    NavAgent none;
+    EXPECT_FALSE(none.isOnNavMesh());
+    none.Step(kDt);
+}
+
+TEST_F(NavAgentTest, FacingTurnsNoFasterThanAngularSpeed) {
+    NavAgent agent(mesh_, {-6, 0, 6});
+    agent.speed = 0.5f;
+    agent.acceleration = 100.0f;
+    agent.angularSpeed = 90.0f;
+    EXPECT_FLOAT_EQ(agent.yaw(), 0.0f);
+    ASSERT_TRUE(agent.SetDestination({-6, 0, 0})); // straight behind: bearing 180
+    float last = agent.yaw();
+    for (int i = 1; i <= 150; ++i) {
+        agent.Step(kDt);
+        const float expected = std::min(180.0f, 90.0f * kDt * i);
+        ASSERT_NEAR(agent.yaw(), expected, 1e-2f) << "step " << i;
+        EXPECT_LE(agent.yaw() - last, 90.0f * kDt + 1e-3f);
+        last = agent.yaw();
+    }
+    EXPECT_FALSE(agent.turnedLastStep());
+
+    // A facing set from outside is where the next turn starts.
+    agent.SetRotation(glm::angleAxis(glm::radians(270.0f), glm::vec3(0, 1, 0)));
+    EXPECT_NEAR(agent.yaw(), 270.0f, 1e-3f);
+}
+
+TEST_F(NavAgentTest, VelocityRampsWithAccelerationAndBrakesToTheEnd) {
+    NavAgent agent(mesh_, {-8, 0, -8});
+    agent.speed = 4.0f;
+    agent.acceleration = 2.0f;
+    agent.angularSpeed = 1000.0f;
+    ASSERT_TRUE(agent.SetDestination({-8, 0, 8}));
+    for (int i = 1; i <= 100; ++i) {
+        agent.Step(kDt);
+        ASSERT_NEAR(Flat(agent.velocity()), std::min(4.0f, 2.0f * kDt * i), 1e-3f) << "step " << i;
+    }
+    // Distance covered while speeding up: the sum of 2 * 0.02 * i * 0.02 over 100 steps.
+    EXPECT_NEAR(agent.position().z, -8.0f + 0.0008f * 5050.0f, 1e-3f);
+    float fastest = 0.0f;
+    for (int i = 0; i < 400; ++i) {
+        agent.Step(kDt);
+        fastest = std::max(fastest, Flat(agent.velocity()));
+    }
+    EXPECT_LE(fastest, 4.0f + 1e-4f);
+    EXPECT_NEAR(agent.position().z, 8.0f, 1e-3f);
+    EXPECT_EQ(agent.velocity(), glm::vec3(0.0f));
+}
+
+TEST_F(NavAgentTest, StoppedAgentBrakesKeepsItsPathAndResumes) {
+    NavAgent agent(mesh_, {-6, 0, -6});
+    agent.speed = 2.0f;
+    agent.acceleration = 4.0f;
+    ASSERT_TRUE(agent.SetDestination({6, 0, -6}));
+    for (int i = 0; i < 50; ++i) {
+        agent.Step(kDt);
+    }
+    agent.isStopped = true;
+    for (int i = 0; i < 30; ++i) {
+        agent.Step(kDt); // 2 units/s braked at 4 units/s^2: at rest after half a second
+    }
+    EXPECT_LT(Flat(agent.velocity()), 1e-4f);
+    const glm::vec3 held = agent.position();
+    agent.Step(kDt);
+    EXPECT_EQ(agent.position(), held);
+    EXPECT_TRUE(agent.hasPath());
+    agent.isStopped = false;
+    agent.Step(kDt);
+    EXPECT_GT(agent.position().x, held.x);
+}
+
+TEST_F(NavAgentTest, WarpResetPathAndTeleport) {
+    NavAgent agent(mesh_, {-6, 0, -6});
+    ASSERT_TRUE(agent.SetDestination({6, 0, 6}));
+    ASSERT_TRUE(agent.Warp({5, 0.3f, -5}));
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_EQ(agent.remainingDistance(), std::numeric_limits<float>::infinity());
+    EXPECT_NEAR(agent.position().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(agent.position().y, 0.0f, 0.15f);
+
+    ASSERT_TRUE(agent.SetDestination({6, 0, 6}));
+    ASSERT_TRUE(agent.Teleport({-6, 0, 6}));
+    EXPECT_TRUE(agent.hasPath());
+    EXPECT_NEAR(agent.remainingDistance(), 12.0f, 0.05f);
+
+    agent.ResetPath();
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_EQ(agent.steeringTarget(), agent.position());
+
+    // A path to the agent's own spot is a path of length zero: arrival for any positive stopping distance.
+    ASSERT_TRUE(agent.SetDestination(agent.position()));
+    EXPECT_LT(agent.remainingDistance(), 0.01f);
+
+    EXPECT_FALSE(agent.Warp({60, 0, 60}));
+    EXPECT_FALSE(agent.isOnNavMesh());
+}
+
+} // namespace

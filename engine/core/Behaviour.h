@@ -1,6 +1,7 @@
 // A component with lifecycle callbacks, routines and delayed calls.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -95,7 +96,11 @@ public:
 
 private:
     friend class Lifecycle;
+    friend class GameObject;
     bool enabled_ = true;
+    bool destroyed_ = false;
+    int order_ = 0;
+    uint64_t seq_ = 0;
     bool awoken_ = false;
     bool live_ = false;
     bool started_ = false;

@@ -25,6 +25,8 @@ public:
 
     /// The object this component is attached to.
     GameObject& gameObject() const { return *gameObject_; }
+    /// True once attached to an object.
+    bool IsAttached() const { return gameObject_ != nullptr; }
     /// The object's transform.
     Transform& transform() const;
     /// The object's name.

@@ -170,6 +170,7 @@ private:
 
     explicit GameObject(std::string name);
     GameObject* ParentObject() const;
+    void MoveTreeToScene(Scene* scene);
     void VisitTree(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const;
 
     std::string tag_ = "Untagged";

@@ -54,6 +54,8 @@ public:
     static void DestroyImmediate(Object* obj);
 
 protected:
+    friend class Lifecycle;
+    friend class GameObject;
     /// Marks the object destroyed: every Ref to it reads as empty from now on.
     void MarkDestroyed();
 

@@ -36,6 +36,7 @@ private:
     friend class Transform;
     friend class SceneManager;
     friend class Lifecycle;
+    friend class SceneActivation;
 
     std::string name_;
     int handle_;

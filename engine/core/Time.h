@@ -37,6 +37,13 @@ public:
     static double timeAsDouble();
     /// Real time in double precision.
     static double realtimeAsDouble();
+
+private:
+    friend class Engine;
+    static void BeginFrame(double realSeconds);
+    static bool NextFixedStep();
+    static void EndFixedSteps();
+    static void Reset();
 };
 
 }  // namespace engine

@@ -5,10 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
 
 namespace engine {
 
@@ -50,61 +48,61 @@ public:
     void DetachChildren();
 
     /// Local placement relative to the parent.
-    const glm::vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p);
-    const glm::quat& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q);
-    const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s);
+    const Vector3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p);
+    const Quaternion& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q);
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s);
     /// Local rotation as Euler angles in [0, 360).
-    glm::vec3 localEulerAngles() const;
-    void SetLocalEulerAngles(const glm::vec3& degrees);
+    Vector3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& degrees);
     /// Sets local position and rotation at once.
-    void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
 
     /// World placement.
-    glm::vec3 position() const;
-    void SetPosition(const glm::vec3& p);
-    glm::quat rotation() const;
-    void SetRotation(const glm::quat& q);
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
     /// World rotation as Euler angles in [0, 360).
-    glm::vec3 eulerAngles() const;
-    void SetEulerAngles(const glm::vec3& degrees);
+    Vector3 eulerAngles() const;
+    void SetEulerAngles(const Vector3& degrees);
     /// Sets world position and rotation at once.
-    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
     /// World scale, approximate under skewing parents.
-    glm::vec3 lossyScale() const;
+    Vector3 lossyScale() const;
 
     /// World axes of this transform.
-    glm::vec3 forward() const;
-    glm::vec3 right() const;
-    glm::vec3 up() const;
+    Vector3 forward() const;
+    Vector3 right() const;
+    Vector3 up() const;
     /// Turns so that forward points along `direction` (ignored when zero).
-    void SetForward(const glm::vec3& direction);
+    void SetForward(const Vector3& direction);
 
     /// Local to world and back.
-    const glm::mat4& localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const;
-    glm::vec3 TransformPoint(const glm::vec3& p) const;
-    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
     /// Rotation only.
-    glm::vec3 TransformDirection(const glm::vec3& d) const;
-    glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
+    Vector3 TransformDirection(const Vector3& d) const;
+    Vector3 InverseTransformDirection(const Vector3& d) const;
     /// Rotation and scale.
-    glm::vec3 TransformVector(const glm::vec3& v) const;
-    glm::vec3 InverseTransformVector(const glm::vec3& v) const;
+    Vector3 TransformVector(const Vector3& v) const;
+    Vector3 InverseTransformVector(const Vector3& v) const;
 
     /// Turns forward toward a world point, keeping up near `worldUp`.
-    void LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
-    void LookAt(const Transform& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vector3(0, 1, 0));
+    void LookAt(const Transform& target, const Vector3& worldUp = Vector3(0, 1, 0));
     /// Rotates by Euler angles (z, x, y order) in the given space.
-    void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
     /// Rotates by `degrees` around `axis` in the given space.
-    void Rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
     /// Rotates around a world axis through a world point.
-    void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
     /// Moves by `delta` in the given space.
-    void Translate(const glm::vec3& delta, Space space = Space::Self);
+    void Translate(const Vector3& delta, Space space = Space::Self);
 
     /// Set whenever the world pose changes (also through a parent); callers clear it after reading.
     bool hasChanged = true;
@@ -120,20 +118,21 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class Lifecycle;
 
     void MarkDirty();
     void UpdateWorld() const;
     void TakeOverFrom(Transform& old);
 
-    glm::vec3 localPosition_{0.0f};
-    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale_{1.0f};
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t changeCount_ = 0;
     mutable bool worldDirty_ = true;
-    mutable glm::mat4 localToWorld_{1.0f};
-    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Matrix4x4 localToWorld_{1.0f};
+    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine

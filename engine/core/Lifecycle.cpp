@@ -1,0 +1,417 @@
+#include "engine/core/Lifecycle.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Debug.h"
+#include "engine/core/DelayedCalls.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+// Live behaviours sorted by (execution order, creation sequence); a destroyed or disabled entry is nulled and
+// compacted away when no phase iterates.
+struct LiveEntry {
+    int order;
+    uint64_t seq;
+    Behaviour* b;
+};
+
+bool Before(const LiveEntry& a, const LiveEntry& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+}
+
+struct PendingDestroy {
+    Ref<Object> target;
+    double due;
+};
+
+struct State {
+    std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects;
+    std::vector<LiveEntry> live;
+    std::vector<LiveEntry> liveAdded;  // added while a phase iterates
+    size_t holes = 0;
+    int iterating = 0;
+    std::vector<Ref<Behaviour>> pendingStarts;
+    std::vector<PendingDestroy> destroys;
+    int buildDepth = 0;
+    std::vector<Ref<GameObject>> built;
+    uint64_t nextSeq = 1;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void AddLive(Behaviour& b, int order, uint64_t seq) {
+    State& s = S();
+    LiveEntry e{order, seq, &b};
+    if (s.iterating) {
+        s.liveAdded.push_back(e);
+        return;
+    }
+    s.live.insert(std::upper_bound(s.live.begin(), s.live.end(), e, Before), e);
+}
+
+void RemoveLive(Behaviour& b, int order, uint64_t seq) {
+    State& s = S();
+    LiveEntry key{order, seq, &b};
+    auto it = std::lower_bound(s.live.begin(), s.live.end(), key, Before);
+    if (it != s.live.end() && it->b == &b) {
+        it->b = nullptr;
+        ++s.holes;
+        return;
+    }
+    for (auto& e : s.liveAdded) {
+        if (e.b == &b) e.b = nullptr;
+    }
+}
+
+void Tidy() {
+    State& s = S();
+    if (s.iterating) return;
+    if (s.holes) {
+        s.live.erase(std::remove_if(s.live.begin(), s.live.end(), [](const LiveEntry& e) { return !e.b; }),
+                     s.live.end());
+        s.holes = 0;
+    }
+    if (!s.liveAdded.empty()) {
+        auto added = std::move(s.liveAdded);
+        s.liveAdded.clear();
+        for (auto& e : added) {
+            if (e.b) s.live.insert(std::upper_bound(s.live.begin(), s.live.end(), e, Before), e);
+        }
+    }
+}
+
+// Runs `call` on every started live behaviour in order.
+template <class F>
+void ForEachStarted(const char* what, F&& call) {
+    State& s = S();
+    Tidy();
+    ++s.iterating;
+    for (size_t i = 0; i < s.live.size(); ++i) {
+        Behaviour* b = s.live[i].b;
+        if (!b || !b->isActiveAndEnabled()) continue;
+        Lifecycle::CallFast(*b, what, [&] { call(*b); });
+    }
+    --s.iterating;
+    Tidy();
+}
+
+void CollectTree(GameObject& root, std::vector<GameObject*>& out, std::unordered_set<GameObject*>* seen) {
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        if (seen && !seen->insert(go).second) continue;
+        out.push_back(go);
+        const auto& children = go->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+}
+
+}  // namespace
+
+
+GameObject& Lifecycle::NewObject(std::string name, Scene& scene, Transform* parent) {
+    State& s = S();
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject& go = *owned;
+    s.objects.emplace(&go, std::move(owned));
+    go.scene_ = &scene;
+    go.AddComponent(std::make_unique<Transform>());
+    if (s.buildDepth > 0) {
+        go.building_ = true;
+        s.built.emplace_back(&go);
+    }
+    if (parent) {
+        go.transform_->parent_ = parent;
+        parent->children_.push_back(go.transform_);
+        parent->OnChildrenChanged();
+        go.transform_->MarkDirty();
+    } else {
+        scene.roots_.push_back(&go);
+    }
+    return go;
+}
+
+bool Lifecycle::Suppressed(const GameObject& go) {
+    for (const GameObject* g = &go; g; g = g->ParentObject()) {
+        if (g->building_) return true;
+    }
+    return go.scene_ && go.scene_->building_;
+}
+
+void Lifecycle::Refresh(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> objects;
+    if (roots.size() == 1) {
+        CollectTree(*roots[0], objects, nullptr);
+    } else {
+        std::unordered_set<GameObject*> seen;
+        for (GameObject* r : roots) CollectTree(*r, objects, &seen);
+    }
+    // First everything that goes dark, then everything that wakes, in execution order.
+    std::vector<Ref<Behaviour>> toDisable;
+    std::vector<Ref<Behaviour>> toWake;
+    for (GameObject* go : objects) {
+        if (go->destroying_) continue;
+        bool active = go->activeInHierarchy() && !Suppressed(*go);
+        for (auto& c : go->components_) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (!b || b->destroyed_) continue;
+            if (b->live_ && !(active && b->enabled_)) toDisable.emplace_back(b);
+            if (active && (!b->awoken_ || (b->enabled_ && !b->live_))) toWake.emplace_back(b);
+        }
+    }
+    for (auto& ref : toDisable) {
+        if (Behaviour* b = ref.Get()) RefreshBehaviour(*b);
+    }
+    std::stable_sort(toWake.begin(), toWake.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
+        return a.RawUnchecked()->EffectiveExecutionOrder() < b.RawUnchecked()->EffectiveExecutionOrder();
+    });
+    for (auto& ref : toWake) {
+        if (Behaviour* b = ref.Get()) RefreshBehaviour(*b);
+    }
+}
+
+void Lifecycle::RefreshBehaviour(Behaviour& b) {
+    Ref<Behaviour> self(b);
+    GameObject& go = b.gameObject();
+    if (b.destroyed_ || go.destroying_) return;
+    auto active = [&] { return self && go.activeInHierarchy() && !Suppressed(go); };
+    if (b.live_ && !(active() && b.enabled_)) {
+        b.live_ = false;
+        RemoveLive(b, b.order_, b.seq_);
+        RoutineScheduler::StopAll(b);
+        Call(b, "OnDisable", [&] { b.OnDisable(); });
+        return;
+    }
+    if (!active()) return;
+    if (b.seq_ == 0) b.seq_ = S().nextSeq++;
+    if (!b.awoken_) {
+        b.awoken_ = true;
+        b.order_ = b.EffectiveExecutionOrder();
+        Call(b, "Awake", [&] { b.Awake(); });
+        if (!self) return;
+    }
+    if (!b.live_ && b.enabled_ && active()) {
+        b.live_ = true;
+        AddLive(b, b.order_, b.seq_);
+        if (!b.started_ && !b.startQueued_) {
+            b.startQueued_ = true;
+            S().pendingStarts.emplace_back(&b);
+        }
+        Call(b, "OnEnable", [&] { b.OnEnable(); });
+    }
+}
+
+void Lifecycle::RunStarts() {
+    State& s = S();
+    // Starts may create objects whose Starts then run in the same pass.
+    for (int pass = 0; pass < 64 && !s.pendingStarts.empty(); ++pass) {
+        auto batch = std::move(s.pendingStarts);
+        s.pendingStarts.clear();
+        std::stable_sort(batch.begin(), batch.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
+            Behaviour* x = a.Get();
+            Behaviour* y = b.Get();
+            if (!x || !y) return x != nullptr && y == nullptr;
+            return x->order_ < y->order_;
+        });
+        for (auto& ref : batch) {
+            Behaviour* b = ref.Get();
+            if (!b) continue;
+            b->startQueued_ = false;
+            if (b->started_) continue;
+            if (!b->live_) continue;  // queued again by its next OnEnable
+            b->started_ = true;
+            Call(*b, "Start", [b] { b->Start(); });
+        }
+    }
+}
+
+void Lifecycle::RunFixedUpdate() {
+    ForEachStarted("FixedUpdate", [](Behaviour& b) {
+        if (b.started_) b.FixedUpdate();
+    });
+}
+
+void Lifecycle::RunUpdate() {
+    ForEachStarted("Update", [](Behaviour& b) {
+        if (b.started_) b.Update();
+    });
+}
+
+void Lifecycle::RunLateUpdate() {
+    ForEachStarted("LateUpdate", [](Behaviour& b) {
+        if (b.started_) b.LateUpdate();
+    });
+}
+
+void Lifecycle::ForEachLive(const char* what, const std::function<void(Behaviour&)>& fn) {
+    ForEachStarted(what, fn);
+}
+
+size_t Lifecycle::LiveCount() {
+    Tidy();
+    return S().live.size() - S().holes;
+}
+
+void Lifecycle::LogFailure(Component& c, const char* what, const char* message) {
+    Debug::LogErrorf("{} of {} on '{}' failed: {}", what, c.TypeName(), c.name(), message);
+}
+
+void Lifecycle::Call(Component& c, const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        LogFailure(c, what, e.what());
+    } catch (...) {
+        LogFailure(c, what, "unknown exception");
+    }
+}
+
+// --- destruction ---
+
+void Lifecycle::QueueDestroy(Object* obj, float delay) {
+    S().destroys.push_back({Ref<Object>(obj), Time::timeAsDouble() + std::max(0.0f, delay)});
+}
+
+void Lifecycle::ProcessDestroys() {
+    State& s = S();
+    // OnDestroy may queue more; those due now go in the same phase.
+    for (int pass = 0; pass < 64; ++pass) {
+        double now = Time::timeAsDouble();
+        std::vector<Ref<Object>> due;
+        auto& list = s.destroys;
+        auto keep = std::stable_partition(list.begin(), list.end(), [&](const PendingDestroy& d) {
+            return d.target && d.due > now;
+        });
+        for (auto it = keep; it != list.end(); ++it) due.push_back(it->target);
+        list.erase(keep, list.end());
+        if (due.empty()) return;
+        for (auto& ref : due) {
+            if (Object* obj = ref.Get()) DestroyNow(obj);
+        }
+    }
+}
+
+void Lifecycle::DestroyNow(Object* obj) {
+    State& s = S();
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        if (go->destroying_) return;
+        std::vector<GameObject*> tree;
+        CollectTree(*go, tree, nullptr);
+        for (GameObject* g : tree) g->destroying_ = true;
+        std::vector<Behaviour*> behaviours;
+        for (GameObject* g : tree) {
+            for (auto& c : g->components_) {
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+            }
+        }
+        for (Behaviour* b : behaviours) {
+            if (!b->live_) continue;
+            b->live_ = false;
+            RemoveLive(*b, b->order_, b->seq_);
+            Call(*b, "OnDisable", [b] { b->OnDisable(); });
+        }
+        for (Behaviour* b : behaviours) {
+            b->destroyed_ = true;
+            RoutineScheduler::StopAll(*b);
+            DelayedCalls::Cancel(*b, nullptr);
+            if (b->awoken_) Call(*b, "OnDestroy", [b] { b->OnDestroy(); });
+        }
+        // Unlink the top of the tree from its parent or scene.
+        Transform& t = go->transform();
+        if (Transform* parent = t.parent_) {
+            auto& siblings = parent->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+            t.parent_ = nullptr;
+            if (!parent->gameObject().destroying_) parent->OnChildrenChanged();
+        } else {
+            auto& roots = go->scene_->roots_;
+            roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
+        }
+        for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+            GameObject* g = *it;
+            for (auto& c : g->components_) c->MarkDestroyed();
+            g->MarkDestroyed();
+        }
+        for (auto it = tree.rbegin(); it != tree.rend(); ++it) s.objects.erase(*it);
+        return;
+    }
+    auto* c = dynamic_cast<Component*>(obj);
+    if (!c) return;
+    GameObject& go = c->gameObject();
+    if (c == &go.transform()) {
+        Debug::LogErrorf("Cannot destroy the Transform of '{}'; destroy the GameObject instead", go.name());
+        return;
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (b->destroyed_) return;
+        if (b->live_) {
+            b->live_ = false;
+            RemoveLive(*b, b->order_, b->seq_);
+            Call(*b, "OnDisable", [b] { b->OnDisable(); });
+        }
+        b->destroyed_ = true;
+        RoutineScheduler::StopAll(*b);
+        DelayedCalls::Cancel(*b, nullptr);
+        if (b->awoken_) Call(*b, "OnDestroy", [b] { b->OnDestroy(); });
+    }
+    if (c->IsDestroyed() || go.destroying_) return;  // the object went meanwhile
+    auto& list = go.components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it == list.end()) return;
+    c->MarkDestroyed();
+    list.erase(it);
+}
+
+void Lifecycle::DestroySceneObjects(Scene& scene) {
+    // Objects made by OnDestroy callbacks land in the same scene; sweep until empty.
+    for (int pass = 0; pass < 64 && !scene.roots_.empty(); ++pass) {
+        auto roots = scene.roots_;
+        for (GameObject* root : roots) {
+            if (std::find(scene.roots_.begin(), scene.roots_.end(), root) != scene.roots_.end()) DestroyNow(root);
+        }
+    }
+}
+
+// --- building ---
+
+void Lifecycle::BeginBuild() { ++S().buildDepth; }
+
+void Lifecycle::EndBuild() {
+    State& s = S();
+    if (s.buildDepth == 0 || --s.buildDepth > 0) return;
+    auto built = std::move(s.built);
+    s.built.clear();
+    std::vector<GameObject*> roots;
+    for (auto& ref : built) {
+        if (GameObject* go = ref.Get()) go->building_ = false;
+    }
+    for (auto& ref : built) {
+        if (GameObject* go = ref.Get()) roots.push_back(go);
+    }
+    if (!roots.empty()) Refresh(roots);
+}
+
+void Lifecycle::ResetAll() {
+    State& s = S();
+    s.objects.clear();
+    s.live.clear();
+    s.liveAdded.clear();
+    s.holes = 0;
+    s.pendingStarts.clear();
+    s.destroys.clear();
+    s.buildDepth = 0;
+    s.built.clear();
+}
+
+}  // namespace engine

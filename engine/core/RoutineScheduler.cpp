@@ -1,0 +1,247 @@
+#include "engine/core/RoutineScheduler.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+struct State {
+    std::vector<std::unique_ptr<RoutineTask>> tasks;
+    std::unordered_map<uint64_t, RoutineTask*> byId;
+    uint64_t nextId = 1;
+    int passes = 0;  // nesting of phase passes; finished tasks are swept when 0
+    bool sweepNeeded = false;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+// Frees the frames of a task that is not running.
+void Finish(RoutineTask& t) {
+    if (t.finished) return;
+    t.finished = true;
+    t.predicate = nullptr;
+    S().byId.erase(t.id);
+    if (t.root) {
+        auto root = std::exchange(t.root, {});
+        t.leaf = {};
+        root.destroy();  // nested routines live in the root's frame and go with it
+    }
+    S().sweepNeeded = true;
+}
+
+void Sweep() {
+    State& s = S();
+    if (s.passes > 0 || !s.sweepNeeded) return;
+    s.tasks.erase(std::remove_if(s.tasks.begin(), s.tasks.end(), [](const auto& t) { return t->finished; }),
+                  s.tasks.end());
+    s.sweepNeeded = false;
+}
+
+void LogRoutineError(RoutineTask& t, const char* message) {
+    Debug::LogErrorf("Routine{}{} of {} on '{}' failed: {}", t.name.empty() ? "" : " ", t.name,
+                     t.ownerLife && t.ownerLife->alive ? t.owner->TypeName() : "Behaviour", t.ownerLife->alive ? t.owner->name() : t.ownerLife->lastName,
+                     message);
+}
+
+// Resumes a task's innermost routine; finishes the task when it ends, fails or was stopped meanwhile.
+void Resume(RoutineTask& t) {
+    if (t.finished || t.running) return;
+    if (!t.ownerLife || !t.ownerLife->alive) {
+        Finish(t);
+        return;
+    }
+    t.wait = WaitKind::None;
+    t.predicate = nullptr;
+    t.running = true;
+    t.leaf.resume();
+    t.running = false;
+    if (t.stopped) {
+        Finish(t);
+        return;
+    }
+    if (t.root.done()) {
+        if (auto e = t.root.promise().exception) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                LogRoutineError(t, ex.what());
+            } catch (...) {
+                LogRoutineError(t, "unknown exception");
+            }
+        }
+        Finish(t);
+    }
+}
+
+bool Due(RoutineTask& t, WaitKind phase) {
+    int frame = Time::frameCount();
+    switch (t.wait) {
+    case WaitKind::NextFrame: return phase == WaitKind::NextFrame && frame > t.frame;
+    case WaitKind::Seconds: return phase == WaitKind::NextFrame && frame > t.frame && Time::timeAsDouble() >= t.until;
+    case WaitKind::SecondsRealtime:
+        return phase == WaitKind::NextFrame && frame > t.frame && Time::realtimeAsDouble() >= t.until;
+    case WaitKind::Until:
+    case WaitKind::While: {
+        if (phase != WaitKind::NextFrame || frame <= t.frame) return false;
+        bool value = false;
+        try {
+            value = t.predicate();
+        } catch (const std::exception& e) {
+            LogRoutineError(t, e.what());
+            Finish(t);
+            return false;
+        }
+        return t.wait == WaitKind::Until ? value : !value;
+    }
+    case WaitKind::EndOfFrame: return phase == WaitKind::EndOfFrame;
+    case WaitKind::FixedUpdate: return phase == WaitKind::FixedUpdate;
+    case WaitKind::None: return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+uint64_t RoutineScheduler::Start(Behaviour& owner, std::string name, Routine routine) {
+    State& s = S();
+    auto task = std::make_unique<RoutineTask>();
+    RoutineTask& t = *task;
+    t.id = s.nextId++;
+    t.owner = &owner;
+    t.ownerLife = owner.Life();
+    t.name = std::move(name);
+    t.root = routine.Release();
+    t.leaf = t.root;
+    t.root.promise().task = &t;
+    t.frame = Time::frameCount();
+    s.byId[t.id] = &t;
+    s.tasks.push_back(std::move(task));
+    uint64_t id = t.id;
+    ++s.passes;
+    Resume(t);  // runs at once up to its first wait
+    --s.passes;
+    Sweep();
+    return id;
+}
+
+void RoutineScheduler::Stop(uint64_t id) {
+    auto it = S().byId.find(id);
+    if (it == S().byId.end()) return;
+    RoutineTask& t = *it->second;
+    if (t.running) {
+        t.stopped = true;
+    } else {
+        Finish(t);
+        Sweep();
+    }
+}
+
+void RoutineScheduler::StopAll(const Behaviour& owner) {
+    for (auto& t : S().tasks) {
+        if (t->finished || t->owner != &owner) continue;
+        if (t->running) {
+            t->stopped = true;
+        } else {
+            Finish(*t);
+        }
+    }
+    Sweep();
+}
+
+void RoutineScheduler::StopNamed(const Behaviour& owner, std::string_view name) {
+    for (auto& t : S().tasks) {
+        if (t->finished || t->owner != &owner || t->name != name) continue;
+        if (t->running) {
+            t->stopped = true;
+        } else {
+            Finish(*t);
+        }
+    }
+    Sweep();
+}
+
+bool RoutineScheduler::IsRunning(uint64_t id) { return S().byId.count(id) > 0; }
+
+void RoutineScheduler::ResumePhase(WaitKind kind) {
+    State& s = S();
+    ++s.passes;
+    // Routines started during the pass have run already; only the ones present at its start are looked at.
+    size_t count = s.tasks.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineTask& t = *s.tasks[i];
+        if (t.finished || t.running) continue;
+        if (Due(t, kind)) Resume(t);
+    }
+    --s.passes;
+    Sweep();
+}
+
+size_t RoutineScheduler::Count() { return S().byId.size(); }
+
+void RoutineScheduler::ResetAll() {
+    State& s = S();
+    for (auto& t : s.tasks) {
+        if (!t->running) Finish(*t);
+    }
+    s.tasks.clear();
+    s.byId.clear();
+    s.sweepNeeded = false;
+}
+
+// --- Routine and awaitables ---
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+    auto& p = h.promise();
+    if (p.continuation) {
+        if (p.task) p.task->leaf = Handle::from_address(p.continuation.address());
+        return p.continuation;
+    }
+    return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::Awaiter::await_suspend(Handle parent) noexcept {
+    auto& cp = child.promise();
+    cp.task = parent.promise().task;
+    cp.continuation = parent;
+    if (cp.task) cp.task->leaf = child;
+    return child;
+}
+
+void Routine::Awaiter::await_resume() const {
+    if (child && child.promise().exception) std::rethrow_exception(child.promise().exception);
+}
+
+bool Coroutine::IsRunning() const { return id_ != 0 && RoutineScheduler::IsRunning(id_); }
+
+void Coroutine::await_suspend(Routine::Handle h) const {
+    uint64_t id = id_;
+    detail::SuspendOn(h, WaitKind::Until, 0, [id] { return !RoutineScheduler::IsRunning(id); });
+}
+
+namespace detail {
+
+void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> predicate) {
+    RoutineTask* t = h.promise().task;
+    if (!t) return;
+    t->leaf = h;
+    t->wait = kind;
+    t->frame = Time::frameCount();
+    t->predicate = std::move(predicate);
+    if (kind == WaitKind::Seconds) t->until = Time::timeAsDouble() + seconds;
+    if (kind == WaitKind::SecondsRealtime) t->until = Time::realtimeAsDouble() + seconds;
+}
+
+}  // namespace detail
+
+}  // namespace engine

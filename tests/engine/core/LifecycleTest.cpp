@@ -1,0 +1,201 @@
+#include "CoreFixture.h"
+
+#include "engine/core/Debug.h"
+
+using namespace engine;
+using namespace coretest;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class LifecycleTest : public CoreTest {};
+
+TEST_F(LifecycleTest, ActiveObjectAwakesAtOnceAndStartsBeforeFirstUpdate) {
+    MakeProbe("a");
+    EXPECT_EQ(CallsOf("a"), (Strings{"Awake", "OnEnable"}));
+    Frame();
+    EXPECT_EQ(CallsOf("a"), (Strings{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+    Frame();
+    EXPECT_EQ(CallsOf("a").size(), 7u);
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesAtFirstActivationOnly) {
+    auto& go = GameObject::Create("a");
+    go.SetActive(false);
+    auto& p = go.AddComponent<Probe>("a");
+    Frame();
+    EXPECT_TRUE(CallsOf("a").empty());
+    go.SetActive(true);
+    EXPECT_EQ(CallsOf("a"), (Strings{"Awake", "OnEnable"}));
+    go.SetActive(false);
+    go.SetActive(true);
+    Frame();
+    EXPECT_EQ(CallsOf("a"), (Strings{"Awake", "OnEnable", "OnDisable", "OnEnable", "Start", "Update", "LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ParentDeactivationDisablesDescendantsAndReenables) {
+    auto& parent = MakeProbe("p");
+    auto& child = MakeProbe("c", &parent.transform());
+    child.gameObject().SetActive(false);
+    Calls().clear();
+    parent.gameObject().SetActive(false);
+    EXPECT_EQ(Calls(), (Strings{"p.OnDisable"}));  // the child was already inactive
+    child.gameObject().SetActive(true);            // still inactive in hierarchy
+    EXPECT_EQ(Calls(), (Strings{"p.OnDisable"}));
+    EXPECT_FALSE(child.gameObject().activeInHierarchy());
+    parent.gameObject().SetActive(true);
+    EXPECT_EQ(Calls(), (Strings{"p.OnDisable", "p.OnEnable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourAwakesButNeitherEnablesNorStarts) {
+    auto& go = GameObject::Create("a");
+    go.SetActive(false);
+    auto& p = go.AddComponent<Probe>("a");
+    p.SetEnabled(false);
+    go.SetActive(true);
+    Frame();
+    EXPECT_EQ(CallsOf("a"), (Strings{"Awake"}));
+    p.SetEnabled(true);
+    Frame();
+    EXPECT_EQ(CallsOf("a"), (Strings{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+}
+
+class Spawner : public Probe {
+public:
+    using Probe::Probe;
+    void Update() override {
+        Probe::Update();
+        if (!spawned) {
+            spawned = true;
+            MakeProbe("late");
+        }
+    }
+    bool spawned = false;
+};
+
+TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsBeforeItsFirstUpdate) {
+    auto& go = GameObject::Create("s");
+    go.AddComponent<Spawner>("s");
+    Frame();
+    EXPECT_EQ(CallsOf("late"), (Strings{"Awake", "OnEnable"}));
+    Frame();
+    EXPECT_EQ(CallsOf("late"), (Strings{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+}
+
+struct First : Probe {
+    using Probe::Probe;
+    int ExecutionOrder() const override { return -10; }
+};
+struct Last : Probe {
+    using Probe::Probe;
+    int ExecutionOrder() const override { return 10; }
+};
+
+TEST_F(LifecycleTest, ExecutionOrderDecidesOrderBetweenTypesInEveryPhase) {
+    Behaviour::SetExecutionOrder("Probe", 5);  // a registered order wins over the type's default of 0
+    {
+        BuildScope build;
+        auto& go = GameObject::Create("x");
+        go.AddComponent<Last>("last");
+        go.AddComponent<Probe>("mid");
+        go.AddComponent<First>("first");
+    }
+    EXPECT_EQ(Calls(), (Strings{"first.Awake", "first.OnEnable", "mid.Awake", "mid.OnEnable", "last.Awake",
+                                "last.OnEnable"}));
+    Calls().clear();
+    Frame();
+    EXPECT_EQ(Calls(), (Strings{"first.Start", "mid.Start", "last.Start", "first.Update", "mid.Update", "last.Update",
+                                "first.LateUpdate", "mid.LateUpdate", "last.LateUpdate"}));
+    Behaviour::ClearExecutionOrders();
+}
+
+TEST_F(LifecycleTest, BuildScopeHoldsBackAwakeUntilTheTreeIsComplete) {
+    Ref<Probe> child;
+    {
+        BuildScope build;
+        auto& root = GameObject::Create("root");
+        auto& c = GameObject::Create("child", &root.transform());
+        child = c.AddComponent<Probe>("child");
+        root.AddComponent<Probe>("root");
+        EXPECT_TRUE(Calls().empty());
+    }
+    EXPECT_EQ(Calls(), (Strings{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesRefs) {
+    auto& p = MakeProbe("a");
+    MakeProbe("c", &p.transform());
+    Ref<GameObject> go = p.gameObject();
+    Ref<Probe> probe = p;
+    Object::Destroy(&p.gameObject());
+    EXPECT_TRUE(go);
+    EXPECT_EQ(CallsOf("a"), (Strings{"Awake", "OnEnable"}));
+    Frame();
+    EXPECT_EQ(CallsOf("a"), (Strings{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(CallsOf("c").back(), "OnDestroy");
+    EXPECT_FALSE(go);
+    EXPECT_TRUE(go == nullptr);
+    EXPECT_EQ(probe.Get(), nullptr);
+    EXPECT_EQ(GameObject::Find("a"), nullptr);
+    EXPECT_EQ(GameObject::Find("c"), nullptr);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsInGameTime) {
+    Ref<GameObject> go = MakeProbe("a").gameObject();
+    Object::Destroy(go.Get(), 0.1f);
+    Time::SetTimeScale(0.5f);
+    Frame(9);  // 0.09 s of game time
+    EXPECT_TRUE(go);
+    Frame(2);
+    EXPECT_FALSE(go);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {
+    auto& p = MakeProbe("a");
+    Ref<Probe> ref = p;
+    Object::Destroy(&p);
+    Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(CallsOf("a").back(), "OnDestroy");
+    auto* go = GameObject::Find("a");
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+}
+
+TEST_F(LifecycleTest, MissingReferenceThrowsNamingTypeAndObject) {
+    Ref<Probe> ref = MakeProbe("victim");
+    Object::DestroyImmediate(&ref->gameObject());
+    try {
+        ref->Record("x");
+        FAIL() << "no exception";
+    } catch (const MissingReferenceException& e) {
+        std::string what = e.what();
+        EXPECT_NE(what.find("Probe"), std::string::npos) << what;
+        EXPECT_NE(what.find("'victim'"), std::string::npos) << what;
+    }
+    Ref<GameObject> never;
+    EXPECT_THROW((void)never->name(), MissingReferenceException);
+}
+
+TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedWithObjectNameAndLoopGoesOn) {
+    auto& bad = MakeProbe("bad");
+    bad.failUpdate = true;
+    MakeProbe("good");
+    LogCapture log;
+    Frame(2);
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (Strings{"Update of Probe on 'bad' failed: boom", "Update of Probe on 'bad' failed: boom"}));
+    EXPECT_EQ(CallsOf("good").size(), 2u + 2u * 2u + 1u);  // Awake, OnEnable, Start, 2 x (Update, LateUpdate)
+}
+
+TEST_F(LifecycleTest, ApplicationNotificationsReachActiveBehavioursOnly) {
+    MakeProbe("on");
+    MakeProbe("off").gameObject().SetActive(false);
+    Calls().clear();
+    Engine::NotifyFocus(false);
+    Engine::NotifyPause(true);
+    Engine::NotifyQuit();
+    EXPECT_EQ(Calls(), (Strings{"on.Focus(false)", "on.Pause(true)", "on.Quit"}));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The root of an interface tree: sizes its rect to the screen and orders canvases for drawing and hits.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/MathTypes.h"
+
+namespace engine {
+
+class RectTransform;
+
+/// Lays out its object's tree in screen pixels: the root rect covers the screen divided by the scale factor.
+/// Interface world space is screen space: (0, 0) is the lower-left screen corner.
+class Canvas : public Behaviour {
+  public:
+    /// Where the canvas is drawn; overlay and camera canvases both cover the screen.
+    enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    /// Higher orders draw, and take hits, above lower ones.
+    int sortingOrder = 0;
+    /// Distance of a camera canvas from its camera (kept for the renderer).
+    float planeDistance = 100.0f;
+
+    /// The scale factor in effect (from a CanvasScaler on the object, else 1).
+    float scaleFactor() const { return scaleFactor_; }
+    /// The canvas's own rect transform (added when missing).
+    RectTransform &rectTransform();
+    /// Sizes the root rect to the current screen now; runs each frame, and whenever the screen changes.
+    void Refresh();
+
+    /// The screen size every canvas covers; a window or a test sets it (1280 x 720 until then).
+    static Vector2 ScreenSize();
+    static void SetScreenSize(const Vector2 &size);
+    /// Every active canvas, bottom first (sorting order, then creation order).
+    static std::vector<Canvas *> ActiveCanvases();
+    /// Refreshes every active canvas.
+    static void ForceUpdateCanvases();
+
+    void OnEnable() override;
+    void Update() override;
+
+  private:
+    float scaleFactor_ = 1.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,76 @@
+// The transform of interface elements: a rectangle anchored to its parent's rectangle.
+#pragma once
+
+#include <array>
+
+#include "engine/core/MathTypes.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+/// Places an element relative to its parent's rect. The anchors are fractions of the parent's rect; the
+/// anchored position is the pivot's offset from the anchor reference point; the size delta is what the
+/// element's size adds to the distance between its anchors. Setting the local position by hand is honoured:
+/// the anchored position follows it.
+class RectTransform : public Transform {
+  public:
+    /// The two axes of a rect.
+    enum class Axis { Horizontal, Vertical };
+
+    /// Lower-left anchor, as a fraction of the parent's rect.
+    const Vector2 &anchorMin() const { return anchorMin_; }
+    void SetAnchorMin(const Vector2 &anchor);
+    /// Upper-right anchor, as a fraction of the parent's rect.
+    const Vector2 &anchorMax() const { return anchorMax_; }
+    void SetAnchorMax(const Vector2 &anchor);
+    /// The point the element is placed and scaled around, as a fraction of its own rect.
+    const Vector2 &pivot() const { return pivot_; }
+    void SetPivot(const Vector2 &pivot);
+    /// Offset of the pivot from the anchor reference point.
+    Vector2 anchoredPosition() const;
+    void SetAnchoredPosition(const Vector2 &position);
+    /// The anchored position with the local z.
+    Vector3 anchoredPosition3D() const;
+    void SetAnchoredPosition3D(const Vector3 &position);
+    /// Size minus the distance between the anchors.
+    const Vector2 &sizeDelta() const { return sizeDelta_; }
+    void SetSizeDelta(const Vector2 &size);
+    /// Lower-left corner relative to the lower-left anchor.
+    Vector2 offsetMin() const;
+    void SetOffsetMin(const Vector2 &offset);
+    /// Upper-right corner relative to the upper-right anchor.
+    Vector2 offsetMax() const;
+    void SetOffsetMax(const Vector2 &offset);
+    /// Sets the size along one axis keeping the anchors (the size delta takes up the difference).
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+
+    /// The element's rectangle in its own local space (the pivot at the origin).
+    Rect rect() const;
+    /// The parent's rect (empty at the origin when the parent has no rect).
+    Rect parentRect() const;
+    /// Corners in local space: lower-left, upper-left, upper-right, lower-right.
+    std::array<Vector3, 4> GetLocalCorners() const;
+    /// Corners in world space, same order.
+    std::array<Vector3, 4> GetWorldCorners() const;
+    /// True when a world point, projected along the element's normal, falls inside its rect.
+    bool ContainsWorldPoint(const Vector2 &point) const;
+
+  protected:
+    void OnChildrenChanged() override;
+
+  private:
+    void Sync() const;
+    void Apply();
+    void RectChanged();
+
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 pivot_{0.5f, 0.5f};
+    Vector2 sizeDelta_{100.0f, 100.0f};
+    mutable Vector2 anchored_{0.0f};
+    // The local x, y this transform last wrote; a different value means someone moved it directly.
+    mutable Vector2 applied_{0.0f};
+    mutable bool synced_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,68 @@
+// A label: shaped, wrapped and aligned text inside its rect.
+#pragma once
+
+#include <string>
+
+#include "engine/text/TextLayout.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+/// Where text sits in its rect.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+/// Shows a string in its rect; the layout runs headless and is kept until something changes.
+class Text : public Graphic {
+  public:
+    /// The string shown (UTF-8).
+    const std::string &text() const { return text_; }
+    void SetText(std::string text);
+    /// A font file shipped with the content; it is asked before installed fonts (empty: installed fonts only).
+    const std::string &font() const { return font_; }
+    void SetFont(std::string file);
+    /// Em size in pixels.
+    int fontSize = 14;
+    /// Multiplier of the font's line height.
+    float lineSpacing = 1.0f;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
+    VerticalOverflow verticalOverflow = VerticalOverflow::Truncate;
+    /// Shrinks or grows the size between the limits so the text fits its rect.
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+    /// Language tag for font choice and shaping ("zh", "ja", "ko", "ar", ...).
+    std::string language;
+
+    /// The lines laid out in the current rect (positions from the rect's top-left corner, y down).
+    const TextBlock &Layout();
+    /// Width the text wants on one line per paragraph.
+    float preferredWidth();
+    /// Height the text wants wrapped in the current rect width.
+    float preferredHeight();
+
+    /// The text layout every label shares, over one font library.
+    static TextLayout &SharedLayout();
+    /// The font library behind it.
+    static FontLibrary &SharedFonts();
+
+  private:
+    TextSettings Settings() const;
+
+    std::string text_;
+    std::string font_;
+    TextBlock block_;
+    std::string laidOutKey_;
+};
+
+} // namespace engine

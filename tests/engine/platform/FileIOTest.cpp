@@ -1,0 +1,94 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "PlatformTestSupport.h"
+#include "engine/platform/FileIO.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+namespace {
+
+using test::EnvGuard;
+namespace fs = std::filesystem;
+
+size_t CountEntries(const fs::path& folder) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(FileIO, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {
+    test::TempFolder dir;
+    const fs::path file = dir / "Save";
+    ASSERT_TRUE(FileIO::WriteTextAtomic(file, "a first, rather longer content"));
+    Status second = FileIO::WriteTextAtomic(file, "short");
+    ASSERT_TRUE(second) << second.Error();
+    Result<std::string> text = FileIO::ReadText(file);
+    ASSERT_TRUE(text) << text.Error();
+    EXPECT_EQ(text.Value(), "short");
+    EXPECT_EQ(CountEntries(dir.Path()), 1u);
+}
+
+TEST(FileIO, BytesRoundTripExactly) {
+    test::TempFolder dir;
+    std::vector<std::uint8_t> bytes = {0, 1, 0xff, '\n', '\r', 0, 0xef, 0xbb, 0xbf};
+    ASSERT_TRUE(FileIO::WriteAtomic(dir / "bin", bytes));
+    Result<std::vector<std::uint8_t>> back = FileIO::ReadBytes(dir / "bin");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.Value(), bytes);
+    ASSERT_TRUE(FileIO::WriteAtomic(dir / "empty", {}));
+    EXPECT_EQ(FileIO::ReadText(dir / "empty").Value(), "");
+}
+
+TEST(FileIO, FailuresNameThePathAndTheReason) {
+    test::TempFolder dir;
+    Status write = FileIO::WriteTextAtomic(dir / "missing-folder" / "Save", "x");
+    EXPECT_FALSE(write);
+    EXPECT_NE(write.Error().find("missing-folder"), std::string::npos) << write.Error();
+    EXPECT_NE(write.Error().find("No such file"), std::string::npos) << write.Error();
+
+    Result<std::string> read = FileIO::ReadText(dir / "nothing");
+    EXPECT_FALSE(read);
+    EXPECT_NE(read.Error().find("nothing"), std::string::npos);
+    EXPECT_FALSE(FileIO::ReadBytes(dir.Path()));  // a folder is not a file
+
+    // A failed write keeps the old content.
+    ASSERT_TRUE(FileIO::WriteTextAtomic(dir / "keep", "old"));
+    fs::create_directory(dir / "keep.dir");
+    EXPECT_FALSE(FileIO::WriteTextAtomic(dir / "keep.dir", "new"));
+    EXPECT_EQ(FileIO::ReadText(dir / "keep").Value(), "old");
+    EXPECT_EQ(CountEntries(dir.Path()), 2u);
+}
+
+TEST(FileIO, EnsureDirectoryCreatesParentsAndReportsFilesInTheWay) {
+    test::TempFolder dir;
+    EXPECT_TRUE(FileIO::EnsureDirectory(dir / "a/b/c"));
+    EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
+    EXPECT_TRUE(FileIO::EnsureDirectory(dir / "a/b/c"));
+    ASSERT_TRUE(FileIO::WriteTextAtomic(dir / "file", "x"));
+    EXPECT_FALSE(FileIO::EnsureDirectory(dir / "file"));
+    EXPECT_TRUE(FileIO::RemoveFile(dir / "file"));
+    EXPECT_TRUE(FileIO::RemoveFile(dir / "file"));  // already gone
+}
+
+TEST(Platform, DataFolderFollowsXdgAndOverrideAndIsCreatedOnDemand) {
+    test::TempFolder dir;
+    Platform::SetPersistentDataPath({});
+    {
+        EnvGuard xdg("XDG_DATA_HOME", (dir / "xdg").c_str());
+        EXPECT_EQ(Platform::persistentDataPath(), (dir / "xdg" / "wildshot").string());
+        EXPECT_TRUE(fs::is_directory(dir / "xdg" / "wildshot"));
+    }
+    {
+        EnvGuard xdg("XDG_DATA_HOME", "relative/ignored");
+        EnvGuard home("HOME", dir.Path().c_str());
+        EXPECT_EQ(Platform::DefaultDataPath(), dir / ".local/share/wildshot");
+    }
+    Platform::SetPersistentDataPath(dir / "chosen/");
+    EXPECT_EQ(Platform::persistentDataPath(), (dir / "chosen").string());
+    EXPECT_TRUE(fs::is_directory(dir / "chosen"));
+    Platform::SetPersistentDataPath({});
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,66 @@
+// A particle effect as a component: plays on enable, simulates in game time each frame.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/fx/ParticleSimulation.h"
+
+namespace engine {
+
+/// A particle effect on an object. Play, Stop, Clear, Pause and IsAlive reach the systems on active child objects
+/// too unless told otherwise; the state queries are this system's own. Particles live in the object's space.
+class ParticleSystem : public Behaviour {
+public:
+    const char* TypeName() const override { return "ParticleSystem"; }
+
+    /// The designer settings (duration, looping, emission, start values, ...).
+    ParticleSettings& main() { return simulation_.settings; }
+    const ParticleSettings& main() const { return simulation_.settings; }
+
+    /// Starts, resumes or restarts emission.
+    void Play(bool withChildren = true);
+    /// Stops emitting; particles live out their lives, or are cleared.
+    void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
+    /// Removes live particles.
+    void Clear(bool withChildren = true);
+    /// Freezes the effect.
+    void Pause(bool withChildren = true);
+    /// Emits count particles at once.
+    void Emit(int count) { simulation_.Emit(count); }
+    /// True while this system (or one on an active child) emits or has particles.
+    bool IsAlive(bool withChildren = true) const;
+
+    /// Playing (emitting or with particles left).
+    bool isPlaying() const { return simulation_.isPlaying(); }
+    /// Stopped: nothing emitted and nothing left.
+    bool isStopped() const { return simulation_.isStopped(); }
+    /// Paused.
+    bool isPaused() const { return simulation_.isPaused(); }
+    /// Emitting now.
+    bool isEmitting() const { return simulation_.isEmitting(); }
+    /// Seconds into the current cycle.
+    float time() const { return simulation_.time(); }
+    /// Live particles.
+    int particleCount() const { return simulation_.particleCount(); }
+    /// The live particles.
+    const std::vector<Particle>& particles() const { return simulation_.particles(); }
+
+    /// Plays when the object becomes active.
+    bool playOnAwake = true;
+    /// Simulates in unscaled time (keeps going in slow motion and at time scale 0).
+    bool useUnscaledTime = false;
+
+    /// Plays when playOnAwake is set.
+    void OnEnable() override;
+    /// Stops and clears: a deactivated effect starts over when it is shown again.
+    void OnDisable() override;
+    /// Advances the simulation by the frame's time.
+    void Update() override;
+
+private:
+    template <class F>
+    void ForEach(bool withChildren, F&& f);
+
+    ParticleSimulation simulation_;
+};
+
+} // namespace engine

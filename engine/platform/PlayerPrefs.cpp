@@ -1,6 +1,9 @@
 #include "engine/platform/PlayerPrefs.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -21,6 +24,25 @@ using Value = std::variant<int, float, std::string>;
 constexpr const char* kInts = "int";
 constexpr const char* kFloats = "float";
 constexpr const char* kStrings = "string";
+
+bool IsInt(const nlohmann::json& item) {
+    if (item.is_number_unsigned())
+        return item.get<unsigned long long>() <= static_cast<unsigned long long>(INT32_MAX);
+    return item.is_number_integer() && item.get<long long>() >= INT32_MIN && item.get<long long>() <= INT32_MAX;
+}
+
+// JSON has no NaN or infinity; such floats are written as these names so the file stays readable.
+std::string NonFiniteName(float f) { return std::isnan(f) ? "NaN" : f > 0 ? "Infinity" : "-Infinity"; }
+
+std::optional<float> NonFinite(const std::string& name) {
+    if (name == "NaN")
+        return std::numeric_limits<float>::quiet_NaN();
+    if (name == "Infinity")
+        return std::numeric_limits<float>::infinity();
+    if (name == "-Infinity")
+        return -std::numeric_limits<float>::infinity();
+    return std::nullopt;
+}
 
 struct Store {
     std::mutex mutex;
@@ -60,11 +82,12 @@ struct Store {
                 return;
             }
             for (const auto& [key, item] : items.items()) {
-                if (section == kInts && item.is_number_integer() && item.get<long long>() >= INT32_MIN &&
-                    item.get<long long>() <= INT32_MAX)
+                if (section == kInts && IsInt(item))
                     read[key] = item.get<int>();
                 else if (section == kFloats && item.is_number())
                     read[key] = item.get<float>();
+                else if (section == kFloats && item.is_string() && NonFinite(item.get<std::string>()))
+                    read[key] = *NonFinite(item.get<std::string>());
                 else if (section == kStrings && item.is_string())
                     read[key] = item.get<std::string>();
                 else {
@@ -103,7 +126,7 @@ struct Store {
             if (const int* i = std::get_if<int>(&value))
                 doc[kInts][key] = *i;
             else if (const float* f = std::get_if<float>(&value))
-                doc[kFloats][key] = *f;
+                doc[kFloats][key] = std::isfinite(*f) ? nlohmann::json(*f) : nlohmann::json(NonFiniteName(*f));
             else
                 doc[kStrings][key] = std::get<std::string>(value);
         }

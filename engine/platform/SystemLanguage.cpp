@@ -2,6 +2,9 @@
 
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "engine/platform/TextSplit.h"
 
 namespace engine {
 namespace {
@@ -44,23 +47,14 @@ SystemLanguage Chinese(const std::string& script, const std::string& region) {
 SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
     // Drop the encoding and modifier: "de_DE.UTF-8@euro" -> "de_DE".
     locale = locale.substr(0, locale.find_first_of(".@"));
-    std::string parts[3];
-    int count = 0;
-    size_t start = 0;
-    while (start <= locale.size() && count < 3) {
-        size_t end = locale.find_first_of("-_", start);
-        if (end == std::string_view::npos)
-            end = locale.size();
-        parts[count++] = Lower(locale.substr(start, end - start));
-        start = end + 1;
-    }
-    const std::string& language = parts[0];
+    const std::vector<std::string_view> parts = SplitText(locale, "-_");
+    const std::string language = Lower(parts[0]);
     std::string script, region;
-    for (int i = 1; i < count; ++i) {
+    for (size_t i = 1; i < parts.size(); ++i) {
         if (parts[i].size() == 4)
-            script = parts[i];
+            script = Lower(parts[i]);
         else if (region.empty())
-            region = parts[i];
+            region = Lower(parts[i]);
     }
     if (language == "zh")
         return Chinese(script, region);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "engine/core/Debug.h"
+#include "engine/platform/TextSplit.h"
 
 namespace engine {
 namespace {
@@ -35,12 +36,7 @@ Status ValidateHost(std::string_view host) {
         host.remove_suffix(1);
     if (host.empty() || host.size() > kMaxHostLength)
         return Status::Fail("host length");
-    size_t start = 0;
-    while (start <= host.size()) {
-        size_t end = host.find('.', start);
-        if (end == std::string_view::npos)
-            end = host.size();
-        std::string_view label = host.substr(start, end - start);
+    for (std::string_view label : SplitText(host, ".")) {
         if (label.empty() || label.size() > kMaxLabelLength)
             return Status::Fail("empty or long host label");
         if (label.front() == '-' || label.back() == '-')
@@ -48,7 +44,6 @@ Status ValidateHost(std::string_view host) {
         for (char c : label)
             if (!IsAlpha(c) && !IsDigit(c) && c != '-')
                 return Status::Fail("host is not a DNS name");
-        start = end + 1;
     }
     return Status::Ok();
 }

@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/platform/TextSplit.h"
+
 namespace engine {
 namespace {
 
@@ -62,16 +64,9 @@ std::string EntryError(zip_file_t* file) { return zip_error_strerror(zip_file_ge
 // The entry's path below the target, with "." and empty components dropped.
 fs::path RelativePath(std::string_view name) {
     fs::path out;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string_view::npos)
-            end = name.size();
-        std::string_view part = name.substr(start, end - start);
+    for (std::string_view part : SplitText(name, "/"))
         if (!part.empty() && part != ".")
             out /= std::string(part);
-        start = end + 1;
-    }
     return out;
 }
 
@@ -192,15 +187,9 @@ Status ZipExtractor::CheckEntryName(std::string_view name) {
         return Status::Fail("empty name");
     if (name.front() == '/')
         return Status::Fail("absolute name");
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string_view::npos)
-            end = name.size();
-        if (name.substr(start, end - start) == "..")
+    for (std::string_view part : SplitText(name, "/"))
+        if (part == "..")
             return Status::Fail("name climbs out with \"..\"");
-        start = end + 1;
-    }
     return Status::Ok();
 }
 

@@ -1,4 +1,6 @@
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,8 @@ TEST_F(PlayerPrefsTest, ValuesSurviveASaveAndAReload) {
     PlayerPrefs::SetFloat("volume", 0.1f);
     PlayerPrefs::SetString("PLAYERPREFS_DEVICEID", R"({"deviceid":"abc","userid":"猎人"})");
     PlayerPrefs::SetString("empty", "");
+    PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    PlayerPrefs::SetFloat("-inf", -std::numeric_limits<float>::infinity());
     ASSERT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(PlayerPrefs::FilePath(), dir / PlayerPrefs::kFileName);
 
@@ -45,6 +49,9 @@ TEST_F(PlayerPrefsTest, ValuesSurviveASaveAndAReload) {
     EXPECT_EQ(PlayerPrefs::GetString("PLAYERPREFS_DEVICEID"), R"({"deviceid":"abc","userid":"猎人"})");
     EXPECT_TRUE(PlayerPrefs::HasKey("empty"));
     EXPECT_EQ(PlayerPrefs::GetString("empty", "fallback"), "");
+    // JSON has no NaN or infinity; they must not make the whole file unreadable.
+    EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan")));
+    EXPECT_EQ(PlayerPrefs::GetFloat("-inf"), -std::numeric_limits<float>::infinity());
 }
 
 TEST_F(PlayerPrefsTest, MissingKeysAndOtherTypesGiveTheFallback) {
@@ -86,7 +93,8 @@ TEST_F(PlayerPrefsTest, UnsavedChangesAreNotOnDisk) {
 
 TEST_F(PlayerPrefsTest, CorruptFileIsSetAsideWithOneErrorAndStoreStartsEmpty) {
     const fs::path file = dir / PlayerPrefs::kFileName;
-    const char* corrupt[] = {"{\"int\": {\"a\": 1", "[1,2]", "{\"int\": {\"a\": \"text\"}}", "\xff\xfe garbage"};
+    const char* corrupt[] = {"{\"int\": {\"a\": 1", "[1,2]", "{\"int\": {\"a\": \"text\"}}",
+                             "{\"int\": {\"a\": 18446744073709551615}}", "\xff\xfe garbage"};
     int asides = 0;
     for (const char* text : corrupt) {
         SCOPED_TRACE(text);

@@ -1,0 +1,111 @@
+#include "engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <sndfile.h>
+
+#include "engine/core/Debug.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxFrequency = 384000;
+constexpr sf_count_t kReadFrames = 4096;
+
+/// A read-only byte span seen by libsndfile as a file.
+struct MemoryFile {
+    std::span<const std::uint8_t> bytes;
+    sf_count_t position = 0;
+
+    static sf_count_t Length(void *user) {
+        return static_cast<sf_count_t>(static_cast<MemoryFile *>(user)->bytes.size());
+    }
+    static sf_count_t Seek(sf_count_t offset, int whence, void *user) {
+        auto *f = static_cast<MemoryFile *>(user);
+        const auto size = static_cast<sf_count_t>(f->bytes.size());
+        sf_count_t target = offset;
+        if (whence == SEEK_CUR) {
+            target += f->position;
+        } else if (whence == SEEK_END) {
+            target += size;
+        }
+        f->position = std::clamp<sf_count_t>(target, 0, size);
+        return f->position;
+    }
+    static sf_count_t Read(void *out, sf_count_t count, void *user) {
+        auto *f = static_cast<MemoryFile *>(user);
+        const auto size = static_cast<sf_count_t>(f->bytes.size());
+        const sf_count_t n = std::clamp<sf_count_t>(count, 0, size - f->position);
+        std::memcpy(out, f->bytes.data() + f->position, static_cast<size_t>(n));
+        f->position += n;
+        return n;
+    }
+    static sf_count_t Write(const void *, sf_count_t, void *) { return 0; }
+    static sf_count_t Tell(void *user) { return static_cast<MemoryFile *>(user)->position; }
+};
+
+} // namespace
+
+std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Debug::LogErrorf("AudioClip: cannot open {}", file.string());
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Decode(bytes, file.string());
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name) {
+    MemoryFile memory{bytes};
+    SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write, &MemoryFile::Tell};
+    SF_INFO info{};
+    SNDFILE *sound = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    if (sound == nullptr) {
+        Debug::LogErrorf("AudioClip: cannot decode {}: {}", name, sf_strerror(nullptr));
+        return nullptr;
+    }
+    if (info.channels < 1 || info.channels > kMaxChannels) {
+        sf_close(sound);
+        Debug::LogErrorf("AudioClip: {} has {} channels; only mono and stereo are played", name, info.channels);
+        return nullptr;
+    }
+    // Read until the data ends rather than trusting the frame count in the header.
+    std::vector<std::int16_t> pcm;
+    std::vector<std::int16_t> block(static_cast<size_t>(kReadFrames * info.channels));
+    while (true) {
+        const sf_count_t frames = sf_readf_short(sound, block.data(), kReadFrames);
+        if (frames <= 0) {
+            break;
+        }
+        pcm.insert(pcm.end(), block.begin(), block.begin() + frames * info.channels);
+    }
+    const int error = sf_error(sound);
+    const std::string errorText = error != SF_ERR_NO_ERROR ? sf_strerror(sound) : "";
+    sf_close(sound);
+    if (error != SF_ERR_NO_ERROR) {
+        Debug::LogErrorf("AudioClip: {} is damaged: {}", name, errorText);
+        return nullptr;
+    }
+    return FromSamples(std::move(name), info.channels, info.samplerate, std::move(pcm));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels, int frequency,
+                                                        std::vector<std::int16_t> interleaved) {
+    if (channels < 1 || channels > kMaxChannels || frequency <= 0 || frequency > kMaxFrequency) {
+        Debug::LogErrorf("AudioClip: {} has {} channels at {} Hz", name, channels, frequency);
+        return nullptr;
+    }
+    if (interleaved.size() % static_cast<size_t>(channels) != 0) {
+        Debug::LogErrorf("AudioClip: {} ends inside a sample frame", name);
+        return nullptr;
+    }
+    return std::shared_ptr<const AudioClip>(
+        new AudioClip(std::move(name), channels, frequency, std::move(interleaved)));
+}
+
+} // namespace engine

@@ -30,6 +30,9 @@ State& S() {
     return state;
 }
 
+// Delays are given in float seconds; the slack makes 0.1f count as over after five frames of 0.02 s.
+constexpr double kTimeSlack = 1e-6;
+
 }  // namespace
 
 void DelayedCalls::Schedule(Behaviour& owner, const std::string& name, float delay, float rate) {
@@ -53,7 +56,7 @@ bool DelayedCalls::Pending(const Behaviour& owner, const std::string* name) {
 
 void DelayedCalls::RunDue() {
     State& s = S();
-    double now = Time::timeAsDouble();
+    double now = Time::timeAsDouble() + kTimeSlack;
     // Due calls in due order (then scheduling order); calls scheduled meanwhile wait for the next frame.
     std::vector<std::pair<double, uint64_t>> order;
     for (auto& c : s.calls) {

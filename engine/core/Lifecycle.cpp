@@ -22,6 +22,9 @@ struct LiveEntry {
     Behaviour* b;
 };
 
+// Delays are given in float seconds; the slack makes 0.1f count as over after five frames of 0.02 s.
+constexpr double kTimeSlack = 1e-6;
+
 bool Before(const LiveEntry& a, const LiveEntry& b) {
     return a.order != b.order ? a.order < b.order : a.seq < b.seq;
 }
@@ -287,7 +290,7 @@ void Lifecycle::ProcessDestroys() {
     State& s = S();
     // OnDestroy may queue more; those due now go in the same phase.
     for (int pass = 0; pass < 64; ++pass) {
-        double now = Time::timeAsDouble();
+        double now = Time::timeAsDouble() + kTimeSlack;
         std::vector<Ref<Object>> due;
         auto& list = s.destroys;
         auto keep = std::stable_partition(list.begin(), list.end(), [&](const PendingDestroy& d) {

@@ -25,6 +25,9 @@ State& S() {
     return state;
 }
 
+// Waits are given in float seconds; the slack makes 0.1f count as over after five frames of 0.02 s.
+constexpr double kTimeSlack = 1e-6;
+
 // Frees the frames of a task that is not running.
 void Finish(RoutineTask& t) {
     if (t.finished) return;
@@ -87,9 +90,9 @@ bool Due(RoutineTask& t, WaitKind phase) {
     int frame = Time::frameCount();
     switch (t.wait) {
     case WaitKind::NextFrame: return phase == WaitKind::NextFrame && frame > t.frame;
-    case WaitKind::Seconds: return phase == WaitKind::NextFrame && frame > t.frame && Time::timeAsDouble() >= t.until;
+    case WaitKind::Seconds: return phase == WaitKind::NextFrame && frame > t.frame && Time::timeAsDouble() + kTimeSlack >= t.until;
     case WaitKind::SecondsRealtime:
-        return phase == WaitKind::NextFrame && frame > t.frame && Time::realtimeAsDouble() >= t.until;
+        return phase == WaitKind::NextFrame && frame > t.frame && Time::realtimeAsDouble() + kTimeSlack >= t.until;
     case WaitKind::Until:
     case WaitKind::While: {
         if (phase != WaitKind::NextFrame || frame <= t.frame) return false;

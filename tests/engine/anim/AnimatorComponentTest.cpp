@@ -1,0 +1,102 @@
+#include "engine/anim/Animator.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+using namespace engine;
+
+namespace {
+
+// A hit clip whose events carry an argument, and a slide that moves a child bone.
+const char* kGun = R"({
+  "parameters": [{"name": "Aim", "type": "bool"}],
+  "clips": [
+    {"name": "shoot", "length": 1, "loop": true,
+     "events": [{"time": 0.25, "function": "PlayWeaponFireAudio", "float": 2}, {"time": 0.5, "function": "Missing"}],
+     "tracks": [{"path": "Model/Slide", "property": "position", "keys": [[0, [0, 0, 0]], [1, [0, 0, -1]]]}]}
+  ],
+  "layers": [{"states": [{"name": "AimShoot", "clip": "shoot"}]}]
+})";
+
+// Receives the fire-audio event like a weapon script would.
+class Receiver : public Behaviour {
+public:
+    std::vector<float> heard;
+    void Awake() override {
+        RegisterMessage("PlayWeaponFireAudio", [this](const MessageArg& a) { heard.push_back(a.AsFloat()); });
+    }
+};
+
+struct AnimatorComponentTest : ::testing::Test {
+    void SetUp() override {
+        Engine::Reset();
+        Animator::InstallHook();
+    }
+    void TearDown() override { Engine::Reset(); }
+};
+
+}  // namespace
+
+TEST_F(AnimatorComponentTest, StepsInTheFramePosesBonesAndCallsEventMethods) {
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(kGun), "gun");
+    ASSERT_TRUE(controller);
+    auto& gun = GameObject::Create("Gun");
+    auto& model = GameObject::Create("Model", &gun.transform());
+    auto& slide = GameObject::Create("Slide", &model.transform());
+    auto& receiver = gun.AddComponent<Receiver>();
+    auto& anim = gun.AddComponent<Animator>();
+    anim.SetController(controller);
+    anim.applyTracks = true;
+    LogCapture log;
+    Engine::StepFrames(15, 0.02);  // 0.3 s
+    EXPECT_EQ(receiver.heard, std::vector<float>{2});
+    EXPECT_NEAR(slide.transform().localPosition().z, -Time::time(), 1e-4f);
+    Engine::StepFrames(15, 0.02);
+    EXPECT_TRUE(log.Contains("AnimationEvent 'Missing' on 'Gun' has no receiver"));
+
+    // Disabled: time stands still.
+    anim.SetEnabled(false);
+    float before = anim.GetCurrentAnimatorStateInfo(0).normalizedTime;
+    Engine::StepFrames(10, 0.02);
+    EXPECT_FLOAT_EQ(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, before);
+    anim.SetEnabled(true);
+    Engine::StepFrame(0.02);
+    EXPECT_GT(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, before);
+}
+
+TEST_F(AnimatorComponentTest, GameTimeStopsAtTimeScaleZeroUnlessUnscaled) {
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(kGun), "gun");
+    auto& a = GameObject::Create("A").AddComponent<Animator>();
+    auto& b = GameObject::Create("B").AddComponent<Animator>();
+    a.SetController(controller);
+    b.SetController(controller);
+    b.updateMode = AnimatorUpdateMode::UnscaledTime;
+    Time::SetTimeScale(0);
+    Engine::StepFrames(5, 0.02);
+    EXPECT_FLOAT_EQ(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+    EXPECT_NEAR(b.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f, 1e-4f);
+}
+
+TEST_F(AnimatorComponentTest, DestroyedAnimatorLeavesCleanlyAndPathsNeedALoader) {
+    auto& go = GameObject::Create("Deer");
+    auto& anim = go.AddComponent<Animator>();
+    anim.SetController(AnimatorController::FromJson(nlohmann::json::parse(kGun), "gun"));
+    Object::Destroy(&go);
+    Engine::StepFrames(3, 0.02);
+    LogCapture log;
+    auto& other = GameObject::Create("Fish").AddComponent<Animator>();
+    EXPECT_FALSE(other.SetControllerPath("EnemyPrefab/My/fish/anm"));
+    EXPECT_TRUE(log.Contains("Animator on 'Fish': cannot load the controller 'EnemyPrefab/My/fish/anm'"));
+    Animator::SetControllerLoader([](const std::string& path) {
+        return path == "gun" ? AnimatorController::FromJson(nlohmann::json::parse(kGun), path) : nullptr;
+    });
+    EXPECT_TRUE(other.SetControllerPath("gun"));
+    EXPECT_TRUE(other.GetCurrentAnimatorStateInfo(0).IsName("AimShoot"));
+    Animator::SetControllerLoader(nullptr);
+}

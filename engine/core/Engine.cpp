@@ -12,6 +12,7 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 namespace {
@@ -73,6 +74,7 @@ void RunHooks(Phase phase) {
 
 void Engine::StepFrame(double seconds) {
     Time::BeginFrame(seconds);
+    Input::BeginFrame();
     RunHooks(Phase::Input);
     Lifecycle::RunStarts();
     while (Time::NextFixedStep()) {
@@ -150,6 +152,7 @@ void Engine::Reset() {
     DelayedCalls::ResetAll();
     Lifecycle::ResetAll();
     Time::Reset();
+    Input::Reset();
     LayerMask::ResetNames();
     State& s = S();
     s.hooks.clear();

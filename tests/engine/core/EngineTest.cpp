@@ -1,0 +1,102 @@
+#include "CoreFixture.h"
+
+#include "engine/core/Debug.h"
+
+using namespace engine;
+using namespace coretest;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class EngineTest : public CoreTest {};
+
+class PhaseProbe : public Behaviour {
+public:
+    void Start() override {
+        Calls().push_back("Start");
+        StartCoroutine(Next());
+        StartCoroutine(End());
+        StartCoroutine(Fixed());
+        RegisterMethod("Later", [] { Calls().push_back("Invoke"); });
+        Invoke("Later", 0.0f);
+    }
+    void FixedUpdate() override { Calls().push_back("FixedUpdate"); }
+    void Update() override { Calls().push_back("Update"); }
+    void LateUpdate() override { Calls().push_back("LateUpdate"); }
+    void OnDestroy() override { Calls().push_back("OnDestroy"); }
+    Routine Next() {
+        co_await NextFrame{};
+        Calls().push_back("NextFrame");
+    }
+    Routine End() {
+        co_await WaitForEndOfFrame{};
+        Calls().push_back("EndOfFrame");
+        Destroy(&gameObject());
+    }
+    Routine Fixed() {
+        co_await WaitForFixedUpdate{};
+        Calls().push_back("WaitForFixedUpdate");
+    }
+};
+
+TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
+    for (auto [phase, name] : {std::pair{Phase::Input, "Input"}, {Phase::Physics, "Physics"},
+                               {Phase::Triggers, "Triggers"}, {Phase::PreUpdate, "PreUpdate"},
+                               {Phase::Tweens, "Tweens"}, {Phase::Animators, "Animators"}, {Phase::Render, "Render"},
+                               {Phase::EndFrame, "EndFrame"}}) {
+        Engine::AddHook(phase, [n = std::string(name)] { Calls().push_back(n); });
+    }
+    GameObject::Create("p").AddComponent<PhaseProbe>();
+    Engine::StepFrame(0.02);
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(Calls(), (Strings{"Input", "Start", "Physics", "Triggers", "FixedUpdate", "WaitForFixedUpdate",
+                                "PreUpdate", "Update", "Invoke", "Tweens", "Animators", "LateUpdate", "Render",
+                                "EndOfFrame", "OnDestroy", "EndFrame",
+                                // second frame: the object is gone, only hooks remain
+                                "Input", "Physics", "Triggers", "PreUpdate", "Tweens", "Animators", "Render",
+                                "EndFrame"}));
+}
+
+TEST_F(EngineTest, HooksCanBeRemovedFromInsideAndFailuresAreLogged) {
+    int runs = 0;
+    int id = 0;
+    id = Engine::AddHook(Phase::PreUpdate, [&] {
+        ++runs;
+        Engine::RemoveHook(id);
+    });
+    Engine::AddHook(Phase::Render, [] { throw std::runtime_error("no device"); }, "render");
+    LogCapture log;
+    Frame(3);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(log.Texts(LogLevel::Error), (Strings{"render failed: no device", "render failed: no device",
+                                                   "render failed: no device"}));
+}
+
+TEST_F(EngineTest, TimeAdvancesWithTheInjectedStepAndScale) {
+    Time::SetTimeScale(0.5f);
+    Engine::StepFrames(10, 0.1);
+    EXPECT_EQ(Time::frameCount(), 10);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 1.0f, 1e-5f);
+    EXPECT_NEAR(Time::unscaledTime(), 1.0f, 1e-5f);
+    EXPECT_NEAR(Time::time(), 0.5f, 1e-5f);
+    EXPECT_NEAR(Time::deltaTime(), 0.05f, 1e-6f);
+    EXPECT_NEAR(Time::unscaledDeltaTime(), 0.1f, 1e-6f);
+    Time::SetTimeScale(1.0f);
+    Engine::StepFrame(2.0);  // a long hitch counts as maximumDeltaTime of game time
+    EXPECT_NEAR(Time::deltaTime(), Time::maximumDeltaTime(), 1e-6f);
+    EXPECT_NEAR(Time::unscaledDeltaTime(), 2.0f, 1e-6f);
+}
+
+TEST_F(EngineTest, FixedUpdateSeesTheFixedClock) {
+    struct Watch : Behaviour {
+        std::vector<float> deltas;
+        void FixedUpdate() override { deltas.push_back(Time::deltaTime()); }
+    };
+    auto& w = GameObject::Create("w").AddComponent<Watch>();
+    Engine::StepFrame(0.05);  // two steps, 0.01 s left over
+    EXPECT_EQ(w.deltas, (std::vector<float>{0.02f, 0.02f}));
+    EXPECT_NEAR(Time::deltaTime(), 0.05f, 1e-6f);
+    EXPECT_NEAR(Time::fixedTime(), 0.04f, 1e-6f);
+}
+
+}  // namespace

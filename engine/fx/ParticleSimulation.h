@@ -16,6 +16,12 @@ struct ParticleRange {
     constexpr ParticleRange() = default;
     constexpr ParticleRange(float constant) : min(constant), max(constant) {}
     constexpr ParticleRange(float lo, float hi) : min(lo), max(hi) {}
+    /// Fields as stored in effect templates.
+    template <class F>
+    void Fields(F& f) {
+        f("min", min);
+        f("max", max);
+    }
 };
 
 /// A number of particles emitted at once at a time of each cycle.
@@ -26,6 +32,16 @@ struct ParticleBurst {
     int cycles = 1;         ///< Repeats within one cycle of the system (0: for as long as the cycle lasts).
     float interval = 0.01f; ///< Seconds between repeats.
     float probability = 1.0f; ///< Chance that a repeat fires.
+    /// Fields as stored in effect templates.
+    template <class F>
+    void Fields(F& f) {
+        f("time", time);
+        f("minCount", minCount);
+        f("maxCount", maxCount);
+        f("cycles", cycles);
+        f("interval", interval);
+        f("probability", probability);
+    }
 };
 
 /// How Stop treats particles already alive.
@@ -51,6 +67,28 @@ struct ParticleSettings {
     float shapeRadius = 1.0f;         ///< Radius of the disc particles start from.
     bool useAutoRandomSeed = true;    ///< A fresh seed for every play; otherwise randomSeed each time.
     std::uint32_t randomSeed = 0;     ///< Seed used when useAutoRandomSeed is off.
+    /// Fields as stored in effect templates.
+    template <class F>
+    void Fields(F& f) {
+        f("duration", duration);
+        f("looping", looping);
+        f("startDelay", startDelay);
+        f("startLifetime", startLifetime);
+        f("startSpeed", startSpeed);
+        f("startSize", startSize);
+        f("startRotation", startRotation);
+        f("startColor", startColor);
+        f("startColorMax", startColorMax);
+        f("gravityModifier", gravityModifier);
+        f("simulationSpeed", simulationSpeed);
+        f("maxParticles", maxParticles);
+        f("rateOverTime", rateOverTime);
+        f("bursts", bursts);
+        f("shapeAngle", shapeAngle);
+        f("shapeRadius", shapeRadius);
+        f("useAutoRandomSeed", useAutoRandomSeed);
+        f("randomSeed", randomSeed);
+    }
 };
 
 /// One live particle, in the system's own space.

@@ -49,6 +49,14 @@ public:
     /// Simulates in unscaled time (keeps going in slow motion and at time scale 0).
     bool useUnscaledTime = false;
 
+    /// Fields as stored in scenes and templates.
+    template <class F>
+    void Fields(F& f) {
+        f("main", simulation_.settings);
+        f("playOnAwake", playOnAwake);
+        f("useUnscaledTime", useUnscaledTime);
+    }
+
     /// Plays when playOnAwake is set.
     void OnEnable() override;
     /// Stops and clears: a deactivated effect starts over when it is shown again.

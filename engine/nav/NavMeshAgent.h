@@ -72,6 +72,19 @@ public:
     float baseOffset() const { return agent_.baseOffset; }
     void SetBaseOffset(float value) { agent_.baseOffset = value; }
 
+    /// Fields as stored in scenes and templates.
+    template <class F>
+    void Fields(F& f) {
+        f("speed", agent_.speed);
+        f("acceleration", agent_.acceleration);
+        f("angularSpeed", agent_.angularSpeed);
+        f("stoppingDistance", agent_.stoppingDistance);
+        f("autoBraking", agent_.autoBraking);
+        f("baseOffset", agent_.baseOffset);
+        f("updatePosition", agent_.updatePosition);
+        f("updateRotation", agent_.updateRotation);
+    }
+
     /// The simulation behind this component.
     NavAgent& agent() { return agent_; }
 

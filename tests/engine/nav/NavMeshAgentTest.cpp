@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,29 @@ TEST_F(NavMeshAgentTest, AgentsFollowTheActiveMeshAndSurviveItsRemoval) {
     // Destroying the object leaves no agent behind for the frame hook.
     Object::Destroy(&agent.gameObject());
     Engine::StepFrames(3, kFrame);
+}
+
+TEST_F(NavMeshAgentTest, FieldsReachTheAgentSettings) {
+    // A loader writes template values through Fields; they must land in the simulation.
+    struct Loader {
+        int visited = 0;
+        void operator()(const char* name, float& v) {
+            ++visited;
+            if (std::string_view(name) == "stoppingDistance") v = 2.0f;
+            if (std::string_view(name) == "angularSpeed") v = 1000.0f;
+        }
+        void operator()(const char*, bool& v) {
+            ++visited;
+            v = false;
+        }
+    } loader;
+    NavMeshAgent& agent = MakeAgent({-6, 0, -6});
+    agent.Fields(loader);
+    EXPECT_EQ(loader.visited, 8);
+    EXPECT_EQ(agent.agent().stoppingDistance, 2.0f);
+    EXPECT_EQ(agent.angularSpeed(), 1000.0f);
+    EXPECT_FALSE(agent.autoBraking());
+    EXPECT_FALSE(agent.updatePosition());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/tween/Tweener.h"
 
 namespace engine {
@@ -99,6 +101,14 @@ void TweenManager::Reset() {
     defaultEase = Ease::OutQuad;
     defaultAutoKill = true;
     defaultUpdateType = UpdateType::Normal;
+}
+
+int TweenManager::InstallHook() {
+    static int id = -1;
+    if (id >= 0) Engine::RemoveHook(id);
+    id = Engine::AddHook(
+        Phase::Tweens, [] { Update(Time::deltaTime(), Time::unscaledDeltaTime()); }, "tweens");
+    return id;
 }
 
 std::shared_ptr<Tweener<float>> DOFade(std::function<glm::vec4()> getter, std::function<void(const glm::vec4&)> setter,

@@ -41,6 +41,9 @@ public:
     static int ActiveCount();
     /// Drops every tween and restores the defaults (for tests and scene resets).
     static void Reset();
+    /// Adds the tweens-phase hook stepping every tween by Time's frame times (call once after Engine::Reset; a
+    /// second call replaces the first). Returns the hook id.
+    static int InstallHook();
 
 private:
     static std::vector<std::shared_ptr<Tween>>& List();

@@ -1,0 +1,130 @@
+#include "engine/tween/TransformTweens.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Sequence.h"
+
+using namespace engine;
+
+namespace {
+
+struct TransformTweensTest : ::testing::Test {
+    void SetUp() override {
+        Engine::Reset();
+        TweenManager::Reset();
+        TweenManager::InstallHook();
+    }
+    void TearDown() override {
+        TweenManager::Reset();
+        Engine::Reset();
+    }
+};
+
+void ExpectVec(const Vector3& a, const Vector3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+}  // namespace
+
+TEST_F(TransformTweensTest, MovesInWorldAndLocalSpaceAndPerAxis) {
+    auto& parent = GameObject::Create("Parent");
+    parent.transform().SetPosition({10, 0, 0});
+    auto& child = GameObject::Create("Child", &parent.transform());
+    DOLocalMove(child.transform(), {0, 2, 0}, 1)->SetEase(Ease::Linear);
+    DOMoveZ(parent.transform(), 4, 1)->SetEase(Ease::Linear);
+    Engine::StepFrames(25, 0.02);  // 0.5 s
+    ExpectVec(child.transform().localPosition(), {0, 1, 0});
+    ExpectVec(parent.transform().position(), {10, 0, 2});
+    Engine::StepFrames(25, 0.02);
+    ExpectVec(child.transform().position(), {10, 2, 4});
+    DOMove(child.transform(), {0, 0, 0}, 0.5f);
+    Engine::StepFrames(30, 0.02);
+    ExpectVec(child.transform().position(), {0, 0, 0});
+}
+
+TEST_F(TransformTweensTest, PanelPopSlowsWithGameTimeWhileRealTimeToastDoesNot) {
+    auto& body = GameObject::Create("Body");
+    body.transform().SetLocalScale(Vector3(0));
+    auto& toast = GameObject::Create("Toast");
+    DOScale(body.transform(), 1, 0.2f)->SetEase(Ease::OutBack);
+    DOLocalMoveY(toast.transform(), 250, 1)->SetEase(Ease::OutExpo).SetUpdate(true);
+    Time::SetTimeScale(0.1f);
+    Engine::StepFrames(50, 0.02);  // 1 s of real time: 0.1 s of game time
+    EXPECT_NEAR(body.transform().localScale().x, Easing::Evaluate(Ease::OutBack, 0.5f), 1e-3f);
+    EXPECT_FLOAT_EQ(toast.transform().localPosition().y, 250);
+    Time::SetTimeScale(0);
+    auto& other = GameObject::Create("Other");
+    DOLocalMoveX(other.transform(), 1, 0.5f)->SetUpdate(true);
+    Engine::StepFrames(25, 0.02);
+    EXPECT_FLOAT_EQ(other.transform().localPosition().x, 1);
+    EXPECT_NEAR(body.transform().localScale().x, Easing::Evaluate(Ease::OutBack, 0.5f), 1e-3f);
+}
+
+TEST_F(TransformTweensTest, RotationsTakeTheShortArcOrTurnPerAxis) {
+    auto& fish = GameObject::Create("Fish");
+    DORotate(fish.transform(), {0, 0, 120}, 1)->SetEase(Ease::Linear);
+    Engine::StepFrames(25, 0.02);
+    EXPECT_NEAR(fish.transform().eulerAngles().z, 60, 1e-2f);
+    Engine::StepFrames(25, 0.02);
+    EXPECT_NEAR(fish.transform().eulerAngles().z, 120, 1e-2f);
+
+    auto& wheel = GameObject::Create("Wheel");
+    DOLocalRotate(wheel.transform(), {0, 720, 0}, 1, RotateMode::FastBeyond360)->SetEase(Ease::Linear);
+    Engine::StepFrames(20, 0.02);  // 0.4 s: 288 degrees, beyond the half turn
+    EXPECT_NEAR(wheel.transform().localEulerAngles().y, 288, 1e-2f);
+}
+
+TEST_F(TransformTweensTest, DestroyedTargetEndsItsTweensSilently) {
+    auto& go = GameObject::Create("Crate");
+    int completes = 0;
+    auto t = DOMoveX(go.transform(), 5, 1);
+    t->OnComplete([&] { ++completes; });
+    Engine::StepFrames(5, 0.02);
+    Object::Destroy(&go);
+    Engine::StepFrames(60, 0.02);
+    EXPECT_FALSE(t->IsActive());
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(TweenManager::ActiveCount(), 0);
+}
+
+TEST_F(TransformTweensTest, KillByTransformLeavesOtherTargets) {
+    auto& a = GameObject::Create("A");
+    auto& b = GameObject::Create("B");
+    DOMoveX(a.transform(), 5, 1);
+    DOScale(a.transform(), 2, 1);
+    DOMoveX(b.transform(), 5, 1)->SetEase(Ease::Linear);
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(DOKill(a.transform(), true), 2);
+    EXPECT_FLOAT_EQ(a.transform().position().x, 5);
+    ExpectVec(a.transform().localScale(), {2, 2, 2});
+    Engine::StepFrames(24, 0.02);
+    EXPECT_NEAR(b.transform().position().x, 2.5f, 1e-4f);
+}
+
+TEST_F(TransformTweensTest, ToastSequenceRestartsFromItsCapturedStart) {
+    auto& toast = GameObject::Create("Toast");
+    toast.transform().SetLocalPosition({0, -750, 0});
+    auto seq = Sequence::Create();
+    seq->Append(DOLocalMoveY(toast.transform(), -500, 1)->SetEase(Ease::OutExpo).shared_from_this());
+    seq->Append(DOLocalMoveY(toast.transform(), -450, 0.5f)->SetEase(Ease::InExpo).shared_from_this());
+    seq->AppendCallback([&] { toast.transform().SetLocalScale(Vector3(0)); });
+    seq->SetAutoKill(false).SetUpdate(true);
+    Time::SetTimeScale(0.1f);
+    Engine::StepFrames(40, 0.02);  // 0.8 s real
+    float mid = toast.transform().localPosition().y;
+    EXPECT_GT(mid, -750);
+    EXPECT_LT(mid, -500);
+    seq->Restart();
+    EXPECT_FLOAT_EQ(toast.transform().localPosition().y, -750);
+    Engine::StepFrames(80, 0.02);  // 1.6 s real: done
+    EXPECT_FLOAT_EQ(toast.transform().localPosition().y, -450);
+    EXPECT_FLOAT_EQ(toast.transform().localScale().x, 0);
+    EXPECT_TRUE(seq->IsActive());
+}

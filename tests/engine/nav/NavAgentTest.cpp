@@ -211,4 +211,25 @@ TEST_F(NavAgentTest, WarpResetPathAndTeleport) {
     EXPECT_FALSE(agent.isOnNavMesh());
 }
 
+TEST_F(NavAgentTest, WanderingFromPointToPointNeverGetsStuck) {
+    // The way animals roam: a new point on every arrival, arrival being "remaining < stopping distance", points
+    // anywhere on the ground including against the box and the outer edge.
+    NavAgent agent(mesh_, {-6, 0, -6});
+    agent.speed = 3.0f;
+    agent.acceleration = 1000.0f;
+    agent.angularSpeed = 1000.0f;
+    agent.stoppingDistance = 2.0f;
+    const glm::vec3 points[] = {{6, 0, 6},  {0, 0, 1.2f}, {-9.9f, 0, 9.9f}, {9.9f, 0, -9.9f}, {0, 0, -1.3f},
+                                {1.7f, 0, 0}, {-6, 0, 6}, {0, 0, 9.6f},     {0, 0, -9.6f},    {-1.6f, 0, 0}};
+    for (const glm::vec3& p : points) {
+        ASSERT_TRUE(agent.SetDestination(p)) << p.x << "," << p.z;
+        const int steps = RunToArrival(agent, 1500);
+        ASSERT_GT(steps, 0) << "stuck on the way to " << p.x << "," << p.z;
+        // Stopping on arrival like the game does: a path to the own position.
+        ASSERT_TRUE(agent.SetDestination(agent.position()));
+        EXPECT_LT(agent.remainingDistance(), agent.stoppingDistance);
+    }
+}
+
 } // namespace
+

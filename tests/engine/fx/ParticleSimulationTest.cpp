@@ -12,6 +12,13 @@ namespace {
 
 constexpr float kDt = 0.02f;
 
+// Advances a system by n frames.
+void Steps(ParticleSimulation& ps, int n) {
+    for (int i = 0; i < n; ++i) {
+        ps.Step(kDt);
+    }
+}
+
 // Steps until the system stops; returns the game time that took (or -1 after maxSeconds).
 float RunUntilStopped(ParticleSimulation& ps, float maxSeconds) {
     float t = 0.0f;
@@ -80,9 +87,7 @@ TEST(ParticleSimulation, LoopingStaysAliveUntilStopThenFadesOut) {
         last = ps.particleCount();
     }
     EXPECT_TRUE(ps.IsAlive());
-    for (int i = 0; i < 6; ++i) {
-        ps.Step(kDt); // the youngest particle is gone half a second after Stop
-    }
+    Steps(ps, 6); // the youngest particle is gone half a second after Stop
     EXPECT_FALSE(ps.IsAlive());
     EXPECT_TRUE(ps.isStopped());
 
@@ -96,9 +101,7 @@ TEST(ParticleSimulation, StopAndClearEndsAtOnceWhileClearAloneKeepsPlaying) {
     ParticleSimulation ps;
     ps.settings.rateOverTime = 50.0f;
     ps.Play();
-    for (int i = 0; i < 10; ++i) {
-        ps.Step(kDt);
-    }
+    Steps(ps, 10);
     ASSERT_EQ(ps.particleCount(), 10);
 
     ps.Clear();
@@ -125,18 +128,14 @@ TEST(ParticleSimulation, PauseFreezesAndPlayResumes) {
     ParticleSimulation ps;
     ps.settings.rateOverTime = 50.0f;
     ps.Play();
-    for (int i = 0; i < 5; ++i) {
-        ps.Step(kDt);
-    }
+    Steps(ps, 5);
     ps.Pause();
     EXPECT_TRUE(ps.isPaused());
     EXPECT_FALSE(ps.isPlaying());
     EXPECT_TRUE(ps.IsAlive());
     const auto frozen = ps.particles();
     const float time = ps.time();
-    for (int i = 0; i < 50; ++i) {
-        ps.Step(kDt);
-    }
+    Steps(ps, 50);
     ASSERT_EQ(ps.particleCount(), int(frozen.size()));
     EXPECT_EQ(ps.particles()[0].position, frozen[0].position);
     EXPECT_EQ(ps.time(), time);
@@ -151,9 +150,7 @@ TEST(ParticleSimulation, EmissionRateBurstCyclesDelayAndCap) {
     rate.settings.rateOverTime = 10.0f;
     rate.settings.startLifetime = 100.0f;
     rate.Play();
-    for (int i = 0; i < 50; ++i) {
-        rate.Step(kDt);
-    }
+    Steps(rate, 50);
     EXPECT_EQ(rate.particleCount(), 10);
 
     ParticleSimulation capped;
@@ -167,9 +164,7 @@ TEST(ParticleSimulation, EmissionRateBurstCyclesDelayAndCap) {
     ParticleSimulation looping = Burst(3, 100.0f, 0.5f, true);
     looping.settings.bursts[0].time = 0.1f;
     looping.Play();
-    for (int i = 0; i < 100; ++i) {
-        looping.Step(kDt);
-    }
+    Steps(looping, 100);
     EXPECT_EQ(looping.particleCount(), 12);
 
     // Repeats of one burst, after a start delay.
@@ -178,18 +173,14 @@ TEST(ParticleSimulation, EmissionRateBurstCyclesDelayAndCap) {
     delayed.settings.bursts[0].interval = 0.5f;
     delayed.settings.startDelay = 1.0f;
     delayed.Play();
-    for (int i = 0; i < 50; ++i) {
-        delayed.Step(kDt);
-    }
+    Steps(delayed, 50);
     EXPECT_EQ(delayed.particleCount(), 0);
     const struct {
         int steps;
         int count;
     } checks[] = {{13, 2}, {25, 4}, {25, 6}, {50, 6}}; // at 0.26, 0.76, 1.26 and 2.26 s after the delay
     for (const auto& check : checks) {
-        for (int i = 0; i < check.steps; ++i) {
-            delayed.Step(kDt);
-        }
+        Steps(delayed, check.steps);
         EXPECT_EQ(delayed.particleCount(), check.count);
     }
 }
@@ -201,9 +192,7 @@ TEST(ParticleSimulation, ParticlesMoveAlongTheConeAndFallWithGravity) {
     ps.settings.shapeRadius = 0.0f;
     ps.settings.gravityModifier = 1.0f;
     ps.Play();
-    for (int i = 0; i < 50; ++i) {
-        ps.Step(kDt);
-    }
+    Steps(ps, 50);
     ASSERT_EQ(ps.particleCount(), 1);
     const engine::Particle& p = ps.particles()[0];
     EXPECT_NEAR(p.position.z, 2.0f, 1e-3f);
@@ -220,9 +209,7 @@ TEST(ParticleSimulation, FixedSeedRepeatsEveryPlay) {
     ps.settings.startSize = {0.5f, 2.0f};
     auto run = [&] {
         ps.Play();
-        for (int i = 0; i < 20; ++i) {
-            ps.Step(kDt);
-        }
+        Steps(ps, 20);
         auto out = ps.particles();
         ps.Stop(ParticleStopBehavior::StopEmittingAndClear);
         return out;

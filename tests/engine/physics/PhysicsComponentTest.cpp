@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrame = 0.02;  // one fixed step per frame
+
+// Records the physics callbacks it receives as "label:Kind:other".
+class ContactLog : public Behaviour {
+public:
+    static std::vector<std::string>& Lines() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    std::string label;
+    bool disableOnEnter = false;
+    void OnTriggerEnter(Collider& other) override {
+        Add("TriggerEnter", other.name());
+        if (disableOnEnter) other.gameObject().SetActive(false);
+    }
+    void OnTriggerStay(Collider& other) override { Add("TriggerStay", other.name()); }
+    void OnTriggerExit(Collider& other) override { Add("TriggerExit", other.name()); }
+    void OnCollisionEnter(Collision& c) override {
+        Add("CollisionEnter", c.gameObject->name());
+        normal = c.contacts.at(0).normal;
+    }
+    Vector3 normal{0.0f};
+
+private:
+    void Add(const char* kind, const std::string& other) { Lines().push_back(label + ":" + kind + ":" + other); }
+};
+
+class PhysicsComponents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        ContactLog::Lines().clear();
+        Physics::SetQueriesHitTriggers(true);
+    }
+    void TearDown() override { Engine::Reset(); }
+
+    static ContactLog& Log(GameObject& go, std::string label) {
+        auto& log = go.AddComponent<ContactLog>();
+        log.label = std::move(label);
+        return log;
+    }
+};
+
+TEST_F(PhysicsComponents, TriggerCallbacksReachEveryEnabledBehaviourOfBothObjects) {
+    auto& zone = GameObject::Create("zone");
+    zone.AddComponent<BoxCollider>().SetIsTrigger(true);
+    Log(zone, "zone");
+    Log(zone, "off").SetEnabled(false);
+    auto& bullet = GameObject::Create("bullet");
+    bullet.transform().SetPosition({-3, 0, 0});
+    bullet.AddComponent<SphereCollider>().SetRadius(0.1f);
+    bullet.AddComponent<Rigidbody>().SetIsKinematic(true);
+    Log(bullet, "bullet");
+
+    for (float x : {-3.0f, 0.0f, 0.2f, 3.0f}) {
+        bullet.transform().SetPosition({x, 0, 0});
+        Engine::StepFrame(kFrame);
+    }
+    std::vector<std::string> expected = {
+        "zone:TriggerEnter:bullet", "bullet:TriggerEnter:zone", "zone:TriggerStay:bullet",
+        "bullet:TriggerStay:zone",  "zone:TriggerExit:bullet",  "bullet:TriggerExit:zone",
+    };
+    EXPECT_EQ(ContactLog::Lines(), expected);
+}
+
+TEST_F(PhysicsComponents, RaycastReportsColliderTransformAndRigidbodyAndHonoursLayers) {
+    auto& water = GameObject::Create("water");
+    water.SetLayer(4);
+    water.transform().SetPosition({0, 0, 5});
+    auto& surface = water.AddComponent<BoxCollider>();
+    surface.SetSize({10, 10, 0.1f});
+    surface.SetIsTrigger(true);
+    auto& duck = GameObject::Create("duck");
+    duck.transform().SetPosition({0, 0, 10});
+    auto& body = duck.AddComponent<CapsuleCollider>();
+    auto& rb = duck.AddComponent<Rigidbody>();
+    rb.SetIsKinematic(true);
+    auto& hidden = GameObject::Create("hidden");
+    hidden.SetLayer(2);  // "Ignore Raycast"
+    hidden.transform().SetPosition({0, 0, 2});
+    hidden.AddComponent<SphereCollider>();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit, 2000.0f));
+    EXPECT_EQ(hit.collider.Get(), &surface) << "the aim ray sees the water trigger and skips Ignore Raycast";
+    EXPECT_EQ(hit.transform.Get(), &water.transform());
+    EXPECT_FALSE(hit.rigidbody);
+
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 2000.0f, Physics::DefaultRaycastLayers,
+                                 QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider.Get(), &body);
+    EXPECT_EQ(hit.rigidbody.Get(), &rb);
+    EXPECT_NEAR(hit.distance, 9.5f, 2e-3f);
+
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 2000.0f, LayerMask::GetMask("UI")));
+    EXPECT_FALSE(hit.collider) << "a miss leaves the hit empty";
+    EXPECT_EQ(Physics::RaycastAll(Ray({0, 0, 0}, {0, 0, 1}), kInfinity, Physics::AllLayers).size(), 3u);
+
+    Physics::SetQueriesHitTriggers(false);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider.Get(), &body);
+
+    // Moving the transform is seen by the next query without waiting for a step.
+    duck.transform().SetPosition({0, 0, 20});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 19.5f, 2e-3f);
+}
+
+TEST_F(PhysicsComponents, DynamicBodyFallsOntoGroundMeshAndBothHearTheCollision) {
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};
+    auto& ground = GameObject::Create("ground");
+    ground.AddComponent<MeshCollider>().SetSharedMesh(mesh);
+    auto& groundLog = Log(ground, "ground");
+    auto& crate = GameObject::Create("crate");
+    crate.transform().SetPosition({0, 2, 0});
+    crate.AddComponent<BoxCollider>();
+    crate.AddComponent<Rigidbody>();
+    auto& crateLog = Log(crate, "crate");
+
+    for (int i = 0; i < 100; ++i) Engine::StepFrame(kFrame);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+    EXPECT_EQ(ContactLog::Lines(), (std::vector<std::string>{"ground:CollisionEnter:crate",
+                                                             "crate:CollisionEnter:ground"}));
+    EXPECT_NEAR(crateLog.normal.y, 1.0f, 1e-3f) << "normal points towards the receiver";
+    EXPECT_NEAR(groundLog.normal.y, -1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsComponents, DestroyedAndDisabledCollidersLeaveTheWorld) {
+    auto& zone = GameObject::Create("zone");
+    zone.AddComponent<BoxCollider>().SetIsTrigger(true);
+    auto& a = GameObject::Create("a");
+    a.AddComponent<SphereCollider>();
+    a.AddComponent<Rigidbody>().SetIsKinematic(true);
+    Log(zone, "zone").disableOnEnter = true;
+    Log(a, "a");
+    size_t before = Physics::World().BodyCount();
+
+    Engine::StepFrame(kFrame);
+    // The zone switched "a" off from inside its callback: "a" hears nothing and is out of the world.
+    EXPECT_EQ(ContactLog::Lines(), std::vector<std::string>{"zone:TriggerEnter:a"});
+    EXPECT_EQ(Physics::World().BodyCount(), before - 1);
+    a.SetActive(true);
+    EXPECT_EQ(Physics::World().BodyCount(), before);
+
+    Object::Destroy(&a);
+    Engine::StepFrame(kFrame);
+    EXPECT_EQ(Physics::World().BodyCount(), before - 1);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.1f).size() == 1u);
+    auto& box = *zone.GetComponent<BoxCollider>();
+    box.SetEnabled(false);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.1f).empty());
+    EXPECT_EQ(box.bounds().extents, Vector3(0.0f)) << "a collider out of the world has empty bounds";
+}
+
+TEST_F(PhysicsComponents, RigidbodyWithoutColliderFallsAndColliderBoundsFollowTheTransform) {
+    auto& fish = GameObject::Create("fish");
+    fish.transform().SetPosition({0, 10, 0});
+    auto& rb = fish.AddComponent<Rigidbody>();
+    rb.AddForce({0, 0, 2}, ForceMode::VelocityChange);
+    for (int i = 0; i < 50; ++i) Engine::StepFrame(kFrame);
+    Vector3 p = fish.transform().position();
+    EXPECT_NEAR(p.z, 2.0f, 1e-3f);
+    EXPECT_NEAR(p.y, 10.0f - 0.5f * 9.81f * 1.0f, 0.15f);
+
+    auto& parent = GameObject::Create("boat");
+    auto& child = GameObject::Create("board", &parent.transform());
+    child.transform().SetLocalPosition({1, 0, 0});
+    auto& box = child.AddComponent<BoxCollider>();
+    box.SetSize({2, 2, 2});
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetLocalScale({2, 2, 2});
+    Bounds b = box.bounds();
+    EXPECT_NEAR(b.center.x, 12.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.x, 2.0f, 1e-4f);
+    Vector3 near = box.ClosestPointOnBounds({0, 5, 0});
+    EXPECT_NEAR(near.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(near.y, 2.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -323,7 +323,11 @@ void AnimatorRuntime::Update(float dt) {
     }
     if (!onEvent) return;
     auto callback = onEvent;
-    for (const auto& e : events) callback(e);
+    auto alive = alive_;
+    for (const auto& e : events) {
+        callback(e);
+        if (!*alive) return;
+    }
 }
 
 AnimatorStateInfo AnimatorRuntime::Info(const AnimatorLayer& layer, const StateRun& run) const {

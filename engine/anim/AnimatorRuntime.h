@@ -65,6 +65,9 @@ public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
     AnimatorRuntime() = default;
+    ~AnimatorRuntime() { *alive_ = false; }
+    AnimatorRuntime(const AnimatorRuntime&) = delete;
+    AnimatorRuntime& operator=(const AnimatorRuntime&) = delete;
     /// A runtime in the default states of a controller.
     explicit AnimatorRuntime(std::shared_ptr<const AnimatorController> controller);
 
@@ -170,6 +173,8 @@ private:
     std::vector<Value> values_;
     std::vector<LayerRun> layers_;
     mutable std::set<std::string, std::less<>> warned_;
+    // Lets Update notice an event handler that destroyed this runtime.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace engine

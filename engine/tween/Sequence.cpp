@@ -66,7 +66,7 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
 }
 
 void Sequence::Apply(float loopTime, int loopIndex, bool backward) {
-    auto keepAlive = shared_from_this();
+    auto keepAlive = weak_from_this().lock();
     double t = std::clamp<double>(loopTime, 0, duration_);
     // A new loop (restart type) first runs the old one to its end, then starts again from zero.
     if (loopIndex != lastLoop_ && !backward && previous_ >= 0 && previous_ < duration_) {

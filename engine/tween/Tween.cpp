@@ -132,7 +132,7 @@ void Tween::Advance(float dt) {
 
 void Tween::GotoPosition(double position, bool forceEnd) {
     if (killed_) return;
-    auto keepAlive = shared_from_this();
+    auto keepAlive = weak_from_this().lock();
     double full = FullDuration();
     position_ = std::clamp(position, 0.0, full);
     if (position_ < delay_ && !forceEnd) {

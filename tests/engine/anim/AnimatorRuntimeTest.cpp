@@ -330,3 +330,17 @@ TEST(AnimatorControllerJson, MissingClipWarnsAndPlaysAsOneSecondState) {
     anim.Update(0.5f);
     EXPECT_FLOAT_EQ(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
 }
+
+TEST(AnimatorRuntimeLife, HandlerDestroyingTheRuntimeStopsFurtherEvents) {
+    auto controller = Load(kAnimal);
+    auto anim = std::make_unique<AnimatorRuntime>(controller);
+    int calls = 0;
+    anim->onEvent = [&](const AnimationEvent&) {
+        ++calls;
+        anim.reset();
+    };
+    anim->Play("attacked", 0, 0);
+    anim->Update(2);  // crosses "Pause" and "Restart" in one step
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(anim, nullptr);
+}

@@ -248,8 +248,7 @@ void EventSystem::Update() {
                    false);
 }
 
-bool EventSystem::ClickObject(GameObject &object) {
-    PointerEventData data;
+GameObject *EventSystem::PressObject(GameObject &object, PointerEventData &data) {
     data.position = data.pressPosition = CentreOf(object);
     data.pressed = true;
     data.eligibleForClick = true;
@@ -260,6 +259,12 @@ bool EventSystem::ClickObject(GameObject &object) {
     data.pointerPress = pressed;
     if (EventSystem *system = current())
         system->selected_ = pressed ? pressed : &object;
+    return pressed;
+}
+
+bool EventSystem::ClickObject(GameObject &object) {
+    PointerEventData data;
+    GameObject *pressed = PressObject(object, data);
     Execute<IPointerUpHandler>(pressed, "OnPointerUp", [&](auto &h) { h.OnPointerUp(data); });
     if (!pressed || HandlerObject<IPointerClickHandler>(&object) != pressed)
         return false;
@@ -275,16 +280,10 @@ bool EventSystem::Click(std::string_view path) {
 
 bool EventSystem::PointerDown(std::string_view path) {
     GameObject *object = FindTarget("PointerDown", path);
-    if (!object)
-        return false;
     PointerEventData data;
-    data.position = data.pressPosition = CentreOf(*object);
-    data.pressed = true;
-    GameObject *pressed =
-        ExecuteHierarchy<IPointerDownHandler>(object, "OnPointerDown", [&](auto &h) { h.OnPointerDown(data); });
-    if (EventSystem *system = current())
-        system->selected_ = pressed ? pressed : object;
-    return true;
+    if (object)
+        PressObject(*object, data);
+    return object != nullptr;
 }
 
 bool EventSystem::PointerUp(std::string_view path) {

@@ -68,6 +68,7 @@ class EventSystem : public Behaviour {
         // The object under the pointer and its parents, deepest first; they have had their enter.
         std::vector<Ref<GameObject>> hovered;
     };
+    static GameObject *PressObject(GameObject &object, PointerEventData &data);
     static void UpdateHover(PointerState &state, GameObject *target);
     void Press(PointerEventData &data, GameObject *hit);
     static void Release(PointerEventData &data, GameObject *hit);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
@@ -368,6 +370,42 @@ std::shared_ptr<NavMesh> NavMesh::Load(std::span<const std::uint8_t> blob) {
         return nullptr;
     }
     return mesh;
+}
+
+std::shared_ptr<NavMesh> NavMesh::LoadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Debug::LogErrorf("NavMesh load: cannot open \"{}\"", file.string());
+        return nullptr;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto mesh = Load(bytes);
+    if (!mesh) {
+        Debug::LogErrorf("NavMesh load: \"{}\" was not loaded", file.string());
+    }
+    return mesh;
+}
+
+bool NavMesh::SaveFile(const std::filesystem::path& file) const {
+    const std::vector<std::uint8_t> bytes = Save();
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!bytes.empty() && out.good()) {
+            out.close();
+            std::error_code ec;
+            std::filesystem::rename(temp, file, ec);
+            if (!ec) {
+                return true;
+            }
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    Debug::LogErrorf("NavMesh save: cannot write \"{}\"", file.string());
+    return false;
 }
 
 int NavMesh::polygonCount() const {

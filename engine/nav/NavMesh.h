@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <span>
@@ -60,12 +61,18 @@ public:
     /// Loads a mesh from a blob written by Save; returns none and logs an error when the blob is corrupt.
     static std::shared_ptr<NavMesh> Load(std::span<const std::uint8_t> blob);
 
+    /// Loads a baked mesh from a file; none (with a logged error naming the file) when missing or damaged.
+    static std::shared_ptr<NavMesh> LoadFile(const std::filesystem::path& file);
+
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
     /// The bytes of this mesh, for baking into content.
     std::vector<std::uint8_t> Save() const;
+    /// Writes the baked bytes to a file (through a temporary file, so a failed write leaves the old one); false
+    /// with a logged error when writing fails.
+    bool SaveFile(const std::filesystem::path& file) const;
 
     /// Nearest point on the mesh within maxDistance of a point.
     bool SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance) const;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,24 @@ TEST_F(NavMeshTest, BakedBlobRoundTripsAndDamageIsRefused) {
         EXPECT_FALSE(NavMesh::Load(bytes));
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     }
+}
+
+TEST_F(NavMeshTest, BakedFileRoundTripsAndAMissingFileIsAnError) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "navmesh_file_test";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "stage.navmesh";
+    ASSERT_TRUE(mesh_->SaveFile(file));
+    EXPECT_FALSE(std::filesystem::exists(dir / "stage.navmesh.tmp"));
+    auto loaded = NavMesh::LoadFile(file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->polygonCount(), mesh_->polygonCount());
+
+    engine::LogCapture log;
+    EXPECT_FALSE(NavMesh::LoadFile(dir / "missing.navmesh"));
+    EXPECT_TRUE(log.Contains("NavMesh load: cannot open \"" + (dir / "missing.navmesh").string() + "\""));
+    EXPECT_FALSE(mesh_->SaveFile(dir / "no" / "such" / "folder.navmesh"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(NavMeshBuild, BadInputIsRefusedWithAnError) {

@@ -8,37 +8,42 @@
 namespace {
 
 class Spinner : public engine::Behaviour {
-public:
+  public:
     int ticks = 0;
     void Update() override { ++ticks; }
 };
 
 class Waiter : public engine::Behaviour {
-public:
+  public:
     engine::Routine Wait() {
-        for (;;) co_await engine::WaitForSeconds(1000.0f);
+        for (;;)
+            co_await engine::WaitForSeconds(1000.0f);
     }
 };
 
-void BM_FrameWithBehaviours(benchmark::State& state) {
+void BM_FrameWithBehaviours(benchmark::State &state) {
     engine::Engine::Reset();
-    for (int i = 0; i < state.range(0); ++i) engine::GameObject::Create("spinner").AddComponent<Spinner>();
-    engine::Engine::StepFrame(0.02);  // the Starts
-    for (auto _ : state) engine::Engine::StepFrame(0.02);
+    for (int i = 0; i < state.range(0); ++i)
+        engine::GameObject::Create("spinner").AddComponent<Spinner>();
+    engine::Engine::StepFrame(0.02); // the Starts
+    for (auto _ : state)
+        engine::Engine::StepFrame(0.02);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     engine::Engine::Reset();
 }
 BENCHMARK(BM_FrameWithBehaviours)->Arg(10000);
 
-void BM_FrameWithWaitingRoutines(benchmark::State& state) {
+void BM_FrameWithWaitingRoutines(benchmark::State &state) {
     engine::Engine::Reset();
-    auto& waiter = engine::GameObject::Create("waiter").AddComponent<Waiter>();
-    for (int i = 0; i < state.range(0); ++i) waiter.StartCoroutine(waiter.Wait());
+    auto &waiter = engine::GameObject::Create("waiter").AddComponent<Waiter>();
+    for (int i = 0; i < state.range(0); ++i)
+        waiter.StartCoroutine(waiter.Wait());
     engine::Engine::StepFrame(0.02);
-    for (auto _ : state) engine::Engine::StepFrame(0.02);
+    for (auto _ : state)
+        engine::Engine::StepFrame(0.02);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     engine::Engine::Reset();
 }
 BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(1000);
 
-}  // namespace
+} // namespace

@@ -22,7 +22,7 @@ struct Collision;
 /// every change of effective activity (object active in hierarchy and `enabled`); Start once, before the first
 /// Update; OnDestroy when destroyed (only for behaviours that were awoken).
 class Behaviour : public Component {
-public:
+  public:
     Behaviour() = default;
     ~Behaviour() override;
 
@@ -48,18 +48,18 @@ public:
     virtual void OnApplicationQuit() {}
 
     /// Physics callbacks; called by the physics area.
-    virtual void OnTriggerEnter(Collider& other) { (void)other; }
-    virtual void OnTriggerStay(Collider& other) { (void)other; }
-    virtual void OnTriggerExit(Collider& other) { (void)other; }
-    virtual void OnCollisionEnter(Collision& collision) { (void)collision; }
-    virtual void OnCollisionStay(Collision& collision) { (void)collision; }
-    virtual void OnCollisionExit(Collision& collision) { (void)collision; }
+    virtual void OnTriggerEnter(Collider &other) { (void)other; }
+    virtual void OnTriggerStay(Collider &other) { (void)other; }
+    virtual void OnTriggerExit(Collider &other) { (void)other; }
+    virtual void OnCollisionEnter(Collision &collision) { (void)collision; }
+    virtual void OnCollisionStay(Collision &collision) { (void)collision; }
+    virtual void OnCollisionExit(Collision &collision) { (void)collision; }
 
     /// Order of this type's callbacks among other types in one phase (lower first; default 0). A registered order
     /// (SetExecutionOrder) for the type name wins over this.
     virtual int ExecutionOrder() const { return 0; }
     /// Registers the execution order of a type by its TypeName().
-    static void SetExecutionOrder(const std::string& typeName, int order);
+    static void SetExecutionOrder(const std::string &typeName, int order);
     /// Forgets every registered execution order.
     static void ClearExecutionOrders();
     /// The order in effect for this behaviour.
@@ -71,30 +71,30 @@ public:
     /// Starts a routine under a name that StopCoroutine(name) can stop.
     Coroutine StartCoroutine(std::string name, Routine routine);
     /// Stops one routine.
-    void StopCoroutine(const Coroutine& routine);
+    void StopCoroutine(const Coroutine &routine);
     /// Stops every routine started under this name.
     void StopCoroutine(std::string_view name);
     /// Stops every routine of this behaviour.
     void StopAllCoroutines();
 
     /// Registers a method callable by name through Invoke/InvokeRepeating (replaces one of the same name).
-    void RegisterMethod(const std::string& name, std::function<void()> method);
+    void RegisterMethod(const std::string &name, std::function<void()> method);
     /// Calls the named method after `delay` s of game time (in the delayed-call phase).
-    void Invoke(const std::string& name, float delay);
+    void Invoke(const std::string &name, float delay);
     /// Calls the named method after `time` s of game time, then every `repeatRate` s.
-    void InvokeRepeating(const std::string& name, float time, float repeatRate);
+    void InvokeRepeating(const std::string &name, float time, float repeatRate);
     /// Cancels every pending delayed call of this behaviour.
     void CancelInvoke();
     /// Cancels the pending delayed calls of one method.
-    void CancelInvoke(const std::string& name);
+    void CancelInvoke(const std::string &name);
     /// True when some delayed call of this behaviour is pending.
     bool IsInvoking() const;
     /// True when a delayed call of this method is pending.
-    bool IsInvoking(const std::string& name) const;
+    bool IsInvoking(const std::string &name) const;
     /// Calls a registered method now; false (and a logged error) when none has this name.
-    bool CallMethod(const std::string& name);
+    bool CallMethod(const std::string &name);
 
-private:
+  private:
     friend class Lifecycle;
     friend class GameObject;
     bool enabled_ = true;
@@ -108,4 +108,4 @@ private:
     std::map<std::string, std::function<void()>, std::less<>> methods_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -10,22 +10,23 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform &Component::transform() const { return gameObject_->transform(); }
 
-const std::string& Component::name() const {
+const std::string &Component::name() const {
     static const std::string none;
     return gameObject_ ? gameObject_->name() : none;
 }
 
 void Component::SetName(std::string name) {
-    if (gameObject_) gameObject_->SetName(std::move(name));
+    if (gameObject_)
+        gameObject_->SetName(std::move(name));
 }
 
-const std::string& Component::tag() const { return gameObject_->tag(); }
+const std::string &Component::tag() const { return gameObject_->tag(); }
 
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
 
-const char* Component::TypeName() const {
+const char *Component::TypeName() const {
     // The C++ name without namespaces, computed once per type.
     static std::map<std::type_index, std::string> names;
     static std::mutex mutex;
@@ -39,19 +40,19 @@ const char* Component::TypeName() const {
     return it->second.c_str();
 }
 
-void Component::RegisterMessage(const std::string& message, MessageHandler handler) {
+void Component::RegisterMessage(const std::string &message, MessageHandler handler) {
     messages_[message] = std::move(handler);
 }
 
-void Component::UnregisterMessage(const std::string& message) { messages_.erase(message); }
+void Component::UnregisterMessage(const std::string &message) { messages_.erase(message); }
 
-const MessageHandler* Component::FindMessageHandler(const std::string& message) const {
+const MessageHandler *Component::FindMessageHandler(const std::string &message) const {
     auto it = messages_.find(message);
     return it == messages_.end() ? nullptr : &it->second;
 }
 
-void Component::SendMessage(const std::string& message, const MessageArg& arg, SendMessageOptions options) {
+void Component::SendMessage(const std::string &message, const MessageArg &arg, SendMessageOptions options) {
     gameObject_->SendMessage(message, arg, options);
 }
 
-}  // namespace engine
+} // namespace engine

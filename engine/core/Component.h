@@ -15,64 +15,59 @@ class GameObject;
 class Transform;
 
 /// Handler of a named message.
-using MessageHandler = std::function<void(const MessageArg&)>;
+using MessageHandler = std::function<void(const MessageArg &)>;
 
 /// A part of a GameObject; owned by it. Subclass Behaviour for lifecycle callbacks.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
     /// The object this component is attached to.
-    GameObject& gameObject() const { return *gameObject_; }
+    GameObject &gameObject() const { return *gameObject_; }
     /// True once attached to an object.
     bool IsAttached() const { return gameObject_ != nullptr; }
     /// The object's transform.
-    Transform& transform() const;
+    Transform &transform() const;
     /// The object's name.
-    const std::string& name() const override;
+    const std::string &name() const override;
     /// Renames the object.
     void SetName(std::string name) override;
     /// The object's tag.
-    const std::string& tag() const;
+    const std::string &tag() const;
     /// True when the object's tag equals `tag`.
     bool CompareTag(std::string_view tag) const;
 
     /// Registered type name of this component (used by the type registry, scene files and messages). Defaults to
     /// the demangled C++ name without namespaces.
-    virtual const char* TypeName() const;
+    virtual const char *TypeName() const;
 
     /// Registers a handler for SendMessage(name, ...) sent to this component's object (one per name; replaces).
-    void RegisterMessage(const std::string& message, MessageHandler handler);
+    void RegisterMessage(const std::string &message, MessageHandler handler);
     /// Removes the handler of a message.
-    void UnregisterMessage(const std::string& message);
+    void UnregisterMessage(const std::string &message);
     /// The handler of a message, or nullptr.
-    const MessageHandler* FindMessageHandler(const std::string& message) const;
+    const MessageHandler *FindMessageHandler(const std::string &message) const;
 
     /// Forwards to the object's SendMessage.
-    void SendMessage(const std::string& message, const MessageArg& arg = {},
+    void SendMessage(const std::string &message, const MessageArg &arg = {},
                      SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
     /// Forwards to the object's GetComponent.
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T *GetComponent() const;
     /// Forwards to the object's GetComponents.
-    template <class T>
-    std::vector<T*> GetComponents() const;
+    template <class T> std::vector<T *> GetComponents() const;
     /// Forwards to the object's GetComponentInChildren.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T *GetComponentInChildren(bool includeInactive = false) const;
     /// Forwards to the object's GetComponentsInChildren.
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T *> GetComponentsInChildren(bool includeInactive = false) const;
     /// Forwards to the object's GetComponentInParent.
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T> T *GetComponentInParent() const;
 
-private:
+  private:
     friend class GameObject;
-    GameObject* gameObject_ = nullptr;
+    GameObject *gameObject_ = nullptr;
     std::map<std::string, MessageHandler, std::less<>> messages_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -34,43 +34,52 @@ struct State {
     std::chrono::steady_clock::time_point last;
 };
 
-State& S() {
+State &S() {
     static State state;
     return state;
 }
 
-const char* PhaseName(Phase p) {
+const char *PhaseName(Phase p) {
     switch (p) {
-    case Phase::Input: return "Input";
-    case Phase::Physics: return "Physics";
-    case Phase::Triggers: return "Triggers";
-    case Phase::PreUpdate: return "PreUpdate";
-    case Phase::Tweens: return "Tweens";
-    case Phase::Animators: return "Animators";
-    case Phase::Render: return "Render";
-    case Phase::EndFrame: return "EndFrame";
+    case Phase::Input:
+        return "Input";
+    case Phase::Physics:
+        return "Physics";
+    case Phase::Triggers:
+        return "Triggers";
+    case Phase::PreUpdate:
+        return "PreUpdate";
+    case Phase::Tweens:
+        return "Tweens";
+    case Phase::Animators:
+        return "Animators";
+    case Phase::Render:
+        return "Render";
+    case Phase::EndFrame:
+        return "EndFrame";
     }
     return "?";
 }
 
 void RunHooks(Phase phase) {
-    State& s = S();
+    State &s = S();
     ++s.running;
     // Hooks added meanwhile run from the next time on.
     size_t count = s.hooks.size();
     for (size_t i = 0; i < count; ++i) {
-        if (s.hooks[i].phase != phase || s.hooks[i].removed) continue;
-        auto fn = s.hooks[i].fn;  // the hook may remove itself
-        const std::string& name = s.hooks[i].name;
+        if (s.hooks[i].phase != phase || s.hooks[i].removed)
+            continue;
+        auto fn = s.hooks[i].fn; // the hook may remove itself
+        const std::string &name = s.hooks[i].name;
         Engine::Guard(name.empty() ? std::string(PhaseName(phase)) + " hook" : name, fn);
     }
     if (--s.running == 0) {
-        s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [](const Hook& h) { return h.removed; }),
+        s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [](const Hook &h) { return h.removed; }),
                       s.hooks.end());
     }
 }
 
-}  // namespace
+} // namespace
 
 void Engine::StepFrame(double seconds) {
     Time::BeginFrame(seconds);
@@ -100,11 +109,12 @@ void Engine::StepFrame(double seconds) {
 }
 
 void Engine::StepFrames(int frames, double seconds) {
-    for (int i = 0; i < frames; ++i) StepFrame(seconds);
+    for (int i = 0; i < frames; ++i)
+        StepFrame(seconds);
 }
 
 void Engine::RunFrame() {
-    State& s = S();
+    State &s = S();
     auto now = std::chrono::steady_clock::now();
     double seconds = s.clockStarted ? std::chrono::duration<double>(now - s.last).count() : 0.0;
     s.clockStarted = true;
@@ -113,33 +123,34 @@ void Engine::RunFrame() {
 }
 
 int Engine::AddHook(Phase phase, std::function<void()> hook, std::string name) {
-    State& s = S();
+    State &s = S();
     int id = s.nextId++;
     s.hooks.push_back({id, phase, std::move(hook), std::move(name)});
     return id;
 }
 
 void Engine::RemoveHook(int id) {
-    State& s = S();
-    for (auto& h : s.hooks) {
-        if (h.id == id) h.removed = true;
+    State &s = S();
+    for (auto &h : s.hooks) {
+        if (h.id == id)
+            h.removed = true;
     }
     if (s.running == 0) {
-        s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [](const Hook& h) { return h.removed; }),
+        s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [](const Hook &h) { return h.removed; }),
                       s.hooks.end());
     }
 }
 
 void Engine::NotifyFocus(bool focused) {
-    Lifecycle::ForEachLive("OnApplicationFocus", [focused](Behaviour& b) { b.OnApplicationFocus(focused); });
+    Lifecycle::ForEachLive("OnApplicationFocus", [focused](Behaviour &b) { b.OnApplicationFocus(focused); });
 }
 
 void Engine::NotifyPause(bool paused) {
-    Lifecycle::ForEachLive("OnApplicationPause", [paused](Behaviour& b) { b.OnApplicationPause(paused); });
+    Lifecycle::ForEachLive("OnApplicationPause", [paused](Behaviour &b) { b.OnApplicationPause(paused); });
 }
 
 void Engine::NotifyQuit() {
-    Lifecycle::ForEachLive("OnApplicationQuit", [](Behaviour& b) { b.OnApplicationQuit(); });
+    Lifecycle::ForEachLive("OnApplicationQuit", [](Behaviour &b) { b.OnApplicationQuit(); });
 }
 
 void Engine::RequestQuit() { S().quit = true; }
@@ -154,21 +165,21 @@ void Engine::Reset() {
     Time::Reset();
     Input::Reset();
     LayerMask::ResetNames();
-    State& s = S();
+    State &s = S();
     s.hooks.clear();
     s.running = 0;
     s.quit = false;
     s.clockStarted = false;
 }
 
-void Engine::Guard(const std::string& where, const std::function<void()>& fn) {
+void Engine::Guard(const std::string &where, const std::function<void()> &fn) {
     try {
         fn();
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         Debug::LogErrorf("{} failed: {}", where, e.what());
     } catch (...) {
         Debug::LogErrorf("{} failed: unknown exception", where);
     }
 }
 
-}  // namespace engine
+} // namespace engine

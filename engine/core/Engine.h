@@ -28,7 +28,7 @@ enum class Phase { Input, Physics, Triggers, PreUpdate, Tweens, Animators, Rende
 
 /// Runs frames. Everything is single-threaded and static: one engine per process.
 class Engine {
-public:
+  public:
     /// Runs one frame with `seconds` of simulated real time (headless runs and tests; never sleeps).
     static void StepFrame(double seconds);
     /// Runs `frames` frames of `seconds` each.
@@ -55,7 +55,7 @@ public:
     static void Reset();
 
     /// Runs a callback guarded like the frame loop does: an exception is logged with `where` and swallowed.
-    static void Guard(const std::string& where, const std::function<void()>& fn);
+    static void Guard(const std::string &where, const std::function<void()> &fn);
 };
 
-}  // namespace engine
+} // namespace engine

@@ -14,16 +14,17 @@ GameObject::GameObject(std::string name) { Object::SetName(std::move(name)); }
 
 GameObject::~GameObject() {
     // Components go first (the transform last), each marked destroyed before it is freed.
-    for (auto it = components_.rbegin(); it != components_.rend(); ++it) it->reset();
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it)
+        it->reset();
     components_.clear();
 }
 
-GameObject& GameObject::Create(std::string name, Transform* parent) {
-    Scene& scene = parent ? parent->gameObject().scene() : SceneManager::GetActiveScene();
+GameObject &GameObject::Create(std::string name, Transform *parent) {
+    Scene &scene = parent ? parent->gameObject().scene() : SceneManager::GetActiveScene();
     return Lifecycle::NewObject(std::move(name), scene, parent);
 }
 
-GameObject& GameObject::Create(std::string name, Scene& scene) {
+GameObject &GameObject::Create(std::string name, Scene &scene) {
     return Lifecycle::NewObject(std::move(name), scene, nullptr);
 }
 
@@ -36,38 +37,41 @@ void GameObject::SetLayer(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* go = this; go; go = go->ParentObject()) {
-        if (!go->activeSelf_) return false;
+    for (const GameObject *go = this; go; go = go->ParentObject()) {
+        if (!go->activeSelf_)
+            return false;
     }
     return true;
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     Lifecycle::Refresh(*this);
 }
 
-GameObject* GameObject::ParentObject() const {
-    Transform* p = transform_ ? transform_->parent() : nullptr;
+GameObject *GameObject::ParentObject() const {
+    Transform *p = transform_ ? transform_->parent() : nullptr;
     return p ? &p->gameObject() : nullptr;
 }
 
-void GameObject::MoveTreeToScene(Scene* scene) {
+void GameObject::MoveTreeToScene(Scene *scene) {
     scene_ = scene;
-    for (Transform* c : transform_->children()) c->gameObject().MoveTreeToScene(scene);
+    for (Transform *c : transform_->children())
+        c->gameObject().MoveTreeToScene(scene);
 }
 
-Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
-    Component* c = component.get();
-    if (auto* t = dynamic_cast<Transform*>(c)) {
+Component &GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component *c = component.get();
+    if (auto *t = dynamic_cast<Transform *>(c)) {
         if (transform_) {
             if (typeid(*t) == typeid(*transform_)) {
                 Debug::LogWarningf("GameObject '{}' already has a {}", name(), t->TypeName());
                 return *transform_;
             }
             // A Transform subclass takes the plain one's place and everything attached to it.
-            Transform* old = transform_;
+            Transform *old = transform_;
             t->gameObject_ = this;
             t->TakeOverFrom(*old);
             transform_ = t;
@@ -82,35 +86,41 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     }
     c->gameObject_ = this;
     components_.push_back(std::move(component));
-    if (auto* b = dynamic_cast<Behaviour*>(c)) Lifecycle::RefreshBehaviour(*b);
+    if (auto *b = dynamic_cast<Behaviour *>(c))
+        Lifecycle::RefreshBehaviour(*b);
     return *c;
 }
 
-std::vector<Component*> GameObject::GetAllComponents() const {
-    std::vector<Component*> out;
+std::vector<Component *> GameObject::GetAllComponents() const {
+    std::vector<Component *> out;
     out.reserve(components_.size());
-    for (auto& c : components_) out.push_back(c.get());
+    for (auto &c : components_)
+        out.push_back(c.get());
     return out;
 }
 
-void GameObject::VisitTree(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const {
+void GameObject::VisitTree(bool includeInactive, const std::function<bool(const GameObject &)> &visit) const {
     // Depth first, pre-order; stops as soon as visit returns false.
-    std::vector<const GameObject*> stack{this};
+    std::vector<const GameObject *> stack{this};
     while (!stack.empty()) {
-        const GameObject* go = stack.back();
+        const GameObject *go = stack.back();
         stack.pop_back();
-        if (!includeInactive && !go->activeInHierarchy()) continue;
-        if (!visit(*go)) return;
-        const auto& children = go->transform_->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        if (!includeInactive && !go->activeInHierarchy())
+            continue;
+        if (!visit(*go))
+            return;
+        const auto &children = go->transform_->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
 }
 
-void GameObject::SendMessage(const std::string& message, const MessageArg& arg, SendMessageOptions options) {
+void GameObject::SendMessage(const std::string &message, const MessageArg &arg, SendMessageOptions options) {
     // Handlers may add or destroy components; walk a snapshot and skip the dead.
     std::vector<Ref<Component>> targets;
-    for (auto& c : components_) {
-        if (c->FindMessageHandler(message)) targets.emplace_back(c.get());
+    for (auto &c : components_) {
+        if (c->FindMessageHandler(message))
+            targets.emplace_back(c.get());
     }
     if (targets.empty()) {
         if (options == SendMessageOptions::RequireReceiver) {
@@ -118,26 +128,29 @@ void GameObject::SendMessage(const std::string& message, const MessageArg& arg, 
         }
         return;
     }
-    for (auto& ref : targets) {
-        Component* c = ref.Get();
-        if (!c) continue;
-        const MessageHandler* handler = c->FindMessageHandler(message);
-        if (!handler) continue;
-        MessageHandler call = *handler;  // the handler may replace itself
+    for (auto &ref : targets) {
+        Component *c = ref.Get();
+        if (!c)
+            continue;
+        const MessageHandler *handler = c->FindMessageHandler(message);
+        if (!handler)
+            continue;
+        MessageHandler call = *handler; // the handler may replace itself
         Lifecycle::Call(*c, message.c_str(), [&] { call(arg); });
     }
 }
 
-void GameObject::BroadcastMessage(const std::string& message, const MessageArg& arg, SendMessageOptions options) {
+void GameObject::BroadcastMessage(const std::string &message, const MessageArg &arg, SendMessageOptions options) {
     std::vector<Ref<GameObject>> objects;
-    VisitTree(true, [&](const GameObject& go) {
-        objects.emplace_back(const_cast<GameObject*>(&go));
+    VisitTree(true, [&](const GameObject &go) {
+        objects.emplace_back(const_cast<GameObject *>(&go));
         return true;
     });
     bool any = false;
-    for (auto& ref : objects) {
-        if (GameObject* go = ref.Get()) {
-            for (auto& c : go->components_) any = any || c->FindMessageHandler(message);
+    for (auto &ref : objects) {
+        if (GameObject *go = ref.Get()) {
+            for (auto &c : go->components_)
+                any = any || c->FindMessageHandler(message);
             go->SendMessage(message, arg, SendMessageOptions::DontRequireReceiver);
         }
     }
@@ -146,15 +159,16 @@ void GameObject::BroadcastMessage(const std::string& message, const MessageArg& 
     }
 }
 
-void GameObject::ForEachActiveObject(const std::function<bool(GameObject&)>& visit) {
-    for (Scene* scene : SceneManager::GetLoadedScenes()) {
-        for (GameObject* root : scene->GetRootGameObjects()) {
+void GameObject::ForEachActiveObject(const std::function<bool(GameObject &)> &visit) {
+    for (Scene *scene : SceneManager::GetLoadedScenes()) {
+        for (GameObject *root : scene->GetRootGameObjects()) {
             bool go_on = true;
-            root->VisitTree(false, [&](const GameObject& go) {
-                go_on = visit(const_cast<GameObject&>(go));
+            root->VisitTree(false, [&](const GameObject &go) {
+                go_on = visit(const_cast<GameObject &>(go));
                 return go_on;
             });
-            if (!go_on) return;
+            if (!go_on)
+                return;
         }
     }
 }
@@ -162,70 +176,81 @@ void GameObject::ForEachActiveObject(const std::function<bool(GameObject&)>& vis
 namespace {
 
 // True when `go` is named like the last part of `parts` and its ancestors match the parts before, nearest first.
-bool MatchesPath(GameObject& go, const std::vector<std::string_view>& parts, bool fromRoot) {
-    Transform* t = &go.transform();
+bool MatchesPath(GameObject &go, const std::vector<std::string_view> &parts, bool fromRoot) {
+    Transform *t = &go.transform();
     for (size_t i = parts.size(); i-- > 0;) {
-        if (!t || t->name() != parts[i]) return false;
+        if (!t || t->name() != parts[i])
+            return false;
         t = t->parent();
     }
     return !fromRoot || t == nullptr;
 }
 
-}  // namespace
+} // namespace
 
-GameObject* GameObject::Find(std::string_view nameOrPath) {
+GameObject *GameObject::Find(std::string_view nameOrPath) {
     bool fromRoot = !nameOrPath.empty() && nameOrPath.front() == '/';
-    if (fromRoot) nameOrPath.remove_prefix(1);
+    if (fromRoot)
+        nameOrPath.remove_prefix(1);
     std::vector<std::string_view> parts;
     size_t start = 0;
     while (true) {
         size_t slash = nameOrPath.find('/', start);
         parts.push_back(nameOrPath.substr(start, slash == std::string_view::npos ? slash : slash - start));
-        if (slash == std::string_view::npos) break;
+        if (slash == std::string_view::npos)
+            break;
         start = slash + 1;
     }
-    GameObject* found = nullptr;
-    ForEachActiveObject([&](GameObject& go) {
-        if (MatchesPath(go, parts, fromRoot)) found = &go;
+    GameObject *found = nullptr;
+    ForEachActiveObject([&](GameObject &go) {
+        if (MatchesPath(go, parts, fromRoot))
+            found = &go;
         return found == nullptr;
     });
     return found;
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
-    GameObject* found = nullptr;
-    ForEachActiveObject([&](GameObject& go) {
-        if (go.CompareTag(tag)) found = &go;
+GameObject *GameObject::FindWithTag(std::string_view tag) {
+    GameObject *found = nullptr;
+    ForEachActiveObject([&](GameObject &go) {
+        if (go.CompareTag(tag))
+            found = &go;
         return found == nullptr;
     });
     return found;
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    ForEachActiveObject([&](GameObject& go) {
-        if (go.CompareTag(tag)) out.push_back(&go);
+std::vector<GameObject *> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject *> out;
+    ForEachActiveObject([&](GameObject &go) {
+        if (go.CompareTag(tag))
+            out.push_back(&go);
         return true;
     });
     return out;
 }
 
-void GameObject::DontDestroyOnLoad(Object* obj) {
-    GameObject* go = dynamic_cast<GameObject*>(obj);
+void GameObject::DontDestroyOnLoad(Object *obj) {
+    GameObject *go = dynamic_cast<GameObject *>(obj);
     if (!go) {
-        if (auto* c = dynamic_cast<Component*>(obj)) go = &c->gameObject();
+        if (auto *c = dynamic_cast<Component *>(obj))
+            go = &c->gameObject();
     }
-    if (!go || go->IsDestroyed()) return;
-    GameObject& root = go->transform().root().gameObject();
-    Scene& persistent = SceneManager::PersistentScene();
-    if (&root.scene() == &persistent) return;
-    auto& roots = root.scene().roots_;
+    if (!go || go->IsDestroyed())
+        return;
+    GameObject &root = go->transform().root().gameObject();
+    Scene &persistent = SceneManager::PersistentScene();
+    if (&root.scene() == &persistent)
+        return;
+    auto &roots = root.scene().roots_;
     roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
     persistent.roots_.push_back(&root);
     root.MoveTreeToScene(&persistent);
+    // Leaving a scene that is still being built must not leave the tree without its Awake.
+    Lifecycle::Refresh(root);
 }
 
 BuildScope::BuildScope() { Lifecycle::BeginBuild(); }
 BuildScope::~BuildScope() { Lifecycle::EndBuild(); }
 
-}  // namespace engine
+} // namespace engine

@@ -17,24 +17,27 @@ std::array<std::string, LayerMask::kCount> DefaultNames() {
     return names;
 }
 
-std::array<std::string, LayerMask::kCount>& Names() {
+std::array<std::string, LayerMask::kCount> &Names() {
     static std::array<std::string, LayerMask::kCount> names = DefaultNames();
     return names;
 }
 
-}  // namespace
+} // namespace
 
 int LayerMask::NameToLayer(std::string_view name) {
-    if (name.empty()) return -1;
-    auto& names = Names();
+    if (name.empty())
+        return -1;
+    auto &names = Names();
     for (int i = 0; i < kCount; ++i) {
-        if (names[i] == name) return i;
+        if (names[i] == name)
+            return i;
     }
     return -1;
 }
 
 std::string LayerMask::LayerToName(int layer) {
-    if (layer < 0 || layer >= kCount) return {};
+    if (layer < 0 || layer >= kCount)
+        return {};
     return Names()[layer];
 }
 
@@ -50,11 +53,12 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     int mask = 0;
     for (auto name : names) {
         int layer = NameToLayer(name);
-        if (layer >= 0) mask |= 1 << layer;
+        if (layer >= 0)
+            mask |= 1 << layer;
     }
     return mask;
 }
 
 void LayerMask::ResetNames() { Names() = DefaultNames(); }
 
-}  // namespace engine
+} // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 
 /// Layer names (index 0 to 31) and bit masks over layers.
 class LayerMask {
-public:
+  public:
     /// Number of layers.
     static constexpr int kCount = 32;
     /// Index of the layer with this name, or -1.
@@ -21,12 +21,9 @@ public:
     /// Bit mask of the named layers; unknown names are skipped.
     static int GetMask(std::initializer_list<std::string_view> names);
     /// Bit mask of the named layers; unknown names are skipped.
-    template <class... N>
-    static int GetMask(const N&... names) {
-        return GetMask({std::string_view(names)...});
-    }
+    template <class... N> static int GetMask(const N &...names) { return GetMask({std::string_view(names)...}); }
     /// Restores the default names ("Default"=0, "TransparentFX"=1, "Ignore Raycast"=2, "Water"=4, "UI"=5).
     static void ResetNames();
 };
 
-}  // namespace engine
+} // namespace engine

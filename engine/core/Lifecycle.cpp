@@ -19,15 +19,13 @@ namespace {
 struct LiveEntry {
     int order;
     uint64_t seq;
-    Behaviour* b;
+    Behaviour *b;
 };
 
 // Delays are given in float seconds; the slack makes 0.1f count as over after five frames of 0.02 s.
 constexpr double kTimeSlack = 1e-6;
 
-bool Before(const LiveEntry& a, const LiveEntry& b) {
-    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
-}
+bool Before(const LiveEntry &a, const LiveEntry &b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; }
 
 struct PendingDestroy {
     Ref<Object> target;
@@ -35,9 +33,9 @@ struct PendingDestroy {
 };
 
 struct State {
-    std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects;
+    std::unordered_map<const GameObject *, std::unique_ptr<GameObject>> objects;
     std::vector<LiveEntry> live;
-    std::vector<LiveEntry> liveAdded;  // added while a phase iterates
+    std::vector<LiveEntry> liveAdded; // added while a phase iterates
     size_t holes = 0;
     int iterating = 0;
     std::vector<Ref<Behaviour>> pendingStarts;
@@ -47,13 +45,13 @@ struct State {
     uint64_t nextSeq = 1;
 };
 
-State& S() {
+State &S() {
     static State state;
     return state;
 }
 
-void AddLive(Behaviour& b, int order, uint64_t seq) {
-    State& s = S();
+void AddLive(Behaviour &b, int order, uint64_t seq) {
+    State &s = S();
     LiveEntry e{order, seq, &b};
     if (s.iterating) {
         s.liveAdded.push_back(e);
@@ -62,8 +60,8 @@ void AddLive(Behaviour& b, int order, uint64_t seq) {
     s.live.insert(std::upper_bound(s.live.begin(), s.live.end(), e, Before), e);
 }
 
-void RemoveLive(Behaviour& b, int order, uint64_t seq) {
-    State& s = S();
+void RemoveLive(Behaviour &b, int order, uint64_t seq) {
+    State &s = S();
     LiveEntry key{order, seq, &b};
     auto it = std::lower_bound(s.live.begin(), s.live.end(), key, Before);
     if (it != s.live.end() && it->b == &b) {
@@ -71,62 +69,66 @@ void RemoveLive(Behaviour& b, int order, uint64_t seq) {
         ++s.holes;
         return;
     }
-    for (auto& e : s.liveAdded) {
-        if (e.b == &b) e.b = nullptr;
+    for (auto &e : s.liveAdded) {
+        if (e.b == &b)
+            e.b = nullptr;
     }
 }
 
 void Tidy() {
-    State& s = S();
-    if (s.iterating) return;
+    State &s = S();
+    if (s.iterating)
+        return;
     if (s.holes) {
-        s.live.erase(std::remove_if(s.live.begin(), s.live.end(), [](const LiveEntry& e) { return !e.b; }),
+        s.live.erase(std::remove_if(s.live.begin(), s.live.end(), [](const LiveEntry &e) { return !e.b; }),
                      s.live.end());
         s.holes = 0;
     }
     if (!s.liveAdded.empty()) {
         auto added = std::move(s.liveAdded);
         s.liveAdded.clear();
-        for (auto& e : added) {
-            if (e.b) s.live.insert(std::upper_bound(s.live.begin(), s.live.end(), e, Before), e);
+        for (auto &e : added) {
+            if (e.b)
+                s.live.insert(std::upper_bound(s.live.begin(), s.live.end(), e, Before), e);
         }
     }
 }
 
 // Runs `call` on every started live behaviour in order.
-template <class F>
-void ForEachStarted(const char* what, F&& call) {
-    State& s = S();
+template <class F> void ForEachStarted(const char *what, F &&call) {
+    State &s = S();
     Tidy();
     ++s.iterating;
     for (size_t i = 0; i < s.live.size(); ++i) {
-        Behaviour* b = s.live[i].b;
-        if (!b || !b->isActiveAndEnabled()) continue;
+        Behaviour *b = s.live[i].b;
+        if (!b || !b->isActiveAndEnabled())
+            continue;
         Lifecycle::CallFast(*b, what, [&] { call(*b); });
     }
     --s.iterating;
     Tidy();
 }
 
-void CollectTree(GameObject& root, std::vector<GameObject*>& out, std::unordered_set<GameObject*>* seen) {
-    std::vector<GameObject*> stack{&root};
+void CollectTree(GameObject &root, std::vector<GameObject *> &out, std::unordered_set<GameObject *> *seen) {
+    std::vector<GameObject *> stack{&root};
     while (!stack.empty()) {
-        GameObject* go = stack.back();
+        GameObject *go = stack.back();
         stack.pop_back();
-        if (seen && !seen->insert(go).second) continue;
+        if (seen && !seen->insert(go).second)
+            continue;
         out.push_back(go);
-        const auto& children = go->transform().children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        const auto &children = go->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
 }
 
-}  // namespace
+} // namespace
 
-
-GameObject& Lifecycle::NewObject(std::string name, Scene& scene, Transform* parent) {
-    State& s = S();
+GameObject &Lifecycle::NewObject(std::string name, Scene &scene, Transform *parent) {
+    State &s = S();
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
-    GameObject& go = *owned;
+    GameObject &go = *owned;
     s.objects.emplace(&go, std::move(owned));
     go.scene_ = &scene;
     go.AddComponent(std::make_unique<Transform>());
@@ -145,49 +147,58 @@ GameObject& Lifecycle::NewObject(std::string name, Scene& scene, Transform* pare
     return go;
 }
 
-bool Lifecycle::Suppressed(const GameObject& go) {
-    for (const GameObject* g = &go; g; g = g->ParentObject()) {
-        if (g->building_) return true;
+bool Lifecycle::Suppressed(const GameObject &go) {
+    for (const GameObject *g = &go; g; g = g->ParentObject()) {
+        if (g->building_)
+            return true;
     }
     return go.scene_ && go.scene_->building_;
 }
 
-void Lifecycle::Refresh(const std::vector<GameObject*>& roots) {
-    std::vector<GameObject*> objects;
+void Lifecycle::Refresh(const std::vector<GameObject *> &roots) {
+    std::vector<GameObject *> objects;
     if (roots.size() == 1) {
         CollectTree(*roots[0], objects, nullptr);
     } else {
-        std::unordered_set<GameObject*> seen;
-        for (GameObject* r : roots) CollectTree(*r, objects, &seen);
+        std::unordered_set<GameObject *> seen;
+        for (GameObject *r : roots)
+            CollectTree(*r, objects, &seen);
     }
     // First everything that goes dark, then everything that wakes, in execution order.
     std::vector<Ref<Behaviour>> toDisable;
     std::vector<Ref<Behaviour>> toWake;
-    for (GameObject* go : objects) {
-        if (go->destroying_) continue;
+    for (GameObject *go : objects) {
+        if (go->destroying_)
+            continue;
         bool active = go->activeInHierarchy() && !Suppressed(*go);
-        for (auto& c : go->components_) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
-            if (!b || b->destroyed_) continue;
-            if (b->live_ && !(active && b->enabled_)) toDisable.emplace_back(b);
-            if (active && (!b->awoken_ || (b->enabled_ && !b->live_))) toWake.emplace_back(b);
+        for (auto &c : go->components_) {
+            auto *b = dynamic_cast<Behaviour *>(c.get());
+            if (!b || b->destroyed_)
+                continue;
+            if (b->live_ && !(active && b->enabled_))
+                toDisable.emplace_back(b);
+            if (active && (!b->awoken_ || (b->enabled_ && !b->live_)))
+                toWake.emplace_back(b);
         }
     }
-    for (auto& ref : toDisable) {
-        if (Behaviour* b = ref.Get()) RefreshBehaviour(*b);
+    for (auto &ref : toDisable) {
+        if (Behaviour *b = ref.Get())
+            RefreshBehaviour(*b);
     }
-    std::stable_sort(toWake.begin(), toWake.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
+    std::stable_sort(toWake.begin(), toWake.end(), [](const Ref<Behaviour> &a, const Ref<Behaviour> &b) {
         return a.RawUnchecked()->EffectiveExecutionOrder() < b.RawUnchecked()->EffectiveExecutionOrder();
     });
-    for (auto& ref : toWake) {
-        if (Behaviour* b = ref.Get()) RefreshBehaviour(*b);
+    for (auto &ref : toWake) {
+        if (Behaviour *b = ref.Get())
+            RefreshBehaviour(*b);
     }
 }
 
-void Lifecycle::RefreshBehaviour(Behaviour& b) {
+void Lifecycle::RefreshBehaviour(Behaviour &b) {
     Ref<Behaviour> self(b);
-    GameObject& go = b.gameObject();
-    if (b.destroyed_ || go.destroying_) return;
+    GameObject &go = b.gameObject();
+    if (b.destroyed_ || go.destroying_)
+        return;
     auto active = [&] { return self && go.activeInHierarchy() && !Suppressed(go); };
     if (b.live_ && !(active() && b.enabled_)) {
         b.live_ = false;
@@ -196,13 +207,16 @@ void Lifecycle::RefreshBehaviour(Behaviour& b) {
         Call(b, "OnDisable", [&] { b.OnDisable(); });
         return;
     }
-    if (!active()) return;
-    if (b.seq_ == 0) b.seq_ = S().nextSeq++;
+    if (!active())
+        return;
+    if (b.seq_ == 0)
+        b.seq_ = S().nextSeq++;
     if (!b.awoken_) {
         b.awoken_ = true;
         b.order_ = b.EffectiveExecutionOrder();
         Call(b, "Awake", [&] { b.Awake(); });
-        if (!self) return;
+        if (!self)
+            return;
     }
     if (!b.live_ && b.enabled_ && active()) {
         b.live_ = true;
@@ -216,23 +230,27 @@ void Lifecycle::RefreshBehaviour(Behaviour& b) {
 }
 
 void Lifecycle::RunStarts() {
-    State& s = S();
+    State &s = S();
     // Starts may create objects whose Starts then run in the same pass.
     for (int pass = 0; pass < 64 && !s.pendingStarts.empty(); ++pass) {
         auto batch = std::move(s.pendingStarts);
         s.pendingStarts.clear();
-        std::stable_sort(batch.begin(), batch.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
-            Behaviour* x = a.Get();
-            Behaviour* y = b.Get();
-            if (!x || !y) return x != nullptr && y == nullptr;
+        std::stable_sort(batch.begin(), batch.end(), [](const Ref<Behaviour> &a, const Ref<Behaviour> &b) {
+            Behaviour *x = a.Get();
+            Behaviour *y = b.Get();
+            if (!x || !y)
+                return x != nullptr && y == nullptr;
             return x->order_ < y->order_;
         });
-        for (auto& ref : batch) {
-            Behaviour* b = ref.Get();
-            if (!b) continue;
+        for (auto &ref : batch) {
+            Behaviour *b = ref.Get();
+            if (!b)
+                continue;
             b->startQueued_ = false;
-            if (b->started_) continue;
-            if (!b->live_) continue;  // queued again by its next OnEnable
+            if (b->started_)
+                continue;
+            if (!b->live_)
+                continue; // queued again by its next OnEnable
             b->started_ = true;
             Call(*b, "Start", [b] { b->Start(); });
         }
@@ -240,40 +258,41 @@ void Lifecycle::RunStarts() {
 }
 
 void Lifecycle::RunFixedUpdate() {
-    ForEachStarted("FixedUpdate", [](Behaviour& b) {
-        if (b.started_) b.FixedUpdate();
+    ForEachStarted("FixedUpdate", [](Behaviour &b) {
+        if (b.started_)
+            b.FixedUpdate();
     });
 }
 
 void Lifecycle::RunUpdate() {
-    ForEachStarted("Update", [](Behaviour& b) {
-        if (b.started_) b.Update();
+    ForEachStarted("Update", [](Behaviour &b) {
+        if (b.started_)
+            b.Update();
     });
 }
 
 void Lifecycle::RunLateUpdate() {
-    ForEachStarted("LateUpdate", [](Behaviour& b) {
-        if (b.started_) b.LateUpdate();
+    ForEachStarted("LateUpdate", [](Behaviour &b) {
+        if (b.started_)
+            b.LateUpdate();
     });
 }
 
-void Lifecycle::ForEachLive(const char* what, const std::function<void(Behaviour&)>& fn) {
-    ForEachStarted(what, fn);
-}
+void Lifecycle::ForEachLive(const char *what, const std::function<void(Behaviour &)> &fn) { ForEachStarted(what, fn); }
 
 size_t Lifecycle::LiveCount() {
     Tidy();
     return S().live.size() - S().holes;
 }
 
-void Lifecycle::LogFailure(Component& c, const char* what, const char* message) {
+void Lifecycle::LogFailure(Component &c, const char *what, const char *message) {
     Debug::LogErrorf("{} of {} on '{}' failed: {}", what, c.TypeName(), c.name(), message);
 }
 
-void Lifecycle::Call(Component& c, const char* what, const std::function<void()>& fn) {
+void Lifecycle::Call(Component &c, const char *what, const std::function<void()> &fn) {
     try {
         fn();
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         LogFailure(c, what, e.what());
     } catch (...) {
         LogFailure(c, what, "unknown exception");
@@ -282,82 +301,94 @@ void Lifecycle::Call(Component& c, const char* what, const std::function<void()>
 
 // --- destruction ---
 
-void Lifecycle::QueueDestroy(Object* obj, float delay) {
+void Lifecycle::QueueDestroy(Object *obj, float delay) {
     S().destroys.push_back({Ref<Object>(obj), Time::timeAsDouble() + std::max(0.0f, delay)});
 }
 
 void Lifecycle::ProcessDestroys() {
-    State& s = S();
+    State &s = S();
     // OnDestroy may queue more; those due now go in the same phase.
     for (int pass = 0; pass < 64; ++pass) {
         double now = Time::timeAsDouble() + kTimeSlack;
         std::vector<Ref<Object>> due;
-        auto& list = s.destroys;
-        auto keep = std::stable_partition(list.begin(), list.end(), [&](const PendingDestroy& d) {
-            return d.target && d.due > now;
-        });
-        for (auto it = keep; it != list.end(); ++it) due.push_back(it->target);
+        auto &list = s.destroys;
+        auto keep = std::stable_partition(list.begin(), list.end(),
+                                          [&](const PendingDestroy &d) { return d.target && d.due > now; });
+        for (auto it = keep; it != list.end(); ++it)
+            due.push_back(it->target);
         list.erase(keep, list.end());
-        if (due.empty()) return;
-        for (auto& ref : due) {
-            if (Object* obj = ref.Get()) DestroyNow(obj);
+        if (due.empty())
+            return;
+        for (auto &ref : due) {
+            if (Object *obj = ref.Get())
+                DestroyNow(obj);
         }
     }
 }
 
-void Lifecycle::DestroyNow(Object* obj) {
-    State& s = S();
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        if (go->destroying_) return;
-        std::vector<GameObject*> tree;
+void Lifecycle::DestroyNow(Object *obj) {
+    State &s = S();
+    if (auto *go = dynamic_cast<GameObject *>(obj)) {
+        if (go->destroying_)
+            return;
+        std::vector<GameObject *> tree;
         CollectTree(*go, tree, nullptr);
-        for (GameObject* g : tree) g->destroying_ = true;
-        std::vector<Behaviour*> behaviours;
-        for (GameObject* g : tree) {
-            for (auto& c : g->components_) {
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+        for (GameObject *g : tree)
+            g->destroying_ = true;
+        std::vector<Behaviour *> behaviours;
+        for (GameObject *g : tree) {
+            for (auto &c : g->components_) {
+                if (auto *b = dynamic_cast<Behaviour *>(c.get()))
+                    behaviours.push_back(b);
             }
         }
-        for (Behaviour* b : behaviours) {
-            if (!b->live_) continue;
+        for (Behaviour *b : behaviours) {
+            if (!b->live_)
+                continue;
             b->live_ = false;
             RemoveLive(*b, b->order_, b->seq_);
             Call(*b, "OnDisable", [b] { b->OnDisable(); });
         }
-        for (Behaviour* b : behaviours) {
+        for (Behaviour *b : behaviours) {
             b->destroyed_ = true;
             RoutineScheduler::StopAll(*b);
             DelayedCalls::Cancel(*b, nullptr);
-            if (b->awoken_) Call(*b, "OnDestroy", [b] { b->OnDestroy(); });
+            if (b->awoken_)
+                Call(*b, "OnDestroy", [b] { b->OnDestroy(); });
         }
         // Unlink the top of the tree from its parent or scene.
-        Transform& t = go->transform();
-        if (Transform* parent = t.parent_) {
-            auto& siblings = parent->children_;
+        Transform &t = go->transform();
+        if (Transform *parent = t.parent_) {
+            auto &siblings = parent->children_;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
             t.parent_ = nullptr;
-            if (!parent->gameObject().destroying_) parent->OnChildrenChanged();
+            if (!parent->gameObject().destroying_)
+                parent->OnChildrenChanged();
         } else {
-            auto& roots = go->scene_->roots_;
+            auto &roots = go->scene_->roots_;
             roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
         }
         for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-            GameObject* g = *it;
-            for (auto& c : g->components_) c->MarkDestroyed();
+            GameObject *g = *it;
+            for (auto &c : g->components_)
+                c->MarkDestroyed();
             g->MarkDestroyed();
         }
-        for (auto it = tree.rbegin(); it != tree.rend(); ++it) s.objects.erase(*it);
+        for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+            s.objects.erase(*it);
         return;
     }
-    auto* c = dynamic_cast<Component*>(obj);
-    if (!c) return;
-    GameObject& go = c->gameObject();
+    auto *c = dynamic_cast<Component *>(obj);
+    if (!c)
+        return;
+    GameObject &go = c->gameObject();
     if (c == &go.transform()) {
         Debug::LogErrorf("Cannot destroy the Transform of '{}'; destroy the GameObject instead", go.name());
         return;
     }
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        if (b->destroyed_) return;
+    if (auto *b = dynamic_cast<Behaviour *>(c)) {
+        if (b->destroyed_)
+            return;
         if (b->live_) {
             b->live_ = false;
             RemoveLive(*b, b->order_, b->seq_);
@@ -366,22 +397,26 @@ void Lifecycle::DestroyNow(Object* obj) {
         b->destroyed_ = true;
         RoutineScheduler::StopAll(*b);
         DelayedCalls::Cancel(*b, nullptr);
-        if (b->awoken_) Call(*b, "OnDestroy", [b] { b->OnDestroy(); });
+        if (b->awoken_)
+            Call(*b, "OnDestroy", [b] { b->OnDestroy(); });
     }
-    if (c->IsDestroyed() || go.destroying_) return;  // the object went meanwhile
-    auto& list = go.components_;
-    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-    if (it == list.end()) return;
+    if (c->IsDestroyed() || go.destroying_)
+        return; // the object went meanwhile
+    auto &list = go.components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto &p) { return p.get() == c; });
+    if (it == list.end())
+        return;
     c->MarkDestroyed();
     list.erase(it);
 }
 
-void Lifecycle::DestroySceneObjects(Scene& scene) {
+void Lifecycle::DestroySceneObjects(Scene &scene) {
     // Objects made by OnDestroy callbacks land in the same scene; sweep until empty.
     for (int pass = 0; pass < 64 && !scene.roots_.empty(); ++pass) {
         auto roots = scene.roots_;
-        for (GameObject* root : roots) {
-            if (std::find(scene.roots_.begin(), scene.roots_.end(), root) != scene.roots_.end()) DestroyNow(root);
+        for (GameObject *root : roots) {
+            if (std::find(scene.roots_.begin(), scene.roots_.end(), root) != scene.roots_.end())
+                DestroyNow(root);
         }
     }
 }
@@ -391,22 +426,26 @@ void Lifecycle::DestroySceneObjects(Scene& scene) {
 void Lifecycle::BeginBuild() { ++S().buildDepth; }
 
 void Lifecycle::EndBuild() {
-    State& s = S();
-    if (s.buildDepth == 0 || --s.buildDepth > 0) return;
+    State &s = S();
+    if (s.buildDepth == 0 || --s.buildDepth > 0)
+        return;
     auto built = std::move(s.built);
     s.built.clear();
-    std::vector<GameObject*> roots;
-    for (auto& ref : built) {
-        if (GameObject* go = ref.Get()) go->building_ = false;
+    std::vector<GameObject *> roots;
+    for (auto &ref : built) {
+        if (GameObject *go = ref.Get())
+            go->building_ = false;
     }
-    for (auto& ref : built) {
-        if (GameObject* go = ref.Get()) roots.push_back(go);
+    for (auto &ref : built) {
+        if (GameObject *go = ref.Get())
+            roots.push_back(go);
     }
-    if (!roots.empty()) Refresh(roots);
+    if (!roots.empty())
+        Refresh(roots);
 }
 
 void Lifecycle::ResetAll() {
-    State& s = S();
+    State &s = S();
     s.objects.clear();
     s.live.clear();
     s.liveAdded.clear();
@@ -417,4 +456,4 @@ void Lifecycle::ResetAll() {
     s.built.clear();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -14,17 +14,17 @@ class Scene;
 
 /// The engine's bookkeeping of objects and behaviours; not for game code.
 class Lifecycle {
-public:
+  public:
     /// Makes a new object owned by the engine, a root of `scene`.
-    static GameObject& NewObject(std::string name, Scene& scene, Transform* parent);
+    static GameObject &NewObject(std::string name, Scene &scene, Transform *parent);
     /// Brings every behaviour below these roots in line with its effective activity (Awake, OnEnable, OnDisable),
     /// activations in execution order.
-    static void Refresh(const std::vector<GameObject*>& roots);
-    static void Refresh(GameObject& root) { Refresh(std::vector<GameObject*>{&root}); }
+    static void Refresh(const std::vector<GameObject *> &roots);
+    static void Refresh(GameObject &root) { Refresh(std::vector<GameObject *>{&root}); }
     /// Same for one behaviour.
-    static void RefreshBehaviour(Behaviour& b);
+    static void RefreshBehaviour(Behaviour &b);
     /// True while an object's lifecycle is held back (it is being built).
-    static bool Suppressed(const GameObject& go);
+    static bool Suppressed(const GameObject &go);
 
     /// Frame phases.
     static void RunStarts();
@@ -32,32 +32,31 @@ public:
     static void RunUpdate();
     static void RunLateUpdate();
     /// Calls `fn` on every live behaviour (application notifications).
-    static void ForEachLive(const char* what, const std::function<void(Behaviour&)>& fn);
+    static void ForEachLive(const char *what, const std::function<void(Behaviour &)> &fn);
 
     /// Destruction.
-    static void QueueDestroy(Object* obj, float delay);
+    static void QueueDestroy(Object *obj, float delay);
     static void ProcessDestroys();
-    static void DestroyNow(Object* obj);
+    static void DestroyNow(Object *obj);
     /// Destroys every root of a scene now.
-    static void DestroySceneObjects(Scene& scene);
+    static void DestroySceneObjects(Scene &scene);
 
     /// BuildScope support.
     static void BeginBuild();
     static void EndBuild();
 
     /// Runs `fn`; logs an exception as "<what> of <type> on '<name>': <message>".
-    static void Call(Component& c, const char* what, const std::function<void()>& fn);
-    template <class F>
-    static void CallFast(Behaviour& b, const char* what, F&& fn) {
+    static void Call(Component &c, const char *what, const std::function<void()> &fn);
+    template <class F> static void CallFast(Behaviour &b, const char *what, F &&fn) {
         try {
             fn();
-        } catch (const std::exception& e) {
+        } catch (const std::exception &e) {
             LogFailure(b, what, e.what());
         } catch (...) {
             LogFailure(b, what, "unknown exception");
         }
     }
-    static void LogFailure(Component& c, const char* what, const char* message);
+    static void LogFailure(Component &c, const char *what, const char *message);
 
     /// Forgets everything (objects must already be destroyed).
     static void ResetAll();
@@ -65,4 +64,4 @@ public:
     static size_t LiveCount();
 };
 
-}  // namespace engine
+} // namespace engine

@@ -19,11 +19,11 @@ enum class WaitKind { None, NextFrame, Seconds, SecondsRealtime, EndOfFrame, Fix
 
 /// The return type of a routine body. Lazy: it runs only when started (StartCoroutine) or awaited by another routine.
 class [[nodiscard]] Routine {
-public:
+  public:
     /// Coroutine promise; internal.
     struct promise_type {
         /// The task that drives this routine (set when started or awaited).
-        RoutineTask* task = nullptr;
+        RoutineTask *task = nullptr;
         /// The routine that awaits this one, resumed when this one finishes.
         std::coroutine_handle<> continuation;
         /// An exception that escaped the body.
@@ -45,18 +45,20 @@ public:
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
-    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-    Routine& operator=(Routine&& other) noexcept {
+    Routine(Routine &&other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine &operator=(Routine &&other) noexcept {
         if (this != &other) {
-            if (handle_) handle_.destroy();
+            if (handle_)
+                handle_.destroy();
             handle_ = std::exchange(other.handle_, {});
         }
         return *this;
     }
-    Routine(const Routine&) = delete;
-    Routine& operator=(const Routine&) = delete;
+    Routine(const Routine &) = delete;
+    Routine &operator=(const Routine &) = delete;
     ~Routine() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
     }
 
     /// True when this holds a routine body.
@@ -73,16 +75,16 @@ public:
         std::coroutine_handle<> await_suspend(Handle parent) noexcept;
         void await_resume() const;
     };
-    Awaiter operator co_await() & noexcept { return Awaiter{handle_}; }
-    Awaiter operator co_await() && noexcept { return Awaiter{handle_}; }
+    Awaiter operator co_await() &noexcept { return Awaiter{handle_}; }
+    Awaiter operator co_await() &&noexcept { return Awaiter{handle_}; }
 
-private:
+  private:
     Handle handle_;
 };
 
 /// Handle of a started routine, for StopCoroutine and for awaiting it from another routine.
 class Coroutine {
-public:
+  public:
     Coroutine() = default;
     explicit Coroutine(uint64_t id) : id_(id) {}
     /// True while the routine has not finished or been stopped.
@@ -90,21 +92,21 @@ public:
     /// Id of the routine (0 for none).
     uint64_t id() const { return id_; }
     explicit operator bool() const { return id_ != 0; }
-    bool operator==(const Coroutine&) const = default;
+    bool operator==(const Coroutine &) const = default;
 
     /// Awaiting a started routine waits until it finishes (checked once a frame).
     bool await_ready() const { return !IsRunning(); }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 
-private:
+  private:
     uint64_t id_ = 0;
 };
 
 namespace detail {
 /// Records the wait of the routine suspending at `h`.
 void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> predicate);
-}  // namespace detail
+} // namespace detail
 
 /// Waits `seconds` of game (scaled) time; at least until the next frame.
 struct WaitForSeconds {
@@ -163,4 +165,4 @@ struct WaitWhile {
     void await_resume() const noexcept {}
 };
 
-}  // namespace engine
+} // namespace engine

@@ -14,13 +14,13 @@ namespace {
 
 struct State {
     std::vector<std::unique_ptr<RoutineTask>> tasks;
-    std::unordered_map<uint64_t, RoutineTask*> byId;
+    std::unordered_map<uint64_t, RoutineTask *> byId;
     uint64_t nextId = 1;
-    int passes = 0;  // nesting of phase passes; finished tasks are swept when 0
+    int passes = 0; // nesting of phase passes; finished tasks are swept when 0
     bool sweepNeeded = false;
 };
 
-State& S() {
+State &S() {
     static State state;
     return state;
 }
@@ -29,36 +29,39 @@ State& S() {
 constexpr double kTimeSlack = 1e-6;
 
 // Frees the frames of a task that is not running.
-void Finish(RoutineTask& t) {
-    if (t.finished) return;
+void Finish(RoutineTask &t) {
+    if (t.finished)
+        return;
     t.finished = true;
     t.predicate = nullptr;
     S().byId.erase(t.id);
     if (t.root) {
         auto root = std::exchange(t.root, {});
         t.leaf = {};
-        root.destroy();  // nested routines live in the root's frame and go with it
+        root.destroy(); // nested routines live in the root's frame and go with it
     }
     S().sweepNeeded = true;
 }
 
 void Sweep() {
-    State& s = S();
-    if (s.passes > 0 || !s.sweepNeeded) return;
-    s.tasks.erase(std::remove_if(s.tasks.begin(), s.tasks.end(), [](const auto& t) { return t->finished; }),
+    State &s = S();
+    if (s.passes > 0 || !s.sweepNeeded)
+        return;
+    s.tasks.erase(std::remove_if(s.tasks.begin(), s.tasks.end(), [](const auto &t) { return t->finished; }),
                   s.tasks.end());
     s.sweepNeeded = false;
 }
 
-void LogRoutineError(RoutineTask& t, const char* message) {
+void LogRoutineError(RoutineTask &t, const char *message) {
     Debug::LogErrorf("Routine{}{} of {} on '{}' failed: {}", t.name.empty() ? "" : " ", t.name,
-                     t.ownerLife && t.ownerLife->alive ? t.owner->TypeName() : "Behaviour", t.ownerLife->alive ? t.owner->name() : t.ownerLife->lastName,
-                     message);
+                     t.ownerLife && t.ownerLife->alive ? t.owner->TypeName() : "Behaviour",
+                     t.ownerLife->alive ? t.owner->name() : t.ownerLife->lastName, message);
 }
 
 // Resumes a task's innermost routine; finishes the task when it ends, fails or was stopped meanwhile.
-void Resume(RoutineTask& t) {
-    if (t.finished || t.running) return;
+void Resume(RoutineTask &t) {
+    if (t.finished || t.running)
+        return;
     if (!t.ownerLife || !t.ownerLife->alive) {
         Finish(t);
         return;
@@ -76,7 +79,7 @@ void Resume(RoutineTask& t) {
         if (auto e = t.root.promise().exception) {
             try {
                 std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
+            } catch (const std::exception &ex) {
                 LogRoutineError(t, ex.what());
             } catch (...) {
                 LogRoutineError(t, "unknown exception");
@@ -86,39 +89,45 @@ void Resume(RoutineTask& t) {
     }
 }
 
-bool Due(RoutineTask& t, WaitKind phase) {
+bool Due(RoutineTask &t, WaitKind phase) {
     int frame = Time::frameCount();
     switch (t.wait) {
-    case WaitKind::NextFrame: return phase == WaitKind::NextFrame && frame > t.frame;
-    case WaitKind::Seconds: return phase == WaitKind::NextFrame && frame > t.frame && Time::timeAsDouble() + kTimeSlack >= t.until;
+    case WaitKind::NextFrame:
+        return phase == WaitKind::NextFrame && frame > t.frame;
+    case WaitKind::Seconds:
+        return phase == WaitKind::NextFrame && frame > t.frame && Time::timeAsDouble() + kTimeSlack >= t.until;
     case WaitKind::SecondsRealtime:
         return phase == WaitKind::NextFrame && frame > t.frame && Time::realtimeAsDouble() + kTimeSlack >= t.until;
     case WaitKind::Until:
     case WaitKind::While: {
-        if (phase != WaitKind::NextFrame || frame <= t.frame) return false;
+        if (phase != WaitKind::NextFrame || frame <= t.frame)
+            return false;
         bool value = false;
         try {
             value = t.predicate();
-        } catch (const std::exception& e) {
+        } catch (const std::exception &e) {
             LogRoutineError(t, e.what());
             Finish(t);
             return false;
         }
         return t.wait == WaitKind::Until ? value : !value;
     }
-    case WaitKind::EndOfFrame: return phase == WaitKind::EndOfFrame;
-    case WaitKind::FixedUpdate: return phase == WaitKind::FixedUpdate;
-    case WaitKind::None: return false;
+    case WaitKind::EndOfFrame:
+        return phase == WaitKind::EndOfFrame;
+    case WaitKind::FixedUpdate:
+        return phase == WaitKind::FixedUpdate;
+    case WaitKind::None:
+        return false;
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
-uint64_t RoutineScheduler::Start(Behaviour& owner, std::string name, Routine routine) {
-    State& s = S();
+uint64_t RoutineScheduler::Start(Behaviour &owner, std::string name, Routine routine) {
+    State &s = S();
     auto task = std::make_unique<RoutineTask>();
-    RoutineTask& t = *task;
+    RoutineTask &t = *task;
     t.id = s.nextId++;
     t.owner = &owner;
     t.ownerLife = owner.Life();
@@ -131,7 +140,7 @@ uint64_t RoutineScheduler::Start(Behaviour& owner, std::string name, Routine rou
     s.tasks.push_back(std::move(task));
     uint64_t id = t.id;
     ++s.passes;
-    Resume(t);  // runs at once up to its first wait
+    Resume(t); // runs at once up to its first wait
     --s.passes;
     Sweep();
     return id;
@@ -139,8 +148,9 @@ uint64_t RoutineScheduler::Start(Behaviour& owner, std::string name, Routine rou
 
 void RoutineScheduler::Stop(uint64_t id) {
     auto it = S().byId.find(id);
-    if (it == S().byId.end()) return;
-    RoutineTask& t = *it->second;
+    if (it == S().byId.end())
+        return;
+    RoutineTask &t = *it->second;
     if (t.running) {
         t.stopped = true;
     } else {
@@ -149,9 +159,10 @@ void RoutineScheduler::Stop(uint64_t id) {
     }
 }
 
-void RoutineScheduler::StopAll(const Behaviour& owner) {
-    for (auto& t : S().tasks) {
-        if (t->finished || t->owner != &owner) continue;
+void RoutineScheduler::StopAll(const Behaviour &owner) {
+    for (auto &t : S().tasks) {
+        if (t->finished || t->owner != &owner)
+            continue;
         if (t->running) {
             t->stopped = true;
         } else {
@@ -161,9 +172,10 @@ void RoutineScheduler::StopAll(const Behaviour& owner) {
     Sweep();
 }
 
-void RoutineScheduler::StopNamed(const Behaviour& owner, std::string_view name) {
-    for (auto& t : S().tasks) {
-        if (t->finished || t->owner != &owner || t->name != name) continue;
+void RoutineScheduler::StopNamed(const Behaviour &owner, std::string_view name) {
+    for (auto &t : S().tasks) {
+        if (t->finished || t->owner != &owner || t->name != name)
+            continue;
         if (t->running) {
             t->stopped = true;
         } else {
@@ -176,14 +188,16 @@ void RoutineScheduler::StopNamed(const Behaviour& owner, std::string_view name) 
 bool RoutineScheduler::IsRunning(uint64_t id) { return S().byId.count(id) > 0; }
 
 void RoutineScheduler::ResumePhase(WaitKind kind) {
-    State& s = S();
+    State &s = S();
     ++s.passes;
     // Routines started during the pass have run already; only the ones present at its start are looked at.
     size_t count = s.tasks.size();
     for (size_t i = 0; i < count; ++i) {
-        RoutineTask& t = *s.tasks[i];
-        if (t.finished || t.running) continue;
-        if (Due(t, kind)) Resume(t);
+        RoutineTask &t = *s.tasks[i];
+        if (t.finished || t.running)
+            continue;
+        if (Due(t, kind))
+            Resume(t);
     }
     --s.passes;
     Sweep();
@@ -192,9 +206,10 @@ void RoutineScheduler::ResumePhase(WaitKind kind) {
 size_t RoutineScheduler::Count() { return S().byId.size(); }
 
 void RoutineScheduler::ResetAll() {
-    State& s = S();
-    for (auto& t : s.tasks) {
-        if (!t->running) Finish(*t);
+    State &s = S();
+    for (auto &t : s.tasks) {
+        if (!t->running)
+            Finish(*t);
     }
     s.tasks.clear();
     s.byId.clear();
@@ -203,26 +218,29 @@ void RoutineScheduler::ResetAll() {
 
 // --- Routine and awaitables ---
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
-    auto& p = h.promise();
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    auto &p = h.promise();
     if (p.continuation) {
-        if (p.task) p.task->leaf = Handle::from_address(p.continuation.address());
+        if (p.task)
+            p.task->leaf = Handle::from_address(p.continuation.address());
         return p.continuation;
     }
     return std::noop_coroutine();
 }
 
 std::coroutine_handle<> Routine::Awaiter::await_suspend(Handle parent) noexcept {
-    auto& cp = child.promise();
+    auto &cp = child.promise();
     cp.task = parent.promise().task;
     cp.continuation = parent;
-    if (cp.task) cp.task->leaf = child;
+    if (cp.task)
+        cp.task->leaf = child;
     return child;
 }
 
 void Routine::Awaiter::await_resume() const {
-    if (child && child.promise().exception) std::rethrow_exception(child.promise().exception);
+    if (child && child.promise().exception)
+        std::rethrow_exception(child.promise().exception);
 }
 
 bool Coroutine::IsRunning() const { return id_ != 0 && RoutineScheduler::IsRunning(id_); }
@@ -235,16 +253,19 @@ void Coroutine::await_suspend(Routine::Handle h) const {
 namespace detail {
 
 void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> predicate) {
-    RoutineTask* t = h.promise().task;
-    if (!t) return;
+    RoutineTask *t = h.promise().task;
+    if (!t)
+        return;
     t->leaf = h;
     t->wait = kind;
     t->frame = Time::frameCount();
     t->predicate = std::move(predicate);
-    if (kind == WaitKind::Seconds) t->until = Time::timeAsDouble() + seconds;
-    if (kind == WaitKind::SecondsRealtime) t->until = Time::realtimeAsDouble() + seconds;
+    if (kind == WaitKind::Seconds)
+        t->until = Time::timeAsDouble() + seconds;
+    if (kind == WaitKind::SecondsRealtime)
+        t->until = Time::realtimeAsDouble() + seconds;
 }
 
-}  // namespace detail
+} // namespace detail
 
-}  // namespace engine
+} // namespace engine

@@ -16,9 +16,9 @@ class Behaviour;
 
 /// One started routine: its frames, its owner and what it waits for.
 class RoutineTask {
-public:
+  public:
     uint64_t id = 0;
-    Behaviour* owner = nullptr;
+    Behaviour *owner = nullptr;
     std::shared_ptr<ObjectLife> ownerLife;
     std::string name;
     Routine::Handle root;
@@ -35,14 +35,14 @@ public:
 
 /// Starts, resumes and stops routines.
 class RoutineScheduler {
-public:
+  public:
     /// Starts a routine for `owner` and runs it to its first wait.
-    static uint64_t Start(Behaviour& owner, std::string name, Routine routine);
+    static uint64_t Start(Behaviour &owner, std::string name, Routine routine);
     /// Stops one routine (deferred to its suspension when it is running).
     static void Stop(uint64_t id);
     /// Stops the routines of an owner (all, or those with this name).
-    static void StopAll(const Behaviour& owner);
-    static void StopNamed(const Behaviour& owner, std::string_view name);
+    static void StopAll(const Behaviour &owner);
+    static void StopNamed(const Behaviour &owner, std::string_view name);
     /// True while a routine runs or waits.
     static bool IsRunning(uint64_t id);
     /// Resumes the routines whose wait of this kind is over. `kind` is NextFrame for the routine phase (which also
@@ -54,4 +54,4 @@ public:
     static void ResetAll();
 };
 
-}  // namespace engine
+} // namespace engine

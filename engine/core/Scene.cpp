@@ -3,11 +3,11 @@
 namespace engine {
 namespace {
 int nextSceneHandle = 1;
-}  // namespace
+} // namespace
 
 Scene::Scene(std::string name, bool persistent)
     : name_(std::move(name)), handle_(nextSceneHandle++), persistent_(persistent) {}
 
 Scene::~Scene() = default;
 
-}  // namespace engine
+} // namespace engine

@@ -10,14 +10,14 @@ class GameObject;
 
 /// A scene of objects. The persistent scene holds the objects kept across loads.
 class Scene {
-public:
+  public:
     explicit Scene(std::string name, bool persistent = false);
     ~Scene();
-    Scene(const Scene&) = delete;
-    Scene& operator=(const Scene&) = delete;
+    Scene(const Scene &) = delete;
+    Scene &operator=(const Scene &) = delete;
 
     /// The scene's name.
-    const std::string& name() const { return name_; }
+    const std::string &name() const { return name_; }
     /// Unique handle of this scene for the run.
     int handle() const { return handle_; }
     /// True for the persistent scene (objects kept with DontDestroyOnLoad).
@@ -27,11 +27,11 @@ public:
     /// True while its objects are being built (their lifecycle waits for the end of the build).
     bool isBuilding() const { return building_; }
     /// The root objects in order.
-    std::vector<GameObject*> GetRootGameObjects() const { return roots_; }
+    std::vector<GameObject *> GetRootGameObjects() const { return roots_; }
     /// Number of root objects.
     int rootCount() const { return static_cast<int>(roots_.size()); }
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     friend class SceneManager;
@@ -43,7 +43,7 @@ private:
     bool persistent_;
     bool loaded_ = true;
     bool building_ = false;
-    std::vector<GameObject*> roots_;
+    std::vector<GameObject *> roots_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -12,52 +12,53 @@ namespace {
 
 // Progress an asynchronous load reports while its activation is held back.
 constexpr float kHeldProgress = 0.9f;
-constexpr const char* kPersistentSceneName = "DontDestroyOnLoad";
+constexpr const char *kPersistentSceneName = "DontDestroyOnLoad";
 
 struct PendingLoad {
     std::string name;
-    std::shared_ptr<AsyncOperation> op;  // null for a synchronous load
+    std::shared_ptr<AsyncOperation> op; // null for a synchronous load
 };
 
 struct State {
     std::vector<std::unique_ptr<Scene>> scenes;
     std::unique_ptr<Scene> persistent;
-    Scene* active = nullptr;
+    Scene *active = nullptr;
     std::deque<PendingLoad> pending;
     SceneManager::SceneBuilder builder;
-    std::map<int, std::function<void(Scene&)>> loaded;
+    std::map<int, std::function<void(Scene &)>> loaded;
     std::map<int, std::function<void()>> unloadHandlers;
     int nextId = 1;
 };
 
-State& S() {
+State &S() {
     static State state;
     return state;
 }
 
 void EnsureScenes() {
-    State& s = S();
-    if (!s.persistent) s.persistent = std::make_unique<Scene>(kPersistentSceneName, true);
+    State &s = S();
+    if (!s.persistent)
+        s.persistent = std::make_unique<Scene>(kPersistentSceneName, true);
     if (!s.active) {
         s.scenes.push_back(std::make_unique<Scene>("Untitled"));
         s.active = s.scenes.back().get();
     }
 }
 
-}  // namespace
+} // namespace
 
 // Activation of a loaded scene, shared by both kinds of load.
 class SceneActivation {
-public:
+  public:
     // Destroys every non-persistent scene and makes a new empty active one.
-    static Scene& ReplaceScenes(const std::string& name) {
-        State& s = S();
+    static Scene &ReplaceScenes(const std::string &name) {
+        State &s = S();
         EnsureScenes();
         auto old = std::move(s.scenes);
         s.scenes.clear();
         s.active = nullptr;
         // While the old objects go, new objects land in the scene being replaced (and go with it).
-        for (auto& scene : old) {
+        for (auto &scene : old) {
             s.active = scene.get();
             Lifecycle::DestroySceneObjects(*scene);
             scene->loaded_ = false;
@@ -68,68 +69,71 @@ public:
         return *s.active;
     }
 
-    static void Activate(const std::string& name) {
-        State& s = S();
-        Scene& scene = ReplaceScenes(name);
+    static void Activate(const std::string &name) {
+        State &s = S();
+        Scene &scene = ReplaceScenes(name);
         if (s.builder) {
             scene.building_ = true;
             bool ok = false;
             try {
                 ok = s.builder(name, scene);
-            } catch (const std::exception& e) {
+            } catch (const std::exception &e) {
                 Debug::LogErrorf("Scene '{}' failed to build: {}", name, e.what());
             }
             scene.building_ = false;
-            if (!ok) Debug::LogErrorf("Scene '{}' couldn't be loaded", name);
+            if (!ok)
+                Debug::LogErrorf("Scene '{}' couldn't be loaded", name);
         }
         // Every Awake and OnEnable of the new scene, in execution order, before any Start.
         auto roots = scene.GetRootGameObjects();
-        if (!roots.empty()) Lifecycle::Refresh(roots);
+        if (!roots.empty())
+            Lifecycle::Refresh(roots);
         auto callbacks = s.loaded;
-        for (auto& [id, cb] : callbacks) {
+        for (auto &[id, cb] : callbacks) {
             try {
                 cb(scene);
-            } catch (const std::exception& e) {
+            } catch (const std::exception &e) {
                 Debug::LogErrorf("sceneLoaded callback for '{}' failed: {}", name, e.what());
             }
         }
     }
 };
 
-Scene& SceneManager::GetActiveScene() {
+Scene &SceneManager::GetActiveScene() {
     EnsureScenes();
     return *S().active;
 }
 
-Scene& SceneManager::PersistentScene() {
+Scene &SceneManager::PersistentScene() {
     EnsureScenes();
     return *S().persistent;
 }
 
-std::vector<Scene*> SceneManager::GetLoadedScenes() {
+std::vector<Scene *> SceneManager::GetLoadedScenes() {
     EnsureScenes();
-    std::vector<Scene*> out;
-    for (auto& scene : S().scenes) out.push_back(scene.get());
+    std::vector<Scene *> out;
+    for (auto &scene : S().scenes)
+        out.push_back(scene.get());
     out.push_back(S().persistent.get());
     return out;
 }
 
-void SceneManager::LoadScene(const std::string& name) { S().pending.push_back({name, nullptr}); }
+void SceneManager::LoadScene(const std::string &name) { S().pending.push_back({name, nullptr}); }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string &name) {
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName_ = name;
     S().pending.push_back({name, op});
     return op;
 }
 
-Scene& SceneManager::CreateEmptyScene(const std::string& name) { return SceneActivation::ReplaceScenes(name); }
+Scene &SceneManager::CreateEmptyScene(const std::string &name) { return SceneActivation::ReplaceScenes(name); }
 
 bool SceneManager::IsLoadPending() { return !S().pending.empty(); }
 
 void SceneManager::SetSceneBuilder(SceneBuilder builder) { S().builder = std::move(builder); }
 
-int SceneManager::AddSceneLoaded(std::function<void(Scene&)> callback) {
+int SceneManager::AddSceneLoaded(std::function<void(Scene &)> callback) {
     int id = S().nextId++;
     S().loaded[id] = std::move(callback);
     return id;
@@ -147,23 +151,24 @@ void SceneManager::RemoveUnloadUnusedAssetsHandler(int id) { S().unloadHandlers.
 
 void SceneManager::UnloadUnusedAssets() {
     auto handlers = S().unloadHandlers;
-    for (auto& [id, h] : handlers) {
+    for (auto &[id, h] : handlers) {
         try {
             h();
-        } catch (const std::exception& e) {
+        } catch (const std::exception &e) {
             Debug::LogErrorf("UnloadUnusedAssets handler failed: {}", e.what());
         }
     }
 }
 
 void SceneManager::ProcessPendingLoads() {
-    State& s = S();
+    State &s = S();
     // Loads run in the order asked; an asynchronous load held at 0.9 holds back the ones behind it.
     while (!s.pending.empty()) {
         PendingLoad load = s.pending.front();
         if (load.op) {
             load.op->progress_ = std::max(load.op->progress_, kHeldProgress);
-            if (!load.op->allowSceneActivation) return;
+            if (!load.op->allowSceneActivation)
+                return;
         }
         s.pending.pop_front();
         SceneActivation::Activate(load.name);
@@ -173,7 +178,7 @@ void SceneManager::ProcessPendingLoads() {
             if (load.op->completed) {
                 try {
                     load.op->completed(*load.op);
-                } catch (const std::exception& e) {
+                } catch (const std::exception &e) {
                     Debug::LogErrorf("Scene load completion for '{}' failed: {}", load.name, e.what());
                 }
             }
@@ -182,7 +187,7 @@ void SceneManager::ProcessPendingLoads() {
 }
 
 void SceneManager::ResetAll() {
-    State& s = S();
+    State &s = S();
     s.pending.clear();
     SceneActivation::ReplaceScenes("Untitled");
     if (s.persistent) {
@@ -195,4 +200,4 @@ void SceneManager::ResetAll() {
     EnsureScenes();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 
 /// Progress of an asynchronous scene load.
 class AsyncOperation {
-public:
+  public:
     /// 0 until loading starts, 0.9 while held back by allowSceneActivation, 1 when done.
     float progress() const { return progress_; }
     /// True once the scene is active.
@@ -20,9 +20,9 @@ public:
     /// When false, the load stops at 0.9 until set true.
     bool allowSceneActivation = true;
     /// Called once when done.
-    std::function<void(AsyncOperation&)> completed;
+    std::function<void(AsyncOperation &)> completed;
 
-private:
+  private:
     friend class SceneManager;
     std::string sceneName_;
     float progress_ = 0.0f;
@@ -32,25 +32,25 @@ private:
 
 /// Scenes at run time: the active scene, the persistent scene and loads that replace the active scene whole.
 class SceneManager {
-public:
+  public:
     /// Builds the objects of a named scene into `into` (which is already the active scene); false when there is no
     /// such scene. The scene area installs the one that reads scene files.
-    using SceneBuilder = std::function<bool(const std::string& name, Scene& into)>;
+    using SceneBuilder = std::function<bool(const std::string &name, Scene &into)>;
 
     /// The active scene (new objects go here).
-    static Scene& GetActiveScene();
+    static Scene &GetActiveScene();
     /// The persistent scene ("DontDestroyOnLoad").
-    static Scene& PersistentScene();
+    static Scene &PersistentScene();
     /// Every loaded scene in load order, the persistent one last.
-    static std::vector<Scene*> GetLoadedScenes();
+    static std::vector<Scene *> GetLoadedScenes();
 
     /// Replaces the active scene at the end of this frame: every object of the old scene (persistent ones aside)
     /// gets OnDisable/OnDestroy, then the new scene is built and its objects get Awake/OnEnable, all before any Start.
-    static void LoadScene(const std::string& name);
+    static void LoadScene(const std::string &name);
     /// Like LoadScene, but loading spreads over frames; progress holds at 0.9 while allowSceneActivation is false.
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string &name);
     /// Replaces the active scene with an empty one at once (tests and tools); returns it.
-    static Scene& CreateEmptyScene(const std::string& name);
+    static Scene &CreateEmptyScene(const std::string &name);
     /// True while a load waits for the end of a frame.
     static bool IsLoadPending();
 
@@ -58,7 +58,7 @@ public:
     static void SetSceneBuilder(SceneBuilder builder);
 
     /// Adds a callback run after a loaded scene's Awakes and OnEnables (before its Starts); returns an id.
-    static int AddSceneLoaded(std::function<void(Scene&)> callback);
+    static int AddSceneLoaded(std::function<void(Scene &)> callback);
     static void RemoveSceneLoaded(int id);
 
     /// Adds a handler run by UnloadUnusedAssets (resource caches register here); returns an id.
@@ -73,4 +73,4 @@ public:
     static void ResetAll();
 };
 
-}  // namespace engine
+} // namespace engine

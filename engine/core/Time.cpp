@@ -19,7 +19,7 @@ struct TimeState {
     bool inFixed = false;
 };
 
-TimeState& S() {
+TimeState &S() {
     static TimeState state;
     return state;
 }
@@ -27,7 +27,7 @@ TimeState& S() {
 // Fixed steps compare accumulated doubles; the slack keeps 50 frames of 0.02 s at 50 steps.
 constexpr double kStepSlack = 1e-7;
 
-}  // namespace
+} // namespace
 
 float Time::deltaTime() { return S().inFixed ? S().fixedDelta : static_cast<float>(S().delta); }
 float Time::unscaledDeltaTime() { return static_cast<float>(S().unscaledDelta); }
@@ -47,7 +47,7 @@ double Time::timeAsDouble() { return S().inFixed ? S().fixedTime : S().time; }
 double Time::realtimeAsDouble() { return S().realtime; }
 
 void Time::BeginFrame(double realSeconds) {
-    TimeState& s = S();
+    TimeState &s = S();
     realSeconds = std::max(realSeconds, 0.0);
     s.frameCount++;
     s.unscaledDelta = realSeconds;
@@ -58,7 +58,7 @@ void Time::BeginFrame(double realSeconds) {
 }
 
 bool Time::NextFixedStep() {
-    TimeState& s = S();
+    TimeState &s = S();
     if (s.fixedTime + s.fixedDelta > s.time + kStepSlack) {
         s.inFixed = false;
         return false;
@@ -72,6 +72,4 @@ void Time::EndFixedSteps() { S().inFixed = false; }
 
 void Time::Reset() { S() = TimeState{}; }
 
-}  // namespace engine
-
-
+} // namespace engine

@@ -6,7 +6,7 @@ namespace engine {
 /// Time of the frame loop. Game time is scaled by timeScale; each frame's delta is clamped to maximumDeltaTime
 /// first. Inside FixedUpdate, deltaTime is fixedDeltaTime and time is fixedTime. The clock is advanced by Engine.
 class Time {
-public:
+  public:
     /// Game seconds of this frame (fixedDeltaTime inside the fixed steps).
     static float deltaTime();
     /// Real seconds of this frame, unclamped and unscaled.
@@ -38,7 +38,7 @@ public:
     /// Real time in double precision.
     static double realtimeAsDouble();
 
-private:
+  private:
     friend class Engine;
     static void BeginFrame(double realSeconds);
     static bool NextFixedStep();
@@ -46,4 +46,4 @@ private:
     static void Reset();
 };
 
-}  // namespace engine
+} // namespace engine

@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-Matrix4x4 Trs(const Vector3& p, const Quaternion& q, const Vector3& s) {
+Matrix4x4 Trs(const Vector3 &p, const Quaternion &q, const Vector3 &s) {
     Matrix4x4 m = glm::mat4_cast(q);
     m[0] *= s.x;
     m[1] *= s.y;
@@ -25,7 +25,7 @@ Matrix4x4 Trs(const Vector3& p, const Quaternion& q, const Vector3& s) {
 
 float SafeDivide(float a, float b) { return std::abs(b) > 1e-12f ? a / b : a; }
 
-}  // namespace
+} // namespace
 
 Transform::~Transform() = default;
 
@@ -34,11 +34,13 @@ void Transform::MarkDirty() {
     hasChanged = true;
     ++changeCount_;
     OnTransformChanged();
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform *c : children_)
+        c->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
-    if (!worldDirty_) return;
+    if (!worldDirty_)
+        return;
     Matrix4x4 local = Trs(localPosition_, localRotation_, localScale_);
     if (parent_) {
         localToWorld_ = parent_->localToWorldMatrix() * local;
@@ -50,33 +52,33 @@ void Transform::UpdateWorld() const {
     worldDirty_ = false;
 }
 
-const Matrix4x4& Transform::localToWorldMatrix() const {
+const Matrix4x4 &Transform::localToWorldMatrix() const {
     UpdateWorld();
     return localToWorld_;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-void Transform::SetLocalPosition(const Vector3& p) {
+void Transform::SetLocalPosition(const Vector3 &p) {
     localPosition_ = p;
     MarkDirty();
 }
 
-void Transform::SetLocalRotation(const Quaternion& q) {
+void Transform::SetLocalRotation(const Quaternion &q) {
     localRotation_ = Quat::Normalize(q);
     MarkDirty();
 }
 
-void Transform::SetLocalScale(const Vector3& s) {
+void Transform::SetLocalScale(const Vector3 &s) {
     localScale_ = s;
     MarkDirty();
 }
 
 Vector3 Transform::localEulerAngles() const { return Quat::ToEuler(localRotation_); }
 
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+void Transform::SetLocalEulerAngles(const Vector3 &degrees) { SetLocalRotation(Quat::Euler(degrees)); }
 
-void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+void Transform::SetLocalPositionAndRotation(const Vector3 &p, const Quaternion &q) {
     localPosition_ = p;
     localRotation_ = Quat::Normalize(q);
     MarkDirty();
@@ -84,24 +86,22 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 
-void Transform::SetPosition(const Vector3& p) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(const Vector3 &p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 Quaternion Transform::rotation() const {
     UpdateWorld();
     return worldRotation_;
 }
 
-void Transform::SetRotation(const Quaternion& q) {
+void Transform::SetRotation(const Quaternion &q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
 Vector3 Transform::eulerAngles() const { return Quat::ToEuler(rotation()); }
 
-void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Quat::Euler(degrees)); }
+void Transform::SetEulerAngles(const Vector3 &degrees) { SetRotation(Quat::Euler(degrees)); }
 
-void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+void Transform::SetPositionAndRotation(const Vector3 &p, const Quaternion &q) {
     if (parent_) {
         localPosition_ = parent_->InverseTransformPoint(p);
         localRotation_ = Quat::Normalize(glm::inverse(parent_->rotation()) * q);
@@ -122,36 +122,38 @@ Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
 Vector3 Transform::right() const { return rotation() * Vector3(1, 0, 0); }
 Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
 
-void Transform::SetForward(const Vector3& direction) {
-    if (glm::dot(direction, direction) < 1e-12f) return;
+void Transform::SetForward(const Vector3 &direction) {
+    if (glm::dot(direction, direction) < 1e-12f)
+        return;
     SetRotation(Quat::LookRotation(direction));
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * glm::vec4(p, 1)); }
+Vector3 Transform::TransformPoint(const Vector3 &p) const { return Vector3(localToWorldMatrix() * glm::vec4(p, 1)); }
 
-Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+Vector3 Transform::InverseTransformPoint(const Vector3 &p) const {
     return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1));
 }
 
-Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::TransformDirection(const Vector3 &d) const { return rotation() * d; }
 
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3 &d) const { return glm::inverse(rotation()) * d; }
 
-Vector3 Transform::TransformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * glm::vec4(v, 0)); }
+Vector3 Transform::TransformVector(const Vector3 &v) const { return Vector3(localToWorldMatrix() * glm::vec4(v, 0)); }
 
-Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+Vector3 Transform::InverseTransformVector(const Vector3 &v) const {
     return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(v, 0));
 }
 
-void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+void Transform::LookAt(const Vector3 &worldPoint, const Vector3 &worldUp) {
     Vector3 dir = worldPoint - position();
-    if (glm::dot(dir, dir) < 1e-12f) return;
+    if (glm::dot(dir, dir) < 1e-12f)
+        return;
     SetRotation(Quat::LookRotation(dir, worldUp));
 }
 
-void Transform::LookAt(const Transform& target, const Vector3& worldUp) { LookAt(target.position(), worldUp); }
+void Transform::LookAt(const Transform &target, const Vector3 &worldUp) { LookAt(target.position(), worldUp); }
 
-void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
+void Transform::Rotate(const Vector3 &eulerDegrees, Space space) {
     Quaternion q = Quat::Euler(eulerDegrees);
     if (space == Space::Self) {
         SetLocalRotation(localRotation_ * q);
@@ -160,7 +162,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
     }
 }
 
-void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
+void Transform::Rotate(const Vector3 &axis, float degrees, Space space) {
     Quaternion q = Quat::AngleAxis(degrees, axis);
     if (space == Space::Self) {
         SetLocalRotation(localRotation_ * q);
@@ -169,55 +171,59 @@ void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
     }
 }
 
-void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+void Transform::RotateAround(const Vector3 &point, const Vector3 &axis, float degrees) {
     Quaternion q = Quat::AngleAxis(degrees, axis);
     SetPositionAndRotation(point + q * (position() - point), q * rotation());
 }
 
-void Transform::Translate(const Vector3& delta, Space space) {
+void Transform::Translate(const Vector3 &delta, Space space) {
     SetPosition(position() + (space == Space::Self ? TransformDirection(delta) : delta));
 }
 
 // --- hierarchy ---
 
-Transform& Transform::root() {
-    Transform* t = this;
-    while (t->parent_) t = t->parent_;
+Transform &Transform::root() {
+    Transform *t = this;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
-Transform& Transform::GetChild(int index) const {
+Transform &Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) {
-        throw std::out_of_range(
-            fmt::format("Transform::GetChild: index {} out of range on '{}' ({} children)", index, name(), childCount()));
+        throw std::out_of_range(fmt::format("Transform::GetChild: index {} out of range on '{}' ({} children)", index,
+                                            name(), childCount()));
     }
     return *children_[static_cast<size_t>(index)];
 }
 
-Transform* Transform::Find(std::string_view nameOrPath) const {
-    const Transform* at = this;
+Transform *Transform::Find(std::string_view nameOrPath) const {
+    const Transform *at = this;
     size_t start = 0;
     while (at) {
         size_t slash = nameOrPath.find('/', start);
         std::string_view part = nameOrPath.substr(start, slash == std::string_view::npos ? slash : slash - start);
-        const Transform* next = nullptr;
-        for (Transform* c : at->children_) {
+        const Transform *next = nullptr;
+        for (Transform *c : at->children_) {
             if (c->name() == part) {
                 next = c;
                 break;
             }
         }
-        if (!next) return nullptr;
-        if (slash == std::string_view::npos) return const_cast<Transform*>(next);
+        if (!next)
+            return nullptr;
+        if (slash == std::string_view::npos)
+            return const_cast<Transform *>(next);
         at = next;
         start = slash + 1;
     }
     return nullptr;
 }
 
-bool Transform::IsChildOf(const Transform& other) const {
-    for (const Transform* t = this; t; t = t->parent_) {
-        if (t == &other) return true;
+bool Transform::IsChildOf(const Transform &other) const {
+    for (const Transform *t = this; t; t = t->parent_) {
+        if (t == &other)
+            return true;
     }
     return false;
 }
@@ -227,15 +233,16 @@ int Transform::GetSiblingIndex() const {
         auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
         return static_cast<int>(it - parent_->children_.begin());
     }
-    const auto& roots = gameObject().scene().roots_;
+    const auto &roots = gameObject().scene().roots_;
     auto it = std::find(roots.begin(), roots.end(), &gameObject());
     return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-    auto move = [index](auto& list, auto* item) {
+    auto move = [index](auto &list, auto *item) {
         auto it = std::find(list.begin(), list.end(), item);
-        if (it == list.end()) return;
+        if (it == list.end())
+            return;
         list.erase(it);
         int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
         list.insert(list.begin() + clamped, item);
@@ -248,15 +255,19 @@ void Transform::SetSiblingIndex(int index) {
     }
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? parent_->childCount() : gameObject().scene().rootCount()); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(parent_ ? parent_->childCount() : gameObject().scene().rootCount());
+}
 
 void Transform::DetachChildren() {
     auto children = children_;
-    for (Transform* c : children) c->SetParent(nullptr, true);
+    for (Transform *c : children)
+        c->SetParent(nullptr, true);
 }
 
-void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_) return;
+void Transform::SetParent(Transform *parent, bool worldPositionStays) {
+    if (parent == parent_)
+        return;
     if (parent && parent->IsChildOf(*this)) {
         Debug::LogErrorf("Transform::SetParent: '{}' cannot become a child of itself or of its own descendant '{}'",
                          name(), parent->name());
@@ -269,14 +280,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         worldRot = rotation();
         worldScale = lossyScale();
     }
-    GameObject& go = gameObject();
+    GameObject &go = gameObject();
     // Unlink from the old place.
     if (parent_) {
-        auto& siblings = parent_->children_;
+        auto &siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         parent_->OnChildrenChanged();
     } else {
-        auto& roots = go.scene().roots_;
+        auto &roots = go.scene().roots_;
         roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
     }
     // Link into the new one; the tree moves to the parent's scene.
@@ -307,17 +318,19 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Lifecycle::Refresh(go);
 }
 
-void Transform::TakeOverFrom(Transform& old) {
+void Transform::TakeOverFrom(Transform &old) {
     localPosition_ = old.localPosition_;
     localRotation_ = old.localRotation_;
     localScale_ = old.localScale_;
     parent_ = old.parent_;
     children_ = std::move(old.children_);
     old.children_.clear();
-    for (Transform* c : children_) c->parent_ = this;
-    if (parent_) std::replace(parent_->children_.begin(), parent_->children_.end(), &old, this);
+    for (Transform *c : children_)
+        c->parent_ = this;
+    if (parent_)
+        std::replace(parent_->children_.begin(), parent_->children_.end(), &old, this);
     old.parent_ = nullptr;
     MarkDirty();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -17,27 +17,27 @@ enum class Space { World, Self };
 /// Subclassable (e.g. a layout transform); add the subclass with AddComponent to replace the plain one in place.
 /// Conventions: y up, +z forward, x right (left-handed), angles in degrees, Euler angles applied z, then x, then y.
 class Transform : public Component {
-public:
+  public:
     Transform() = default;
     ~Transform() override;
 
     /// The parent transform, or nullptr for a root.
-    Transform* parent() const { return parent_; }
+    Transform *parent() const { return parent_; }
     /// Re-parents (nullptr makes it a root of its scene). With worldPositionStays the world pose is kept, else the
     /// local placement. Refuses (logs) a parent that is this transform or one of its descendants.
-    void SetParent(Transform* parent, bool worldPositionStays = true);
+    void SetParent(Transform *parent, bool worldPositionStays = true);
     /// The topmost ancestor (this one for a root).
-    Transform& root();
+    Transform &root();
     /// Number of children.
     int childCount() const { return static_cast<int>(children_.size()); }
     /// The child at `index`; throws std::out_of_range when out of range.
-    Transform& GetChild(int index) const;
+    Transform &GetChild(int index) const;
     /// The children in order.
-    const std::vector<Transform*>& children() const { return children_; }
+    const std::vector<Transform *> &children() const { return children_; }
     /// The child with this name, or the descendant at a "a/b/c" path; nullptr when none (inactive ones included).
-    Transform* Find(std::string_view nameOrPath) const;
+    Transform *Find(std::string_view nameOrPath) const;
     /// True when this is `other` or lies below it.
-    bool IsChildOf(const Transform& other) const;
+    bool IsChildOf(const Transform &other) const;
     /// Index among the siblings (among the scene's roots for a root).
     int GetSiblingIndex() const;
     /// Moves among the siblings; the index is clamped to the valid range.
@@ -48,28 +48,28 @@ public:
     void DetachChildren();
 
     /// Local placement relative to the parent.
-    const Vector3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p);
-    const Quaternion& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q);
-    const Vector3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s);
+    const Vector3 &localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3 &p);
+    const Quaternion &localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion &q);
+    const Vector3 &localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3 &s);
     /// Local rotation as Euler angles in [0, 360).
     Vector3 localEulerAngles() const;
-    void SetLocalEulerAngles(const Vector3& degrees);
+    void SetLocalEulerAngles(const Vector3 &degrees);
     /// Sets local position and rotation at once.
-    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+    void SetLocalPositionAndRotation(const Vector3 &p, const Quaternion &q);
 
     /// World placement.
     Vector3 position() const;
-    void SetPosition(const Vector3& p);
+    void SetPosition(const Vector3 &p);
     Quaternion rotation() const;
-    void SetRotation(const Quaternion& q);
+    void SetRotation(const Quaternion &q);
     /// World rotation as Euler angles in [0, 360).
     Vector3 eulerAngles() const;
-    void SetEulerAngles(const Vector3& degrees);
+    void SetEulerAngles(const Vector3 &degrees);
     /// Sets world position and rotation at once.
-    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    void SetPositionAndRotation(const Vector3 &p, const Quaternion &q);
     /// World scale, approximate under skewing parents.
     Vector3 lossyScale() const;
 
@@ -78,61 +78,61 @@ public:
     Vector3 right() const;
     Vector3 up() const;
     /// Turns so that forward points along `direction` (ignored when zero).
-    void SetForward(const Vector3& direction);
+    void SetForward(const Vector3 &direction);
 
     /// Local to world and back.
-    const Matrix4x4& localToWorldMatrix() const;
+    const Matrix4x4 &localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const;
-    Vector3 TransformPoint(const Vector3& p) const;
-    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformPoint(const Vector3 &p) const;
+    Vector3 InverseTransformPoint(const Vector3 &p) const;
     /// Rotation only.
-    Vector3 TransformDirection(const Vector3& d) const;
-    Vector3 InverseTransformDirection(const Vector3& d) const;
+    Vector3 TransformDirection(const Vector3 &d) const;
+    Vector3 InverseTransformDirection(const Vector3 &d) const;
     /// Rotation and scale.
-    Vector3 TransformVector(const Vector3& v) const;
-    Vector3 InverseTransformVector(const Vector3& v) const;
+    Vector3 TransformVector(const Vector3 &v) const;
+    Vector3 InverseTransformVector(const Vector3 &v) const;
 
     /// Turns forward toward a world point, keeping up near `worldUp`.
-    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vector3(0, 1, 0));
-    void LookAt(const Transform& target, const Vector3& worldUp = Vector3(0, 1, 0));
+    void LookAt(const Vector3 &worldPoint, const Vector3 &worldUp = Vector3(0, 1, 0));
+    void LookAt(const Transform &target, const Vector3 &worldUp = Vector3(0, 1, 0));
     /// Rotates by Euler angles (z, x, y order) in the given space.
-    void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+    void Rotate(const Vector3 &eulerDegrees, Space space = Space::Self);
     /// Rotates by `degrees` around `axis` in the given space.
-    void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
+    void Rotate(const Vector3 &axis, float degrees, Space space = Space::Self);
     /// Rotates around a world axis through a world point.
-    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void RotateAround(const Vector3 &point, const Vector3 &axis, float degrees);
     /// Moves by `delta` in the given space.
-    void Translate(const Vector3& delta, Space space = Space::Self);
+    void Translate(const Vector3 &delta, Space space = Space::Self);
 
     /// Set whenever the world pose changes (also through a parent); callers clear it after reading.
     bool hasChanged = true;
     /// Grows whenever the world pose changes (also through a parent); a poller compares it with its last value.
     uint64_t changeCount() const { return changeCount_; }
 
-protected:
+  protected:
     /// Called after the world pose changed (this transform or an ancestor); subclasses may extend.
     virtual void OnTransformChanged() {}
     /// Called after the list of children changed.
     virtual void OnChildrenChanged() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class Lifecycle;
 
     void MarkDirty();
     void UpdateWorld() const;
-    void TakeOverFrom(Transform& old);
+    void TakeOverFrom(Transform &old);
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    Transform *parent_ = nullptr;
+    std::vector<Transform *> children_;
     uint64_t changeCount_ = 0;
     mutable bool worldDirty_ = true;
     mutable Matrix4x4 localToWorld_{1.0f};
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-}  // namespace engine
+} // namespace engine

@@ -15,14 +15,14 @@
 namespace coretest {
 
 /// Every recorded callback as "label.Callback", in call order.
-inline std::vector<std::string>& Calls() {
+inline std::vector<std::string> &Calls() {
     static std::vector<std::string> calls;
     return calls;
 }
 
 /// Records each lifecycle callback under its label.
 class Probe : public engine::Behaviour {
-public:
+  public:
     Probe() = default;
     explicit Probe(std::string l) : label(std::move(l)) {}
 
@@ -34,7 +34,8 @@ public:
     void Start() override { Record("Start"); }
     void Update() override {
         Record("Update");
-        if (failUpdate) throw std::runtime_error("boom");
+        if (failUpdate)
+            throw std::runtime_error("boom");
     }
     void LateUpdate() override { Record("LateUpdate"); }
     void OnDisable() override { Record("OnDisable"); }
@@ -43,27 +44,28 @@ public:
     void OnApplicationFocus(bool f) override { Record(f ? "Focus(true)" : "Focus(false)"); }
     void OnApplicationQuit() override { Record("Quit"); }
 
-    void Record(const std::string& what) { Calls().push_back(label + "." + what); }
+    void Record(const std::string &what) { Calls().push_back(label + "." + what); }
 };
 
 /// Creates an object with a labelled probe.
-inline Probe& MakeProbe(const std::string& label, engine::Transform* parent = nullptr) {
-    auto& go = engine::GameObject::Create(label, parent);
+inline Probe &MakeProbe(const std::string &label, engine::Transform *parent = nullptr) {
+    auto &go = engine::GameObject::Create(label, parent);
     return go.AddComponent<Probe>(label);
 }
 
 /// Calls recorded for one label, without the label.
-inline std::vector<std::string> CallsOf(const std::string& label) {
+inline std::vector<std::string> CallsOf(const std::string &label) {
     std::vector<std::string> out;
-    for (auto& c : Calls()) {
-        if (c.rfind(label + ".", 0) == 0) out.push_back(c.substr(label.size() + 1));
+    for (auto &c : Calls()) {
+        if (c.rfind(label + ".", 0) == 0)
+            out.push_back(c.substr(label.size() + 1));
     }
     return out;
 }
 
 /// Resets the engine around each test.
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Engine::Reset();
         Calls().clear();
@@ -76,4 +78,4 @@ protected:
     static void Frame(int n = 1) { engine::Engine::StepFrames(n, 0.02); }
 };
 
-}  // namespace coretest
+} // namespace coretest

@@ -11,7 +11,7 @@ namespace {
 class EngineTest : public CoreTest {};
 
 class PhaseProbe : public Behaviour {
-public:
+  public:
     void Start() override {
         Calls().push_back("Start");
         StartCoroutine(Next());
@@ -40,21 +40,25 @@ public:
 };
 
 TEST_F(EngineTest, OneFrameRunsItsPhasesInTheDocumentedOrder) {
-    for (auto [phase, name] : {std::pair{Phase::Input, "Input"}, {Phase::Physics, "Physics"},
-                               {Phase::Triggers, "Triggers"}, {Phase::PreUpdate, "PreUpdate"},
-                               {Phase::Tweens, "Tweens"}, {Phase::Animators, "Animators"}, {Phase::Render, "Render"},
+    for (auto [phase, name] : {std::pair{Phase::Input, "Input"},
+                               {Phase::Physics, "Physics"},
+                               {Phase::Triggers, "Triggers"},
+                               {Phase::PreUpdate, "PreUpdate"},
+                               {Phase::Tweens, "Tweens"},
+                               {Phase::Animators, "Animators"},
+                               {Phase::Render, "Render"},
                                {Phase::EndFrame, "EndFrame"}}) {
         Engine::AddHook(phase, [n = std::string(name)] { Calls().push_back(n); });
     }
     GameObject::Create("p").AddComponent<PhaseProbe>();
     Engine::StepFrame(0.02);
     Engine::StepFrame(0.02);
-    EXPECT_EQ(Calls(), (Strings{"Input", "Start", "Physics", "Triggers", "FixedUpdate", "WaitForFixedUpdate",
-                                "PreUpdate", "Update", "Invoke", "Tweens", "Animators", "LateUpdate", "Render",
-                                "EndOfFrame", "OnDestroy", "EndFrame",
-                                // second frame: the object is gone, only hooks remain
-                                "Input", "Physics", "Triggers", "PreUpdate", "Tweens", "Animators", "Render",
-                                "EndFrame"}));
+    EXPECT_EQ(
+        Calls(),
+        (Strings{"Input", "Start", "Physics", "Triggers", "FixedUpdate", "WaitForFixedUpdate", "PreUpdate", "Update",
+                 "Invoke", "Tweens", "Animators", "LateUpdate", "Render", "EndOfFrame", "OnDestroy", "EndFrame",
+                 // second frame: the object is gone, only hooks remain
+                 "Input", "Physics", "Triggers", "PreUpdate", "Tweens", "Animators", "Render", "EndFrame"}));
 }
 
 TEST_F(EngineTest, HooksCanBeRemovedFromInsideAndFailuresAreLogged) {
@@ -64,12 +68,13 @@ TEST_F(EngineTest, HooksCanBeRemovedFromInsideAndFailuresAreLogged) {
         ++runs;
         Engine::RemoveHook(id);
     });
-    Engine::AddHook(Phase::Render, [] { throw std::runtime_error("no device"); }, "render");
+    Engine::AddHook(
+        Phase::Render, [] { throw std::runtime_error("no device"); }, "render");
     LogCapture log;
     Frame(3);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(log.Texts(LogLevel::Error), (Strings{"render failed: no device", "render failed: no device",
-                                                   "render failed: no device"}));
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (Strings{"render failed: no device", "render failed: no device", "render failed: no device"}));
 }
 
 TEST_F(EngineTest, TimeAdvancesWithTheInjectedStepAndScale) {
@@ -82,7 +87,7 @@ TEST_F(EngineTest, TimeAdvancesWithTheInjectedStepAndScale) {
     EXPECT_NEAR(Time::deltaTime(), 0.05f, 1e-6f);
     EXPECT_NEAR(Time::unscaledDeltaTime(), 0.1f, 1e-6f);
     Time::SetTimeScale(1.0f);
-    Engine::StepFrame(2.0);  // a long hitch counts as maximumDeltaTime of game time
+    Engine::StepFrame(2.0); // a long hitch counts as maximumDeltaTime of game time
     EXPECT_NEAR(Time::deltaTime(), Time::maximumDeltaTime(), 1e-6f);
     EXPECT_NEAR(Time::unscaledDeltaTime(), 2.0f, 1e-6f);
 }
@@ -92,11 +97,11 @@ TEST_F(EngineTest, FixedUpdateSeesTheFixedClock) {
         std::vector<float> deltas;
         void FixedUpdate() override { deltas.push_back(Time::deltaTime()); }
     };
-    auto& w = GameObject::Create("w").AddComponent<Watch>();
-    Engine::StepFrame(0.05);  // two steps, 0.01 s left over
+    auto &w = GameObject::Create("w").AddComponent<Watch>();
+    Engine::StepFrame(0.05); // two steps, 0.01 s left over
     EXPECT_EQ(w.deltas, (std::vector<float>{0.02f, 0.02f}));
     EXPECT_NEAR(Time::deltaTime(), 0.05f, 1e-6f);
     EXPECT_NEAR(Time::fixedTime(), 0.04f, 1e-6f);
 }
 
-}  // namespace
+} // namespace

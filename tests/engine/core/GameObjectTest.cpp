@@ -24,14 +24,14 @@ struct Crate : Component, IShootable {
 };
 
 TEST_F(GameObjectTest, ComponentsByTypeByInterfaceInChildrenAndInParent) {
-    auto& root = GameObject::Create("root");
-    auto& mid = GameObject::Create("mid", &root.transform());
-    auto& leaf = GameObject::Create("leaf", &mid.transform());
-    auto& duck = mid.AddComponent<Duck>();
+    auto &root = GameObject::Create("root");
+    auto &mid = GameObject::Create("mid", &root.transform());
+    auto &leaf = GameObject::Create("leaf", &mid.transform());
+    auto &duck = mid.AddComponent<Duck>();
     leaf.AddComponent<Crate>();
     EXPECT_EQ(root.GetComponent<Duck>(), nullptr);
     EXPECT_EQ(mid.GetComponent<IShootable>()->Value(), 5);
-    EXPECT_EQ(root.GetComponentInChildren<IShootable>(), static_cast<IShootable*>(&duck));
+    EXPECT_EQ(root.GetComponentInChildren<IShootable>(), static_cast<IShootable *>(&duck));
     EXPECT_EQ(root.GetComponentsInChildren<IShootable>().size(), 2u);
     EXPECT_EQ(leaf.GetComponentInParent<Duck>(), &duck);
     EXPECT_EQ(leaf.GetComponent<Transform>(), &leaf.transform());
@@ -46,7 +46,7 @@ TEST_F(GameObjectTest, ComponentsByTypeByInterfaceInChildrenAndInParent) {
 }
 
 TEST_F(GameObjectTest, RefConversions) {
-    auto& duck = GameObject::Create("d").AddComponent<Duck>();
+    auto &duck = GameObject::Create("d").AddComponent<Duck>();
     Ref<Duck> d = duck;
     Ref<Behaviour> b = d;
     Ref<Component> c = b;
@@ -60,11 +60,11 @@ TEST_F(GameObjectTest, RefConversions) {
 }
 
 TEST_F(GameObjectTest, FindByNamePathAndTagSkipsInactive) {
-    auto& ui = GameObject::Create("UI");
-    auto& arms = GameObject::Create("Arms", &ui.transform());
-    auto& cam = GameObject::Create("GunCamera", &arms.transform());
+    auto &ui = GameObject::Create("UI");
+    auto &arms = GameObject::Create("Arms", &ui.transform());
+    auto &cam = GameObject::Create("GunCamera", &arms.transform());
     cam.SetTag("MainCamera");
-    auto& other = GameObject::Create("GunCamera");
+    auto &other = GameObject::Create("GunCamera");
     other.SetActive(false);
     EXPECT_EQ(GameObject::Find("GunCamera"), &cam);
     EXPECT_EQ(GameObject::Find("Arms/GunCamera"), &cam);
@@ -77,32 +77,32 @@ TEST_F(GameObjectTest, FindByNamePathAndTagSkipsInactive) {
 }
 
 TEST_F(GameObjectTest, FindObjectsOfTypeCoversEveryLoadedSceneInStableOrder) {
-    auto& a = GameObject::Create("a").AddComponent<Duck>();
-    auto& kept = GameObject::Create("kept").AddComponent<Duck>();
+    auto &a = GameObject::Create("a").AddComponent<Duck>();
+    auto &kept = GameObject::Create("kept").AddComponent<Duck>();
     GameObject::DontDestroyOnLoad(&kept);
-    auto& b = GameObject::Create("b").AddComponent<Duck>();
+    auto &b = GameObject::Create("b").AddComponent<Duck>();
     GameObject::Create("off").AddComponent<Duck>().gameObject().SetActive(false);
-    EXPECT_EQ(GameObject::FindObjectsOfType<Duck>(), (std::vector<Duck*>{&a, &b, &kept}));
-    EXPECT_EQ(GameObject::FindObjectOfType<IShootable>(), static_cast<IShootable*>(&a));
+    EXPECT_EQ(GameObject::FindObjectsOfType<Duck>(), (std::vector<Duck *>{&a, &b, &kept}));
+    EXPECT_EQ(GameObject::FindObjectOfType<IShootable>(), static_cast<IShootable *>(&a));
 }
 
 TEST_F(GameObjectTest, SendMessageReachesRegisteredHandlersWithTheirArgument) {
-    auto& go = GameObject::Create("GameManager");
-    auto& first = go.AddComponent<Duck>();
-    auto& second = go.AddComponent<Crate>();
+    auto &go = GameObject::Create("GameManager");
+    auto &first = go.AddComponent<Duck>();
+    auto &second = go.AddComponent<Crate>();
     std::vector<std::string> got;
-    first.RegisterMessage("changestate", [&](const MessageArg& a) { got.push_back("d" + std::to_string(a.AsInt())); });
-    second.RegisterMessage("changestate", [&](const MessageArg& a) { got.push_back("c" + std::to_string(a.AsInt())); });
-    second.RegisterMessage("attack", [&](const MessageArg& a) { got.push_back(a.IsNone() ? "none" : "?"); });
-    first.RegisterMessage("hit", [&](const MessageArg& a) { got.push_back(a.As<GameObject>()->name()); });
-    first.RegisterMessage("fail", [](const MessageArg& a) { (void)a.AsString(); });
+    first.RegisterMessage("changestate", [&](const MessageArg &a) { got.push_back("d" + std::to_string(a.AsInt())); });
+    second.RegisterMessage("changestate", [&](const MessageArg &a) { got.push_back("c" + std::to_string(a.AsInt())); });
+    second.RegisterMessage("attack", [&](const MessageArg &a) { got.push_back(a.IsNone() ? "none" : "?"); });
+    first.RegisterMessage("hit", [&](const MessageArg &a) { got.push_back(a.As<GameObject>()->name()); });
+    first.RegisterMessage("fail", [](const MessageArg &a) { (void)a.AsString(); });
     go.SendMessage("changestate", 2);
     go.SendMessage("attack");
     go.SendMessage("hit", &go);
     EXPECT_EQ(got, (Strings{"d2", "c2", "none", "GameManager"}));
 
     LogCapture log;
-    go.SendMessage("fail", 1);  // wrong argument kind: logged, not thrown
+    go.SendMessage("fail", 1); // wrong argument kind: logged, not thrown
     go.SendMessage("nobody");
     go.SendMessage("nobody", {}, SendMessageOptions::DontRequireReceiver);
     EXPECT_EQ(log.Count(LogLevel::Error), 2u);
@@ -118,7 +118,7 @@ TEST_F(GameObjectTest, LayersByNameAndIndex) {
     EXPECT_EQ(LayerMask::NameToLayer("riversurface"), 8);
     EXPECT_EQ(LayerMask::LayerToName(8), "riversurface");
     EXPECT_EQ(LayerMask::GetMask("Default", "riversurface", "unknown"), 1 | (1 << 8));
-    auto& go = GameObject::Create("x");
+    auto &go = GameObject::Create("x");
     LogCapture log;
     go.SetLayer(32);
     EXPECT_EQ(go.layer(), 0);
@@ -132,13 +132,13 @@ struct LayoutTransform : Transform {
 };
 
 TEST_F(GameObjectTest, TransformSubclassReplacesThePlainOneInPlace) {
-    auto& parent = GameObject::Create("parent");
+    auto &parent = GameObject::Create("parent");
     GameObject::Create("first", &parent.transform());
-    auto& go = GameObject::Create("panel", &parent.transform());
+    auto &go = GameObject::Create("panel", &parent.transform());
     GameObject::Create("last", &parent.transform());
-    auto& child = GameObject::Create("child", &go.transform());
+    auto &child = GameObject::Create("child", &go.transform());
     go.transform().SetLocalPosition({1, 2, 3});
-    auto& rect = go.AddComponent<LayoutTransform>();
+    auto &rect = go.AddComponent<LayoutTransform>();
     EXPECT_EQ(&go.transform(), &rect);
     EXPECT_EQ(go.GetComponent<LayoutTransform>(), &rect);
     EXPECT_EQ(go.GetAllComponents().front(), &rect);
@@ -150,7 +150,7 @@ TEST_F(GameObjectTest, TransformSubclassReplacesThePlainOneInPlace) {
 }
 
 TEST_F(GameObjectTest, DestroyingTheTransformIsRefused) {
-    auto& go = GameObject::Create("x");
+    auto &go = GameObject::Create("x");
     LogCapture log;
     Object::Destroy(&go.transform());
     Frame();
@@ -158,4 +158,4 @@ TEST_F(GameObjectTest, DestroyingTheTransformIsRefused) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
 
-}  // namespace
+} // namespace

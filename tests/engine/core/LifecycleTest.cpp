@@ -20,9 +20,9 @@ TEST_F(LifecycleTest, ActiveObjectAwakesAtOnceAndStartsBeforeFirstUpdate) {
 }
 
 TEST_F(LifecycleTest, InactiveObjectAwakesAtFirstActivationOnly) {
-    auto& go = GameObject::Create("a");
+    auto &go = GameObject::Create("a");
     go.SetActive(false);
-    auto& p = go.AddComponent<Probe>("a");
+    go.AddComponent<Probe>("a");
     Frame();
     EXPECT_TRUE(CallsOf("a").empty());
     go.SetActive(true);
@@ -34,13 +34,13 @@ TEST_F(LifecycleTest, InactiveObjectAwakesAtFirstActivationOnly) {
 }
 
 TEST_F(LifecycleTest, ParentDeactivationDisablesDescendantsAndReenables) {
-    auto& parent = MakeProbe("p");
-    auto& child = MakeProbe("c", &parent.transform());
+    auto &parent = MakeProbe("p");
+    auto &child = MakeProbe("c", &parent.transform());
     child.gameObject().SetActive(false);
     Calls().clear();
     parent.gameObject().SetActive(false);
-    EXPECT_EQ(Calls(), (Strings{"p.OnDisable"}));  // the child was already inactive
-    child.gameObject().SetActive(true);            // still inactive in hierarchy
+    EXPECT_EQ(Calls(), (Strings{"p.OnDisable"})); // the child was already inactive
+    child.gameObject().SetActive(true);           // still inactive in hierarchy
     EXPECT_EQ(Calls(), (Strings{"p.OnDisable"}));
     EXPECT_FALSE(child.gameObject().activeInHierarchy());
     parent.gameObject().SetActive(true);
@@ -48,9 +48,9 @@ TEST_F(LifecycleTest, ParentDeactivationDisablesDescendantsAndReenables) {
 }
 
 TEST_F(LifecycleTest, DisabledBehaviourAwakesButNeitherEnablesNorStarts) {
-    auto& go = GameObject::Create("a");
+    auto &go = GameObject::Create("a");
     go.SetActive(false);
-    auto& p = go.AddComponent<Probe>("a");
+    auto &p = go.AddComponent<Probe>("a");
     p.SetEnabled(false);
     go.SetActive(true);
     Frame();
@@ -61,7 +61,7 @@ TEST_F(LifecycleTest, DisabledBehaviourAwakesButNeitherEnablesNorStarts) {
 }
 
 class Spawner : public Probe {
-public:
+  public:
     using Probe::Probe;
     void Update() override {
         Probe::Update();
@@ -74,7 +74,7 @@ public:
 };
 
 TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsBeforeItsFirstUpdate) {
-    auto& go = GameObject::Create("s");
+    auto &go = GameObject::Create("s");
     go.AddComponent<Spawner>("s");
     Frame();
     EXPECT_EQ(CallsOf("late"), (Strings{"Awake", "OnEnable"}));
@@ -92,16 +92,16 @@ struct Last : Probe {
 };
 
 TEST_F(LifecycleTest, ExecutionOrderDecidesOrderBetweenTypesInEveryPhase) {
-    Behaviour::SetExecutionOrder("Probe", 5);  // a registered order wins over the type's default of 0
+    Behaviour::SetExecutionOrder("Probe", 5); // a registered order wins over the type's default of 0
     {
         BuildScope build;
-        auto& go = GameObject::Create("x");
+        auto &go = GameObject::Create("x");
         go.AddComponent<Last>("last");
         go.AddComponent<Probe>("mid");
         go.AddComponent<First>("first");
     }
-    EXPECT_EQ(Calls(), (Strings{"first.Awake", "first.OnEnable", "mid.Awake", "mid.OnEnable", "last.Awake",
-                                "last.OnEnable"}));
+    EXPECT_EQ(Calls(),
+              (Strings{"first.Awake", "first.OnEnable", "mid.Awake", "mid.OnEnable", "last.Awake", "last.OnEnable"}));
     Calls().clear();
     Frame();
     EXPECT_EQ(Calls(), (Strings{"first.Start", "mid.Start", "last.Start", "first.Update", "mid.Update", "last.Update",
@@ -113,8 +113,8 @@ TEST_F(LifecycleTest, BuildScopeHoldsBackAwakeUntilTheTreeIsComplete) {
     Ref<Probe> child;
     {
         BuildScope build;
-        auto& root = GameObject::Create("root");
-        auto& c = GameObject::Create("child", &root.transform());
+        auto &root = GameObject::Create("root");
+        auto &c = GameObject::Create("child", &root.transform());
         child = c.AddComponent<Probe>("child");
         root.AddComponent<Probe>("root");
         EXPECT_TRUE(Calls().empty());
@@ -123,7 +123,7 @@ TEST_F(LifecycleTest, BuildScopeHoldsBackAwakeUntilTheTreeIsComplete) {
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesRefs) {
-    auto& p = MakeProbe("a");
+    auto &p = MakeProbe("a");
     MakeProbe("c", &p.transform());
     Ref<GameObject> go = p.gameObject();
     Ref<Probe> probe = p;
@@ -144,20 +144,20 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsInGameTime) {
     Ref<GameObject> go = MakeProbe("a").gameObject();
     Object::Destroy(go.Get(), 0.1f);
     Time::SetTimeScale(0.5f);
-    Frame(9);  // 0.09 s of game time
+    Frame(9); // 0.09 s of game time
     EXPECT_TRUE(go);
     Frame(2);
     EXPECT_FALSE(go);
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {
-    auto& p = MakeProbe("a");
+    auto &p = MakeProbe("a");
     Ref<Probe> ref = p;
     Object::Destroy(&p);
     Frame();
     EXPECT_FALSE(ref);
     EXPECT_EQ(CallsOf("a").back(), "OnDestroy");
-    auto* go = GameObject::Find("a");
+    auto *go = GameObject::Find("a");
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
 }
@@ -168,7 +168,7 @@ TEST_F(LifecycleTest, MissingReferenceThrowsNamingTypeAndObject) {
     try {
         ref->Record("x");
         FAIL() << "no exception";
-    } catch (const MissingReferenceException& e) {
+    } catch (const MissingReferenceException &e) {
         std::string what = e.what();
         EXPECT_NE(what.find("Probe"), std::string::npos) << what;
         EXPECT_NE(what.find("'victim'"), std::string::npos) << what;
@@ -178,14 +178,14 @@ TEST_F(LifecycleTest, MissingReferenceThrowsNamingTypeAndObject) {
 }
 
 TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedWithObjectNameAndLoopGoesOn) {
-    auto& bad = MakeProbe("bad");
+    auto &bad = MakeProbe("bad");
     bad.failUpdate = true;
     MakeProbe("good");
     LogCapture log;
     Frame(2);
     EXPECT_EQ(log.Texts(LogLevel::Error),
               (Strings{"Update of Probe on 'bad' failed: boom", "Update of Probe on 'bad' failed: boom"}));
-    EXPECT_EQ(CallsOf("good").size(), 2u + 2u * 2u + 1u);  // Awake, OnEnable, Start, 2 x (Update, LateUpdate)
+    EXPECT_EQ(CallsOf("good").size(), 2u + 2u * 2u + 1u); // Awake, OnEnable, Start, 2 x (Update, LateUpdate)
 }
 
 TEST_F(LifecycleTest, ApplicationNotificationsReachActiveBehavioursOnly) {
@@ -198,4 +198,4 @@ TEST_F(LifecycleTest, ApplicationNotificationsReachActiveBehavioursOnly) {
     EXPECT_EQ(Calls(), (Strings{"on.Focus(false)", "on.Pause(true)", "on.Quit"}));
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,7 @@ using Strings = std::vector<std::string>;
 namespace {
 
 class Shooter : public Behaviour {
-public:
+  public:
     std::vector<std::string> events;
     int shots = 0;
     bool flag = false;
@@ -66,7 +66,7 @@ public:
         throw std::runtime_error("jammed");
     }
     Routine Forever() {
-        std::string guard(64, 'x');  // a heap local that must be freed with the frame
+        std::string guard(64, 'x'); // a heap local that must be freed with the frame
         for (;;) {
             co_await NextFrame{};
             events.push_back(guard.substr(0, 1));
@@ -74,29 +74,30 @@ public:
     }
     bool recordFixed = false;
     void FixedUpdate() override {
-        if (recordFixed) events.push_back("FixedUpdate");
+        if (recordFixed)
+            events.push_back("FixedUpdate");
     }
 };
 
 class RoutineTest : public CoreTest {
-protected:
-    Shooter& MakeShooter() { return GameObject::Create("gun").AddComponent<Shooter>(); }
+  protected:
+    Shooter &MakeShooter() { return GameObject::Create("gun").AddComponent<Shooter>(); }
 };
 
 TEST_F(RoutineTest, RunsAtOnceUpToItsFirstWait) {
-    auto& s = MakeShooter();
+    auto &s = MakeShooter();
     s.StartCoroutine(s.Burst(3, 0.1f));
-    EXPECT_EQ(s.shots, 1);  // the first shot leaves in the frame of the press
-    Frame(4);               // 0.08 s
+    EXPECT_EQ(s.shots, 1); // the first shot leaves in the frame of the press
+    Frame(4);              // 0.08 s
     EXPECT_EQ(s.shots, 1);
-    Frame(1);  // 0.1 s
+    Frame(1); // 0.1 s
     EXPECT_EQ(s.shots, 2);
     Frame(10);
     EXPECT_EQ(s.shots, 3);
 }
 
 TEST_F(RoutineTest, NextFrameResumesOncePerFrame) {
-    auto& s = MakeShooter();
+    auto &s = MakeShooter();
     Frame();
     s.StartCoroutine(s.Frames());
     Frame(3);
@@ -106,20 +107,22 @@ TEST_F(RoutineTest, NextFrameResumesOncePerFrame) {
 TEST_F(RoutineTest, GameAndRealTimeWaitsUnderTimeScales) {
     struct Case {
         float scale;
-        int gameFrames;  // frames of 0.02 s until a 0.2 s game-time wait is over; -1: never within 200 frames
+        int gameFrames; // frames of 0.02 s until a 0.2 s game-time wait is over; -1: never within 200 frames
     };
     for (Case c : {Case{1.0f, 10}, Case{0.1f, 100}, Case{0.0f, -1}}) {
         Engine::Reset();
         Time::SetTimeScale(c.scale);
-        auto& s = MakeShooter();
+        auto &s = MakeShooter();
         s.StartCoroutine(s.Game(0.2f));
         s.StartCoroutine(s.Real(0.2f));
         int gameAt = -1, realAt = -1;
         for (int f = 1; f <= 200; ++f) {
             Frame();
-            for (auto& e : s.events) {
-                if (e == "game" && gameAt < 0) gameAt = f;
-                if (e == "real" && realAt < 0) realAt = f;
+            for (auto &e : s.events) {
+                if (e == "game" && gameAt < 0)
+                    gameAt = f;
+                if (e == "real" && realAt < 0)
+                    realAt = f;
             }
         }
         EXPECT_EQ(gameAt, c.gameFrames) << "scale " << c.scale;
@@ -128,7 +131,7 @@ TEST_F(RoutineTest, GameAndRealTimeWaitsUnderTimeScales) {
 }
 
 TEST_F(RoutineTest, NestedRoutineRunsToCompletionBeforeTheOuterGoesOn) {
-    auto& s = MakeShooter();
+    auto &s = MakeShooter();
     s.StartCoroutine(s.Outer());
     EXPECT_EQ(s.events, (Strings{"outer-start", "inner-start"}));
     Frame();
@@ -136,7 +139,7 @@ TEST_F(RoutineTest, NestedRoutineRunsToCompletionBeforeTheOuterGoesOn) {
 }
 
 TEST_F(RoutineTest, WaitUntilAndWaitWhileFollowTheirPredicate) {
-    auto& s = MakeShooter();
+    auto &s = MakeShooter();
     s.StartCoroutine(s.Until());
     Frame(3);
     EXPECT_TRUE(s.events.empty());
@@ -150,7 +153,7 @@ TEST_F(RoutineTest, WaitUntilAndWaitWhileFollowTheirPredicate) {
 }
 
 TEST_F(RoutineTest, EndOfFrameResumesInTheSameFrame) {
-    auto& s = MakeShooter();
+    auto &s = MakeShooter();
     Frame();
     s.StartCoroutine(s.EndOfFrame());
     Frame();
@@ -158,16 +161,16 @@ TEST_F(RoutineTest, EndOfFrameResumesInTheSameFrame) {
 }
 
 TEST_F(RoutineTest, WaitForFixedUpdateFollowsEachFixedStep) {
-    auto& s = MakeShooter();
-    Frame();  // start
+    auto &s = MakeShooter();
+    Frame(); // start
     s.recordFixed = true;
     s.StartCoroutine(s.Fixed());
-    Engine::StepFrame(0.04);  // two fixed steps
+    Engine::StepFrame(0.04); // two fixed steps
     EXPECT_EQ(s.events, (Strings{"FixedUpdate", "fixed", "FixedUpdate", "fixed"}));
 }
 
 TEST_F(RoutineTest, StopsOnDisableOrDeactivationAndDoesNotResumeOnReenable) {
-    auto& s = MakeShooter();
+    auto &s = MakeShooter();
     s.StartCoroutine(s.Burst(100, 0.02f));
     Frame(2);
     int shots = s.shots;
@@ -185,7 +188,7 @@ TEST_F(RoutineTest, StopsOnDisableOrDeactivationAndDoesNotResumeOnReenable) {
 }
 
 TEST_F(RoutineTest, StopByHandleByNameAndAll) {
-    auto& s = MakeShooter();
+    auto &s = MakeShooter();
     Coroutine a = s.StartCoroutine(s.Forever());
     s.StartCoroutine("named", s.Forever());
     s.StartCoroutine("named", s.Forever());
@@ -205,16 +208,16 @@ TEST_F(RoutineTest, StopByHandleByNameAndAll) {
 }
 
 TEST_F(RoutineTest, DestroyingTheOwnerFreesSuspendedFrames) {
-    auto& s = MakeShooter();
+    auto &s = MakeShooter();
     s.StartCoroutine(s.Outer());
     s.StartCoroutine(s.Forever());
     Object::Destroy(&s.gameObject());
-    Frame(2);  // ASan reports a leak or a use after free here if frames are mishandled
+    Frame(2); // ASan reports a leak or a use after free here if frames are mishandled
     EXPECT_EQ(GameObject::Find("gun"), nullptr);
 }
 
 TEST_F(RoutineTest, ExceptionInRoutineIsLoggedAndStopsOnlyThatRoutine) {
-    auto& s = MakeShooter();
+    auto &s = MakeShooter();
     LogCapture log;
     Coroutine bad = s.StartCoroutine("bad", s.Throws());
     s.StartCoroutine(s.Forever());
@@ -225,7 +228,7 @@ TEST_F(RoutineTest, ExceptionInRoutineIsLoggedAndStopsOnlyThatRoutine) {
 }
 
 TEST_F(RoutineTest, RefusedOnInactiveObject) {
-    auto& s = MakeShooter();
+    auto &s = MakeShooter();
     s.gameObject().SetActive(false);
     LogCapture log;
     Coroutine c = s.StartCoroutine(s.Burst(1, 0.1f));
@@ -244,7 +247,7 @@ TEST_F(RoutineTest, AwaitingAStartedRoutineWaitsForIt) {
             done = true;
         }
     };
-    auto& w = GameObject::Create("w").AddComponent<Waiter>();
+    auto &w = GameObject::Create("w").AddComponent<Waiter>();
     w.other = w.StartCoroutine(w.Slow());
     w.StartCoroutine(w.Watch());
     Frame(4);
@@ -256,7 +259,7 @@ TEST_F(RoutineTest, AwaitingAStartedRoutineWaitsForIt) {
 // --- fixed steps and delayed calls ---
 
 class Counter : public Behaviour {
-public:
+  public:
     int fixed = 0;
     int calls = 0;
     std::vector<float> callTimes;
@@ -280,14 +283,14 @@ TEST_F(RoutineTest, FixedStepCountsFollowGameTime) {
                    Case{0.1f, 0.02, 100, 10}, Case{2.0f, 0.02, 50, 100}, Case{0.0f, 0.02, 100, 0}}) {
         Engine::Reset();
         Time::SetTimeScale(c.scale);
-        auto& counter = GameObject::Create("c").AddComponent<Counter>();
+        auto &counter = GameObject::Create("c").AddComponent<Counter>();
         Engine::StepFrames(c.frames, c.frame);
         EXPECT_EQ(counter.fixed, c.steps) << "scale " << c.scale << " frame " << c.frame;
     }
 }
 
 TEST_F(RoutineTest, InvokeRunsOnceAfterItsDelayInGameTime) {
-    auto& c = GameObject::Create("c").AddComponent<Counter>();
+    auto &c = GameObject::Create("c").AddComponent<Counter>();
     c.Invoke("Latter", 0.1f);
     EXPECT_TRUE(c.IsInvoking("Latter"));
     Frame(4);
@@ -300,9 +303,9 @@ TEST_F(RoutineTest, InvokeRunsOnceAfterItsDelayInGameTime) {
 }
 
 TEST_F(RoutineTest, InvokeRepeatingAndCancelInvoke) {
-    auto& c = GameObject::Create("c").AddComponent<Counter>();
+    auto &c = GameObject::Create("c").AddComponent<Counter>();
     c.InvokeRepeating("Latter", 0.1f, 0.2f);
-    Frame(5 + 10 + 10);  // 0.5 s: calls at 0.1, 0.3, 0.5
+    Frame(5 + 10 + 10); // 0.5 s: calls at 0.1, 0.3, 0.5
     EXPECT_EQ(c.calls, 3);
     c.CancelInvoke("Latter");
     EXPECT_FALSE(c.IsInvoking("Latter"));
@@ -315,7 +318,7 @@ TEST_F(RoutineTest, InvokeRepeatingAndCancelInvoke) {
 }
 
 TEST_F(RoutineTest, InvokeOfUnknownMethodIsAnError) {
-    auto& c = GameObject::Create("c").AddComponent<Counter>();
+    auto &c = GameObject::Create("c").AddComponent<Counter>();
     LogCapture log;
     c.Invoke("Nope", 0.1f);
     EXPECT_FALSE(c.IsInvoking());
@@ -323,12 +326,12 @@ TEST_F(RoutineTest, InvokeOfUnknownMethodIsAnError) {
 }
 
 TEST_F(RoutineTest, DelayedCallsDieWithTheirOwner) {
-    auto& c = GameObject::Create("c").AddComponent<Counter>();
+    auto &c = GameObject::Create("c").AddComponent<Counter>();
     c.InvokeRepeating("Latter", 0.0f, 0.02f);
     Frame();
     EXPECT_EQ(c.calls, 1);
     Object::Destroy(&c.gameObject());
-    Frame(5);  // no call on a destroyed owner (ASan would catch it)
+    Frame(5); // no call on a destroyed owner (ASan would catch it)
 }
 
-}  // namespace
+} // namespace

@@ -10,14 +10,14 @@ using Strings = std::vector<std::string>;
 namespace {
 
 // Builds scenes "stage" (two probes, one of them under an inactive parent) and "menu" (one probe); others fail.
-bool BuildTestScene(const std::string& name, Scene& into) {
+bool BuildTestScene(const std::string &name, Scene &into) {
     if (name == "stage") {
-        auto& a = GameObject::Create("a", into);
+        auto &a = GameObject::Create("a", into);
         a.AddComponent<Probe>("a");
-        auto& hidden = GameObject::Create("hidden", into);
+        auto &hidden = GameObject::Create("hidden", into);
         hidden.SetActive(false);
         GameObject::Create("h", &hidden.transform()).AddComponent<Probe>("h");
-        GameObject::Create("b").AddComponent<Probe>("b");  // the active scene is the one being built
+        GameObject::Create("b").AddComponent<Probe>("b"); // the active scene is the one being built
         return true;
     }
     if (name == "menu") {
@@ -28,7 +28,7 @@ bool BuildTestScene(const std::string& name, Scene& into) {
 }
 
 class SceneTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         SceneManager::SetSceneBuilder(BuildTestScene);
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(SceneTest, LoadIsDeferredAndAwakesEverythingBeforeAnyStart) {
     std::vector<std::string> loaded;
-    SceneManager::AddSceneLoaded([&](Scene& s) {
+    SceneManager::AddSceneLoaded([&](Scene &s) {
         loaded.push_back(s.name());
         Calls().push_back("sceneLoaded");
     });
@@ -62,9 +62,9 @@ TEST_F(SceneTest, ReplacementDestroysTheOldSceneAndKeepsThePersistentRoot) {
     SceneManager::LoadScene("stage");
     Frame();
     Ref<GameObject> a = GameObject::Find("a");
-    auto& keeper = MakeProbe("keeper");
-    auto& kid = MakeProbe("kid", &keeper.transform());
-    GameObject::DontDestroyOnLoad(&kid);  // moves the whole root
+    auto &keeper = MakeProbe("keeper");
+    auto &kid = MakeProbe("kid", &keeper.transform());
+    GameObject::DontDestroyOnLoad(&kid); // moves the whole root
     EXPECT_TRUE(keeper.gameObject().scene().isPersistent());
     Frame();
     Calls().clear();
@@ -90,7 +90,7 @@ TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(GameObject::Find("m"), nullptr);
     bool completed = false;
-    op->completed = [&](AsyncOperation& o) { completed = o.isDone(); };
+    op->completed = [&](AsyncOperation &o) { completed = o.isDone(); };
     op->allowSceneActivation = true;
     Frame();
     EXPECT_TRUE(op->isDone());
@@ -121,9 +121,10 @@ TEST_F(SceneTest, UnknownSceneIsLoggedAndLeavesAnEmptyScene) {
 TEST_F(SceneTest, InactiveSceneObjectAwakesAtFirstActivation) {
     SceneManager::LoadScene("stage");
     Frame();
-    Transform* hidden = nullptr;
-    for (GameObject* root : SceneManager::GetActiveScene().GetRootGameObjects()) {
-        if (root->name() == "hidden") hidden = &root->transform();
+    Transform *hidden = nullptr;
+    for (GameObject *root : SceneManager::GetActiveScene().GetRootGameObjects()) {
+        if (root->name() == "hidden")
+            hidden = &root->transform();
     }
     ASSERT_NE(hidden, nullptr);
     EXPECT_TRUE(CallsOf("h").empty());
@@ -132,12 +133,28 @@ TEST_F(SceneTest, InactiveSceneObjectAwakesAtFirstActivation) {
 }
 
 TEST_F(SceneTest, CreateEmptySceneReplacesAtOnce) {
-    auto& p = MakeProbe("old");
+    auto &p = MakeProbe("old");
     Ref<Probe> ref = p;
-    Scene& s = SceneManager::CreateEmptyScene("test");
+    Scene &s = SceneManager::CreateEmptyScene("test");
     EXPECT_FALSE(ref);
     EXPECT_EQ(&SceneManager::GetActiveScene(), &s);
     EXPECT_EQ(CallsOf("old"), (Strings{"Awake", "OnEnable", "OnDisable", "OnDestroy"}));
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+TEST_F(SceneTest, ObjectKeptWhileItsSceneIsBuiltStillAwakes) {
+    SceneManager::SetSceneBuilder([](const std::string &, Scene &into) {
+        auto &go = GameObject::Create("SDK", into);
+        go.AddComponent<Probe>("sdk");
+        GameObject::DontDestroyOnLoad(&go);
+        return true;
+    });
+    SceneManager::LoadScene("first");
+    Frame(2);
+    EXPECT_EQ(CallsOf("sdk"), (Strings{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+}
+
+} // namespace

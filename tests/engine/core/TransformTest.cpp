@@ -12,25 +12,27 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-::testing::AssertionResult Near(const Vector3& a, const Vector3& b, float eps = kEps) {
-    if (glm::length(a - b) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+::testing::AssertionResult Near(const Vector3 &a, const Vector3 &b, float eps = kEps) {
+    if (glm::length(a - b) <= eps)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                         << ", " << b.z << ")";
 }
 
-::testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b) {
-    if (std::abs(glm::dot(a, b)) >= 1.0f - 1e-5f) return ::testing::AssertionSuccess();
+::testing::AssertionResult SameRotation(const Quaternion &a, const Quaternion &b) {
+    if (std::abs(glm::dot(a, b)) >= 1.0f - 1e-5f)
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "rotations differ by " << Quat::Angle(a, b) << " degrees";
 }
 
 class TransformTest : public CoreTest {
-protected:
+  protected:
     // A parent turned 90 degrees about y, scaled 2 and moved, under a grandparent tilted about x.
-    Transform& MakeParent() {
-        auto& grand = GameObject::Create("grand").transform();
+    Transform &MakeParent() {
+        auto &grand = GameObject::Create("grand").transform();
         grand.SetLocalPosition({0, 5, 0});
         grand.SetLocalEulerAngles({30, 0, 0});
-        auto& parent = GameObject::Create("parent", &grand).transform();
+        auto &parent = GameObject::Create("parent", &grand).transform();
         parent.SetLocalPosition({1, 2, 3});
         parent.SetLocalEulerAngles({0, 90, 0});
         parent.SetLocalScale({2, 2, 2});
@@ -39,19 +41,19 @@ protected:
 };
 
 TEST_F(TransformTest, AxesFollowOurConventions) {
-    auto& t = GameObject::Create("t").transform();
+    auto &t = GameObject::Create("t").transform();
     t.SetEulerAngles({0, 90, 0});
-    EXPECT_TRUE(Near(t.forward(), {1, 0, 0}));  // +z turns toward +x
+    EXPECT_TRUE(Near(t.forward(), {1, 0, 0})); // +z turns toward +x
     EXPECT_TRUE(Near(t.right(), {0, 0, -1}));
     t.SetEulerAngles({90, 0, 0});
-    EXPECT_TRUE(Near(t.forward(), {0, -1, 0}));  // positive pitch looks down
+    EXPECT_TRUE(Near(t.forward(), {0, -1, 0})); // positive pitch looks down
     t.SetEulerAngles({10, 200, 30});
     EXPECT_TRUE(Near(t.eulerAngles(), {10, 200, 30}, 1e-3f));
 }
 
 TEST_F(TransformTest, WorldAndLocalRoundTripUnderRotatedScaledParents) {
-    Transform& parent = MakeParent();
-    auto& child = GameObject::Create("child", &parent).transform();
+    Transform &parent = MakeParent();
+    auto &child = GameObject::Create("child", &parent).transform();
     child.SetLocalPosition({1, 0, 0});
     // Parent turned 90 about y maps local +x to world -z before the grandparent's tilt.
     Vector3 expected = parent.position() + parent.rotation() * Vector3(2, 0, 0);
@@ -72,8 +74,8 @@ TEST_F(TransformTest, WorldAndLocalRoundTripUnderRotatedScaledParents) {
 }
 
 TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPlacement) {
-    Transform& parent = MakeParent();
-    auto& t = GameObject::Create("t").transform();
+    Transform &parent = MakeParent();
+    auto &t = GameObject::Create("t").transform();
     t.SetPosition({4, 5, 6});
     t.SetRotation(Quat::Euler(0, 45, 0));
     t.SetParent(&parent);
@@ -82,7 +84,7 @@ TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPlacement) {
     EXPECT_TRUE(Near(t.lossyScale(), {1, 1, 1}));
     EXPECT_TRUE(Near(t.localScale(), {0.5f, 0.5f, 0.5f}));
 
-    auto& u = GameObject::Create("u").transform();
+    auto &u = GameObject::Create("u").transform();
     u.SetLocalPosition({1, 0, 0});
     u.SetParent(&parent, false);
     EXPECT_TRUE(Near(u.localPosition(), {1, 0, 0}));
@@ -94,8 +96,8 @@ TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPlacement) {
 }
 
 TEST_F(TransformTest, RefusesCycles) {
-    auto& a = GameObject::Create("a").transform();
-    auto& b = GameObject::Create("b", &a).transform();
+    auto &a = GameObject::Create("a").transform();
+    auto &b = GameObject::Create("b", &a).transform();
     LogCapture log;
     a.SetParent(&b);
     EXPECT_EQ(a.parent(), nullptr);
@@ -104,11 +106,13 @@ TEST_F(TransformTest, RefusesCycles) {
 }
 
 TEST_F(TransformTest, SiblingOrderAndChildAccess) {
-    auto& root = GameObject::Create("root").transform();
-    for (const char* n : {"a", "b", "c", "d"}) GameObject::Create(n, &root);
+    auto &root = GameObject::Create("root").transform();
+    for (const char *n : {"a", "b", "c", "d"})
+        GameObject::Create(n, &root);
     auto names = [&] {
         std::string s;
-        for (Transform* c : root.children()) s += c->name();
+        for (Transform *c : root.children())
+            s += c->name();
         return s;
     };
     EXPECT_EQ(names(), "abcd");
@@ -119,7 +123,7 @@ TEST_F(TransformTest, SiblingOrderAndChildAccess) {
     root.GetChild(0).SetSiblingIndex(2);
     EXPECT_EQ(names(), "bcda");
     EXPECT_EQ(root.Find("d")->GetSiblingIndex(), 2);
-    root.GetChild(0).SetSiblingIndex(99);  // clamped
+    root.GetChild(0).SetSiblingIndex(99); // clamped
     EXPECT_EQ(names(), "cdab");
     EXPECT_THROW(root.GetChild(4), std::out_of_range);
     EXPECT_THROW(root.GetChild(-1), std::out_of_range);
@@ -127,20 +131,20 @@ TEST_F(TransformTest, SiblingOrderAndChildAccess) {
 }
 
 TEST_F(TransformTest, FindByNameAndPathIncludesInactive) {
-    auto& root = GameObject::Create("root").transform();
-    auto& arms = GameObject::Create("Arms", &root).transform();
-    auto& cam = GameObject::Create("GunCamera", &arms);
+    auto &root = GameObject::Create("root").transform();
+    auto &arms = GameObject::Create("Arms", &root).transform();
+    auto &cam = GameObject::Create("GunCamera", &arms);
     cam.SetActive(false);
     EXPECT_EQ(root.Find("Arms"), &arms);
     EXPECT_EQ(root.Find("Arms/GunCamera"), &cam.transform());
-    EXPECT_EQ(root.Find("GunCamera"), nullptr);  // children only, not deeper
+    EXPECT_EQ(root.Find("GunCamera"), nullptr); // children only, not deeper
     EXPECT_EQ(root.Find("Arms/Nope"), nullptr);
     EXPECT_EQ(root.Find(""), nullptr);
 }
 
 TEST_F(TransformTest, ChangeCounterFollowsParentMoves) {
-    auto& a = GameObject::Create("a").transform();
-    auto& b = GameObject::Create("b", &a).transform();
+    auto &a = GameObject::Create("a").transform();
+    auto &b = GameObject::Create("b", &a).transform();
     b.hasChanged = false;
     uint64_t before = b.changeCount();
     a.Translate({1, 0, 0});
@@ -150,11 +154,11 @@ TEST_F(TransformTest, ChangeCounterFollowsParentMoves) {
 }
 
 TEST_F(TransformTest, LookAtRotateTranslate) {
-    auto& t = GameObject::Create("t").transform();
+    auto &t = GameObject::Create("t").transform();
     t.SetPosition({0, 0, 0});
     t.LookAt(Vector3(10, 0, 0));
     EXPECT_TRUE(Near(t.forward(), {1, 0, 0}));
-    t.Translate({0, 0, 2});  // along its own forward
+    t.Translate({0, 0, 2}); // along its own forward
     EXPECT_TRUE(Near(t.position(), {2, 0, 0}));
     t.Translate({0, 0, 2}, Space::World);
     EXPECT_TRUE(Near(t.position(), {2, 0, 2}));
@@ -164,4 +168,4 @@ TEST_F(TransformTest, LookAtRotateTranslate) {
     EXPECT_TRUE(Near(t.position(), {2, 0, -2}));
 }
 
-}  // namespace
+} // namespace

@@ -21,6 +21,10 @@ void Integrate(Particle& p, const Vector3& gravity, float dt) {
 
 } // namespace
 
+int ParticleSimulation::Room() const {
+    return std::max(0, settings.maxParticles - int(particles_.size()));
+}
+
 float ParticleSimulation::Duration() const { return std::max(kMinDuration, settings.duration); }
 
 float ParticleSimulation::Pick(const ParticleRange& range) {
@@ -121,8 +125,10 @@ void ParticleSimulation::EmitCycleSpan(float from, float to, float ageAtTo) {
     // Steps of a rate that divides evenly must not lose a particle to rounding (50 x 0.2 is 10, not 9.99999).
     constexpr double kCarrySlack = 1e-4;
     rateCarry_ += double(std::max(0.0f, settings.rateOverTime)) * double(span);
-    const int rated = int(std::floor(rateCarry_ + kCarrySlack));
-    rateCarry_ -= double(rated);
+    const double due = std::floor(rateCarry_ + kCarrySlack);
+    rateCarry_ -= due;
+    // Particles past the cap would be dropped anyway; never loop over them (a designer may type a huge rate).
+    const int rated = int(std::min(due, double(Room())));
     for (int k = 0; k < rated; ++k) {
         EmitOne(ageAtTo + span * (1.0f - float(k + 1) / float(rated)));
     }
@@ -140,9 +146,10 @@ void ParticleSimulation::EmitCycleSpan(float from, float to, float ageAtTo) {
             const bool fires = Pick({0.0f, 1.0f}) < burst.probability || burst.probability >= 1.0f;
             const int lo = std::max(0, burst.minCount);
             const int hi = std::max(lo, burst.maxCount);
-            const int count = lo + int(std::floor(Pick({0.0f, 1.0f}) * float(hi - lo + 1) * 0.999999f));
+            const double spread = double(std::int64_t(hi) - lo + 1);
+            const int count = int(std::min(double(hi), lo + std::floor(double(Pick({0.0f, 1.0f})) * spread)));
             if (fires) {
-                for (int i = 0; i < count; ++i) {
+                for (int i = 0, n = std::min(count, Room()); i < n; ++i) {
                     EmitOne(ageAtTo + (to - at));
                 }
             }

@@ -146,6 +146,7 @@ private:
     void EmitOne(float age);
     float Pick(const ParticleRange& range);
     float Duration() const;
+    int Room() const;
 
     State state_ = State::Stopped;
     bool emitting_ = false;

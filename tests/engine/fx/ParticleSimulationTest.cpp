@@ -159,6 +159,12 @@ TEST(ParticleSimulation, EmissionRateBurstCyclesDelayAndCap) {
     capped.Play();
     capped.Step(1.0f);
     EXPECT_EQ(capped.particleCount(), 5);
+    // Absurd rates and burst sizes are bounded by the cap, not looped over.
+    capped.settings.rateOverTime = 1e12f;
+    capped.settings.bursts = {ParticleBurst{0.0f, 2000000000, 2000000000, 1, 0.01f, 1.0f}};
+    capped.settings.maxParticles = 50;
+    capped.Step(1.0f);
+    EXPECT_EQ(capped.particleCount(), 50);
 
     // A burst at 0.1 s of a 0.5 s looping cycle fires once per cycle.
     ParticleSimulation looping = Burst(3, 100.0f, 0.5f, true);

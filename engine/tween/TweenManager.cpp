@@ -111,17 +111,4 @@ int TweenManager::InstallHook() {
     return id;
 }
 
-std::shared_ptr<Tweener<float>> DOFade(std::function<glm::vec4()> getter, std::function<void(const glm::vec4&)> setter,
-                                       float endAlpha, float duration) {
-    auto get = getter;
-    return TweenTo<float>([getter] { return getter ? getter().a : 0.0f; },
-                          [get, setter](const float& a) {
-                              if (!get || !setter) return;
-                              glm::vec4 c = get();
-                              c.a = a;
-                              setter(c);
-                          },
-                          endAlpha, duration);
-}
-
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/MathTypes.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 
@@ -30,6 +31,9 @@ inline int Lerp(int a, int b, float e) {
 /// Rotations take the shortest arc.
 inline glm::quat Lerp(const glm::quat& a, const glm::quat& b, float e) { return glm::slerp(a, b, e); }
 
+/// Colours interpolate per channel without clamping (eases may overshoot).
+inline Color Lerp(const Color& a, const Color& b, float e) { return Color::LerpUnclamped(a, b, e); }
+
 template <class T>
 T Add(const T& a, const T& b) {
     return a + b;
@@ -43,6 +47,9 @@ T Shift(const T& start, const T& end, int k) {
     return start + (end - start) * static_cast<float>(k);
 }
 inline int Shift(int start, int end, int k) { return start + (end - start) * k; }
+inline Color Shift(const Color& start, const Color& end, int k) {
+    return start + (end + start * -1.0f) * static_cast<float>(k);
+}
 inline glm::quat Shift(const glm::quat& start, const glm::quat& end, int k) {
     glm::quat step = glm::inverse(start) * end;
     glm::quat q = start;
@@ -128,8 +135,20 @@ auto DOValue(Get getter, Set setter, V endValue, float duration) {
     return TweenTo<T>(std::function<T()>(std::move(getter)), std::function<void(const T&)>(std::move(setter)),
                       static_cast<T>(endValue), duration);
 }
-/// Fades the alpha of a colour reached through a getter and a setter (widgets plug in here).
-std::shared_ptr<Tweener<float>> DOFade(std::function<glm::vec4()> getter, std::function<void(const glm::vec4&)> setter,
-                                       float endAlpha, float duration);
+/// Fades the alpha of a colour (Color or glm::vec4) reached through a getter and a setter; widgets plug in here.
+template <class Get, class Set>
+std::shared_ptr<Tweener<float>> DOFade(Get getter, Set setter, float endAlpha, float duration) {
+    using C = std::decay_t<std::invoke_result_t<Get>>;
+    std::function<C()> get(std::move(getter));
+    std::function<void(const C&)> set(std::move(setter));
+    return TweenTo<float>([get] { return get ? static_cast<float>(get().a) : 0.0f; },
+                          [get, set](const float& a) {
+                              if (!get || !set) return;
+                              C c = get();
+                              c.a = a;
+                              set(c);
+                          },
+                          endAlpha, duration);
+}
 
 }  // namespace engine

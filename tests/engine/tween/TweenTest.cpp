@@ -298,6 +298,14 @@ TEST_F(TweenFixture, IntAndRotationValues) {
     Step(0.5f);
     EXPECT_NEAR(colour.a, 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(colour.g, 0.5f);
+
+    Color tint = Color::white;
+    TweenTo<Color>([&] { return tint; }, [&](const Color& c) { tint = c; }, Color(0, 0, 1, 1), 1)
+        ->SetEase(Ease::OutBack);
+    DOFade([&] { return tint; }, [&](const Color& c) { tint = c; }, 0, 1)->SetEase(Ease::Linear);
+    Step(0.5f);
+    EXPECT_NEAR(tint.r, 1 - Easing::Evaluate(Ease::OutBack, 0.5f), 1e-5f);
+    EXPECT_NEAR(tint.a, 0.5f, 1e-5f);  // the fade keeps the channels the colour tween writes
 }
 
 TEST_F(TweenFixture, SequencePlaysAppendJoinIntervalAndCallbacks) {

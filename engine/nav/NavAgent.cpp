@@ -59,6 +59,11 @@ void NavAgent::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
     Place(position_);
 }
 
+glm::vec3 NavAgent::Extents() const {
+    const bool set = searchExtents.x > 0.0f && searchExtents.y > 0.0f && searchExtents.z > 0.0f;
+    return set ? searchExtents : mesh_->SearchExtents();
+}
+
 bool NavAgent::Place(const glm::vec3& position) {
     onMesh_ = false;
     velocity_ = desiredVelocity_ = glm::vec3(0.0f);
@@ -67,7 +72,7 @@ bool NavAgent::Place(const glm::vec3& position) {
         return false;
     }
     glm::vec3 nearest;
-    const dtPolyRef ref = mesh_->FindNearest(position, mesh_->SearchExtents(), nearest);
+    const dtPolyRef ref = mesh_->FindNearest(position, Extents(), nearest);
     if (ref == 0) {
         position_ = position;
         return false;
@@ -120,7 +125,7 @@ bool NavAgent::PlanTo(const glm::vec3& target) {
         return false;
     }
     glm::vec3 end;
-    const dtPolyRef endRef = mesh_->FindNearest(target, mesh_->SearchExtents(), end);
+    const dtPolyRef endRef = mesh_->FindNearest(target, Extents(), end);
     if (endRef == 0) {
         return false;
     }

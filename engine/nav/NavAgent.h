@@ -81,8 +81,12 @@ public:
     bool updatePosition = true;    ///< Whether the owner copies the simulated position to its object.
     bool updateRotation = true;    ///< Whether the owner copies the facing to its object.
     float baseOffset = 0.0f;       ///< Height of the owner's origin above the mesh surface.
+    /// Half extents of the box in which a destination or a placement is snapped to the mesh; zero: the mesh's
+    /// default (a couple of agent sizes).
+    glm::vec3 searchExtents{0.0f};
 
 private:
+    glm::vec3 Extents() const;
     bool Place(const glm::vec3& position);
     bool PlanTo(const glm::vec3& target);
     int FindCorners(int maxCorners) const;

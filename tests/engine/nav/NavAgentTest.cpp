@@ -108,6 +108,12 @@ TEST_F(NavAgentTest, SetDestinationOffTheMeshIsRefusedAndKeepsThePath) {
     EXPECT_FLOAT_EQ(agent.remainingDistance(), before);
     EXPECT_NEAR(agent.destination().x, 6.0f, 1e-3f);
 
+    // A point 6 units above the ground is too far by default; a wider snapping box takes it.
+    EXPECT_FALSE(agent.SetDestination({6, 6, 6}));
+    agent.searchExtents = {2, 8, 2};
+    ASSERT_TRUE(agent.SetDestination({6, 6, 6}));
+    EXPECT_NEAR(agent.destination().y, 0.0f, 0.15f);
+
     engine::LogCapture log;
     NavAgent lost(mesh_, {100, 0, 100});
     EXPECT_FALSE(lost.isOnNavMesh());

@@ -1,9 +1,8 @@
 #include "engine/anim/AnimationClipLibrary.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/ContentJson.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
@@ -39,17 +38,8 @@ bool AnimationClipLibrary::LoadJson(const nlohmann::json& j, std::string_view so
 }
 
 bool AnimationClipLibrary::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Debug::LogErrorf("Clip library '{}': cannot open the file", file.string());
-        return false;
-    }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        Debug::LogErrorf("Clip library '{}': not valid JSON", file.string());
-        return false;
-    }
-    return LoadJson(j, file.string());
+    nlohmann::json j;
+    return animjson::ReadFile(file, "Clip library", j) && LoadJson(j, file.string());
 }
 
 }  // namespace engine

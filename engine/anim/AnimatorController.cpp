@@ -1,7 +1,5 @@
 #include "engine/anim/AnimatorController.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationClipLibrary.h"
@@ -250,16 +248,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::filesystem::path& file,
                                                                  const AnimationClipLibrary* library) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Debug::LogErrorf("Animator controller '{}': cannot open the file", file.string());
-        return nullptr;
-    }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        Debug::LogErrorf("Animator controller '{}': not valid JSON", file.string());
-        return nullptr;
-    }
+    nlohmann::json j;
+    if (!animjson::ReadFile(file, "Animator controller", j)) return nullptr;
     return FromJson(j, file.string(), library);
 }
 

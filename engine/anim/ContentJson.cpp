@@ -1,5 +1,9 @@
 #include "engine/anim/ContentJson.h"
 
+#include <fstream>
+
+#include "engine/core/Debug.h"
+
 namespace engine::animjson {
 
 const nlohmann::json& Member(const nlohmann::json& j, const char* key, const std::string& where) {
@@ -31,6 +35,20 @@ bool Bool(const nlohmann::json& j, const char* key, const std::string& where, bo
     const auto& v = j[key];
     if (!v.is_boolean()) throw ContentError(where + "." + key + ": expected true or false");
     return v.get<bool>();
+}
+
+bool ReadFile(const std::filesystem::path& file, const char* what, nlohmann::json& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Debug::LogErrorf("{} '{}': cannot open the file", what, file.string());
+        return false;
+    }
+    out = nlohmann::json::parse(in, nullptr, false);
+    if (out.is_discarded()) {
+        Debug::LogErrorf("{} '{}': not valid JSON", what, file.string());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine::animjson

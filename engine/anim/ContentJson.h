@@ -1,6 +1,7 @@
 // Small readers for animation content: each failure throws ContentError naming the field.
 #pragma once
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -24,5 +25,9 @@ std::string String(const nlohmann::json& j, const char* key, const std::string& 
 bool Bool(const nlohmann::json& j, const char* key, const std::string& where, bool fallback);
 /// A number value.
 float AsNumber(const nlohmann::json& v, const std::string& where);
+
+/// Reads a JSON file; on failure logs "<what> '<file>': cannot open the file" or "...: not valid JSON" and returns
+/// false.
+bool ReadFile(const std::filesystem::path& file, const char* what, nlohmann::json& out);
 
 }  // namespace engine::animjson

@@ -94,3 +94,28 @@ TEST(AnimationClip, RuntimeBlendsPosesAcrossATransition) {
     EXPECT_NEAR(pose[0].vector.y, 0.5f, 1e-4f);  // a quarter of the way from 0 to 2
     EXPECT_TRUE(anim.GetBool("Aim"));  // bools are not consumed
 }
+
+TEST(AnimationClip, ControllerFileTakesItsClipsFromALibraryFile) {
+    AnimationClipLibrary lib;
+    ASSERT_TRUE(lib.LoadFile(WILDSHOT_TEST_DIR "/fixtures/clips.json"));
+    auto c = AnimatorController::LoadFile(WILDSHOT_TEST_DIR "/fixtures/gun.json", &lib);
+    ASSERT_TRUE(c);
+    AnimatorRuntime anim(c);
+    anim.SetBool("Aim", true);
+    anim.Update(0.2f);
+    anim.Update(0.6f);
+    auto info = anim.GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName("Aim"));
+    EXPECT_GE(info.normalizedTime, 1.0f);  // the aim has run to its end
+    // An early release plays "Back" from the mirrored point, which returns to Idle at its end.
+    anim.SetBool("Aim", false);
+    anim.Play("Back", 0, 1 - 0.6f);
+    anim.Update(0.25f);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Back"));
+    anim.Update(0.1f);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+
+    LogCapture log;
+    EXPECT_EQ(AnimatorController::LoadFile(WILDSHOT_TEST_DIR "/fixtures/broken.json"), nullptr);
+    EXPECT_TRUE(log.ContainsPart("broken.json': not valid JSON"));
+}

@@ -29,6 +29,7 @@ struct State {
     std::vector<Hook> hooks;
     int nextId = 1;
     int running = 0;
+    bool inFrame = false;
     bool quit = false;
     bool clockStarted = false;
     std::chrono::steady_clock::time_point last;
@@ -82,6 +83,15 @@ void RunHooks(Phase phase) {
 } // namespace
 
 void Engine::StepFrame(double seconds) {
+    State& s = S();
+    if (s.inFrame) {
+        Debug::LogError("Engine::StepFrame called from inside a frame; ignored");
+        return;
+    }
+    s.inFrame = true;
+    struct FrameEnd {
+        ~FrameEnd() { S().inFrame = false; }
+    } frameEnd;
     Time::BeginFrame(seconds);
     Input::BeginFrame();
     RunHooks(Phase::Input);
@@ -141,6 +151,15 @@ void Engine::RemoveHook(int id) {
     }
 }
 
+bool Engine::HasHook(int id) {
+    for (auto& h : S().hooks) {
+        if (h.id == id && !h.removed) return true;
+    }
+    return false;
+}
+
+bool Engine::InFrame() { return S().inFrame; }
+
 void Engine::NotifyFocus(bool focused) {
     Lifecycle::ForEachLive("OnApplicationFocus", [focused](Behaviour &b) { b.OnApplicationFocus(focused); });
 }
@@ -168,6 +187,7 @@ void Engine::Reset() {
     State &s = S();
     s.hooks.clear();
     s.running = 0;
+    s.inFrame = false;
     s.quit = false;
     s.clockStarted = false;
 }

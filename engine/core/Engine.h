@@ -29,7 +29,8 @@ enum class Phase { Input, Physics, Triggers, PreUpdate, Tweens, Animators, Rende
 /// Runs frames. Everything is single-threaded and static: one engine per process.
 class Engine {
   public:
-    /// Runs one frame with `seconds` of simulated real time (headless runs and tests; never sleeps).
+    /// Runs one frame with `seconds` of simulated real time (headless runs and tests; never sleeps). A call from
+    /// inside a frame is refused with a logged error.
     static void StepFrame(double seconds);
     /// Runs `frames` frames of `seconds` each.
     static void StepFrames(int frames, double seconds);
@@ -40,6 +41,10 @@ class Engine {
     static int AddHook(Phase phase, std::function<void()> hook, std::string name = {});
     /// Removes a hook (safe from inside a hook).
     static void RemoveHook(int id);
+    /// True while a hook with this id is installed (Reset drops every hook; ids are never reused).
+    static bool HasHook(int id);
+    /// True while a frame runs.
+    static bool InFrame();
 
     /// Application notifications: dispatched at once to every active and enabled behaviour.
     static void NotifyFocus(bool focused);

@@ -73,6 +73,7 @@ TEST_F(EngineTest, HooksCanBeRemovedFromInsideAndFailuresAreLogged) {
     LogCapture log;
     Frame(3);
     EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(Engine::HasHook(id));
     EXPECT_EQ(log.Texts(LogLevel::Error),
               (Strings{"render failed: no device", "render failed: no device", "render failed: no device"}));
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -42,6 +43,7 @@ void Canvas::Refresh() {
         rect.SetLocalScale({scaleFactor_, scaleFactor_, 1.0f});
     if (rect.anchoredPosition() != gScreenSize * 0.5f)
         rect.SetAnchoredPosition(gScreenSize * 0.5f);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
 }
 
 void Canvas::OnEnable() { Refresh(); }

@@ -28,7 +28,8 @@ class Canvas : public Behaviour {
     float scaleFactor() const { return scaleFactor_; }
     /// The canvas's own rect transform (added when missing).
     RectTransform &rectTransform();
-    /// Sizes the root rect to the current screen now; runs each frame, and whenever the screen changes.
+    /// Sizes the root rect to the current screen and runs the layout groups below; runs each frame, and whenever
+    /// the screen changes.
     void Refresh();
 
     /// The screen size every canvas covers; a window or a test sets it (1280 x 720 until then).

@@ -129,6 +129,17 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     SetSizeDelta(delta);
 }
 
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    Sync();
+    const int axis = edge == Edge::Top || edge == Edge::Bottom ? 1 : 0;
+    const bool farEdge = edge == Edge::Top || edge == Edge::Right;
+    anchorMin_[axis] = anchorMax_[axis] = farEdge ? 1.0f : 0.0f;
+    sizeDelta_[axis] = size;
+    anchored_[axis] = farEdge ? -inset - size * (1.0f - pivot_[axis]) : inset + size * pivot_[axis];
+    Apply();
+    RectChanged();
+}
+
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
     const Rect r = rect();
     return {Vector3(r.xMin(), r.yMin(), 0), Vector3(r.xMin(), r.yMax(), 0), Vector3(r.xMax(), r.yMax(), 0),

@@ -16,6 +16,8 @@ class RectTransform : public Transform {
   public:
     /// The two axes of a rect.
     enum class Axis { Horizontal, Vertical };
+    /// The four edges of the parent's rect.
+    enum class Edge { Left, Right, Bottom, Top };
 
     /// Lower-left anchor, as a fraction of the parent's rect.
     const Vector2 &anchorMin() const { return anchorMin_; }
@@ -43,6 +45,8 @@ class RectTransform : public Transform {
     void SetOffsetMax(const Vector2 &offset);
     /// Sets the size along one axis keeping the anchors (the size delta takes up the difference).
     void SetSizeWithCurrentAnchors(Axis axis, float size);
+    /// Anchors the element to one edge of its parent, `inset` in from it, with this size across that axis.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
     /// The element's rectangle in its own local space (the pivot at the origin).
     Rect rect() const;

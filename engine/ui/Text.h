@@ -5,24 +5,13 @@
 
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 
-/// Where text sits in its rect.
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-
 /// Shows a string in its rect; the layout runs headless and is kept until something changes.
-class Text : public Graphic {
+class Text : public Graphic, public ILayoutElement {
   public:
     /// The string shown (UTF-8).
     const std::string &text() const { return text_; }
@@ -47,9 +36,12 @@ class Text : public Graphic {
     /// The lines laid out in the current rect (positions from the rect's top-left corner, y down).
     const TextBlock &Layout();
     /// Width the text wants on one line per paragraph.
-    float preferredWidth();
+    float preferredWidth() override;
     /// Height the text wants wrapped in the current rect width.
-    float preferredHeight();
+    float preferredHeight() override;
+    /// A label can shrink to nothing.
+    float minWidth() override { return 0; }
+    float minHeight() override { return 0; }
 
     /// The text layout every label shares, over one font library.
     static TextLayout &SharedLayout();

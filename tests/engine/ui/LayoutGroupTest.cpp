@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+class LayoutGroupTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::Reset();
+        Canvas::SetScreenSize({1280, 720});
+        GameObject &root = GameObject::Create("UICanvas");
+        root.AddComponent<RectTransform>();
+        canvas = &root.AddComponent<Canvas>();
+        GameObject &go = GameObject::Create("Group", &root.transform());
+        group = &go.AddComponent<RectTransform>();
+        group->SetSizeDelta({400, 100});
+    }
+    void TearDown() override { Engine::Reset(); }
+
+    RectTransform &Child(const char *name, float preferredWidth, float minWidth = -1) {
+        GameObject &go = GameObject::Create(name, group);
+        auto &rect = go.AddComponent<RectTransform>();
+        rect.SetSizeDelta({30, 30});
+        auto &element = go.AddComponent<LayoutElement>();
+        element.preferredWidthValue = preferredWidth;
+        element.minWidthValue = minWidth;
+        return rect;
+    }
+    // Left edge and width of a child, from its parent's left edge.
+    static std::pair<float, float> Span(const RectTransform &child) {
+        const auto *parent = dynamic_cast<const RectTransform *>(child.parent());
+        return {child.localPosition().x + child.rect().x - parent->rect().x, child.rect().width};
+    }
+    // Top edge and height of a child, down from its parent's top edge.
+    static std::pair<float, float> Drop(const RectTransform &child) {
+        const auto *parent = dynamic_cast<const RectTransform *>(child.parent());
+        return {parent->rect().yMax() - (child.localPosition().y + child.rect().yMax()), child.rect().height};
+    }
+
+    Canvas *canvas = nullptr;
+    RectTransform *group = nullptr;
+};
+
+TEST_F(LayoutGroupTest, RowPlacesChildrenByPreferredSizeAndAlignment) {
+    auto &row = group->gameObject().AddComponent<HorizontalLayoutGroup>();
+    row.padding = {10, 10, 5, 5};
+    row.spacing = 5;
+    row.childControlWidth = true;
+    row.childForceExpandWidth = false;
+    row.childControlHeight = true;
+    RectTransform *children[] = {&Child("A", 50, 20), &Child("B", 100, 20), &Child("C", 50, 20)};
+
+    struct Case {
+        TextAnchor alignment;
+        float groupWidth;
+        std::array<std::pair<float, float>, 3> spans;
+    };
+    const float shrink = (150.0f - 90) / (230 - 90); // between the min (90) and preferred (230) totals
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, 400, {{{10, 50}, {65, 100}, {170, 50}}}},
+        {TextAnchor::MiddleCenter, 400, {{{95, 50}, {150, 100}, {255, 50}}}},
+        {TextAnchor::UpperRight, 400, {{{180, 50}, {235, 100}, {340, 50}}}},
+        {TextAnchor::UpperLeft,
+         150,
+         {{{10, 20 + 30 * shrink},
+           {15 + 20 + 30 * shrink, 20 + 80 * shrink},
+           {150 - 10 - (20 + 30 * shrink), 20 + 30 * shrink}}}},
+    };
+    for (const Case &c : cases) {
+        row.childAlignment = c.alignment;
+        group->SetSizeDelta({c.groupWidth, 100});
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*group);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(Span(*children[i]).first, c.spans[i].first, 0.01f) << "child " << i;
+            EXPECT_NEAR(Span(*children[i]).second, c.spans[i].second, 0.01f) << "child " << i;
+            // Heights are controlled and expanded: the inner height of the row.
+            EXPECT_NEAR(Drop(*children[i]).first, 5, 0.01f);
+            EXPECT_NEAR(Drop(*children[i]).second, 90, 0.01f);
+        }
+    }
+    EXPECT_FLOAT_EQ(row.preferredWidth(), 230);
+    EXPECT_FLOAT_EQ(row.minWidth(), 90);
+}
+
+TEST_F(LayoutGroupTest, FlexibleChildrenShareTheSpaceLeftOver) {
+    auto &row = group->gameObject().AddComponent<HorizontalLayoutGroup>();
+    row.childControlWidth = true;
+    row.childForceExpandWidth = false;
+    RectTransform &fixed = Child("Fixed", 100);
+    RectTransform &wide = Child("Wide", 50);
+    wide.GetComponent<LayoutElement>()->flexibleWidthValue = 3;
+    RectTransform &narrow = Child("Narrow", 50);
+    narrow.GetComponent<LayoutElement>()->flexibleWidthValue = 1;
+    // Ignored and inactive children take no part.
+    RectTransform &ignored = Child("Ignored", 500);
+    ignored.GetComponent<LayoutElement>()->ignoreLayout = true;
+    Child("Hidden", 500).gameObject().SetActive(false);
+    const Vector3 ignoredBefore = ignored.localPosition();
+
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*group);
+    EXPECT_FLOAT_EQ(Span(fixed).second, 100);
+    EXPECT_FLOAT_EQ(Span(wide).second, 50 + 150);
+    EXPECT_FLOAT_EQ(Span(narrow).second, 50 + 50);
+    EXPECT_FLOAT_EQ(Span(narrow).first, 300);
+    EXPECT_EQ(ignored.localPosition(), ignoredBefore);
+}
+
+TEST_F(LayoutGroupTest, ColumnOfWrappedLabelsFitsItsHeight) {
+    auto &column = group->gameObject().AddComponent<VerticalLayoutGroup>();
+    column.padding = {0, 0, 10, 10};
+    column.spacing = 4;
+    column.childControlWidth = true;
+    column.childControlHeight = true;
+    column.childForceExpandHeight = false;
+    auto &fitter = group->gameObject().AddComponent<ContentSizeFitter>();
+    fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    group->SetSizeDelta({120, 10});
+
+    const char *lines[] = {"Short", "A longer line that has to wrap"};
+    std::vector<Text *> labels;
+    for (const char *line : lines) {
+        GameObject &go = GameObject::Create("Label", group);
+        go.AddComponent<RectTransform>();
+        auto &text = go.AddComponent<Text>();
+        text.fontSize = 20;
+        text.SetText(line);
+        labels.push_back(&text);
+    }
+    canvas->Refresh(); // the canvas runs the layout of its tree
+    TextSettings size20;
+    size20.fontSize = 20;
+    const float lineHeight = Text::SharedLayout().LineHeight(size20);
+    const auto &first = labels[0]->rectTransform();
+    const auto &second = labels[1]->rectTransform();
+    EXPECT_NEAR(first.rect().width, 120, 0.01f);
+    EXPECT_NEAR(Drop(first).second, lineHeight, 0.01f);
+    EXPECT_GT(Drop(second).second, 1.5f * lineHeight);
+    EXPECT_NEAR(Drop(second).first, 10 + lineHeight + 4, 0.01f);
+    EXPECT_NEAR(group->rect().height, 10 + lineHeight + 4 + Drop(second).second + 10, 0.01f);
+}
+
+} // namespace
+} // namespace engine

@@ -25,6 +25,7 @@ class WebRequest {
     /// A POST request with a raw body sent as the given content type (not sent yet).
     static WebRequest Post(std::string url, std::string body, std::string contentType);
 
+    /// Takes over a request, running or not; the moved-from request may only be destroyed or assigned.
     WebRequest(WebRequest &&) noexcept;
     WebRequest &operator=(WebRequest &&) noexcept;
     /// Aborts the transfer when it is still running.

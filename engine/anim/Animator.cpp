@@ -63,12 +63,17 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+    if (!keepStateOnDisable) runtime_.Rebind();
+    Unlist();
+}
+
+void Animator::OnDestroy() { Unlist(); }
+
+void Animator::Unlist() {
     auto& live = Live();
     live.erase(std::remove_if(live.begin(), live.end(), [this](const Ref<Animator>& r) { return !r || r.Get() == this; }),
                live.end());
 }
-
-void Animator::OnDestroy() { OnDisable(); }
 
 void Animator::Step(float dt) {
     if (!runtime_.onEvent) runtime_.onEvent = [this](const AnimationEvent& e) { Dispatch(e); };

@@ -65,6 +65,9 @@ public:
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     /// When set, each step writes the sampled clip tracks onto the child transforms they name (off headless).
     bool applyTracks = false;
+    /// When false (the default) disabling the animator (or its object) puts states and parameters back to the
+    /// controller's defaults, so an object shown again starts fresh.
+    bool keepStateOnDisable = false;
 
     /// Advances this animator by dt seconds now (the phase hook calls this for every live animator).
     void Step(float dt);
@@ -81,6 +84,7 @@ public:
 
 private:
     void Dispatch(const AnimationEvent& e);
+    void Unlist();
     void ApplyPose();
 
     AnimatorRuntime runtime_;

@@ -60,7 +60,8 @@ TEST_F(AnimatorComponentTest, StepsInTheFramePosesBonesAndCallsEventMethods) {
     Engine::StepFrames(15, 0.02);
     EXPECT_TRUE(log.Contains("AnimationEvent 'Missing' on 'Gun' has no receiver"));
 
-    // Disabled: time stands still.
+    // Disabled: time stands still; kept state resumes where it was.
+    anim.keepStateOnDisable = true;
     anim.SetEnabled(false);
     float before = anim.GetCurrentAnimatorStateInfo(0).normalizedTime;
     Engine::StepFrames(10, 0.02);
@@ -68,6 +69,25 @@ TEST_F(AnimatorComponentTest, StepsInTheFramePosesBonesAndCallsEventMethods) {
     anim.SetEnabled(true);
     Engine::StepFrame(0.02);
     EXPECT_GT(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, before);
+}
+
+TEST_F(AnimatorComponentTest, HidingTheObjectResetsStatesAndParameters) {
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(R"({
+        "parameters": [{"name": "flyspeed", "type": "float", "default": 1}, {"name": "newswim", "type": "trigger"}],
+        "layers": [{"states": [{"name": "wait"}, {"name": "swim"}],
+                    "anyState": [{"to": "swim", "duration": 0, "conditions": [{"mode": "If", "parameter": "newswim"}]}]}]
+    })"), "fish");
+    auto& holder = GameObject::Create("Holder");
+    auto& anim = GameObject::Create("Fish", &holder.transform()).AddComponent<Animator>();
+    anim.SetController(controller);
+    anim.SetFloat("flyspeed", 4);
+    anim.SetTrigger("newswim");
+    Engine::StepFrame(0.02);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("swim"));
+    holder.SetActive(false);
+    holder.SetActive(true);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("wait"));
+    EXPECT_FLOAT_EQ(anim.GetFloat("flyspeed"), 1);
 }
 
 TEST_F(AnimatorComponentTest, GameTimeStopsAtTimeScaleZeroUnlessUnscaled) {

@@ -201,10 +201,7 @@ void Lifecycle::RefreshBehaviour(Behaviour &b) {
         return;
     auto active = [&] { return self && go.activeInHierarchy() && !Suppressed(go); };
     if (b.live_ && !(active() && b.enabled_)) {
-        b.live_ = false;
-        RemoveLive(b, b.order_, b.seq_);
-        RoutineScheduler::StopAll(b);
-        Call(b, "OnDisable", [&] { b.OnDisable(); });
+        GoDark(b);
         return;
     }
     if (!active())
@@ -289,14 +286,21 @@ void Lifecycle::LogFailure(Component &c, const char *what, const char *message) 
     Debug::LogErrorf("{} of {} on '{}' failed: {}", what, c.TypeName(), c.name(), message);
 }
 
-void Lifecycle::Call(Component &c, const char *what, const std::function<void()> &fn) {
-    try {
-        fn();
-    } catch (const std::exception &e) {
-        LogFailure(c, what, e.what());
-    } catch (...) {
-        LogFailure(c, what, "unknown exception");
-    }
+void Lifecycle::Call(Component &c, const char *what, const std::function<void()> &fn) { CallFast(c, what, fn); }
+
+void Lifecycle::GoDark(Behaviour &b) {
+    b.live_ = false;
+    RemoveLive(b, b.order_, b.seq_);
+    RoutineScheduler::StopAll(b);
+    Call(b, "OnDisable", [&b] { b.OnDisable(); });
+}
+
+void Lifecycle::TearDown(Behaviour &b) {
+    b.destroyed_ = true;
+    RoutineScheduler::StopAll(b);
+    DelayedCalls::Cancel(b, nullptr);
+    if (b.awoken_)
+        Call(b, "OnDestroy", [&b] { b.OnDestroy(); });
 }
 
 // --- destruction ---
@@ -343,19 +347,11 @@ void Lifecycle::DestroyNow(Object *obj) {
             }
         }
         for (Behaviour *b : behaviours) {
-            if (!b->live_)
-                continue;
-            b->live_ = false;
-            RemoveLive(*b, b->order_, b->seq_);
-            Call(*b, "OnDisable", [b] { b->OnDisable(); });
+            if (b->live_)
+                GoDark(*b);
         }
-        for (Behaviour *b : behaviours) {
-            b->destroyed_ = true;
-            RoutineScheduler::StopAll(*b);
-            DelayedCalls::Cancel(*b, nullptr);
-            if (b->awoken_)
-                Call(*b, "OnDestroy", [b] { b->OnDestroy(); });
-        }
+        for (Behaviour *b : behaviours)
+            TearDown(*b);
         // Unlink the top of the tree from its parent or scene.
         Transform &t = go->transform();
         if (Transform *parent = t.parent_) {
@@ -389,16 +385,9 @@ void Lifecycle::DestroyNow(Object *obj) {
     if (auto *b = dynamic_cast<Behaviour *>(c)) {
         if (b->destroyed_)
             return;
-        if (b->live_) {
-            b->live_ = false;
-            RemoveLive(*b, b->order_, b->seq_);
-            Call(*b, "OnDisable", [b] { b->OnDisable(); });
-        }
-        b->destroyed_ = true;
-        RoutineScheduler::StopAll(*b);
-        DelayedCalls::Cancel(*b, nullptr);
-        if (b->awoken_)
-            Call(*b, "OnDestroy", [b] { b->OnDestroy(); });
+        if (b->live_)
+            GoDark(*b);
+        TearDown(*b);
     }
     if (c->IsDestroyed() || go.destroying_)
         return; // the object went meanwhile

@@ -38,6 +38,10 @@ class Lifecycle {
     static void QueueDestroy(Object *obj, float delay);
     static void ProcessDestroys();
     static void DestroyNow(Object *obj);
+    /// Takes a live behaviour out of the frame: its routines stop and OnDisable runs.
+    static void GoDark(Behaviour &b);
+    /// Marks a behaviour destroyed: routines and delayed calls go, OnDestroy runs when it was awoken.
+    static void TearDown(Behaviour &b);
     /// Destroys every root of a scene now.
     static void DestroySceneObjects(Scene &scene);
 
@@ -47,7 +51,7 @@ class Lifecycle {
 
     /// Runs `fn`; logs an exception as "<what> of <type> on '<name>': <message>".
     static void Call(Component &c, const char *what, const std::function<void()> &fn);
-    template <class F> static void CallFast(Behaviour &b, const char *what, F &&fn) {
+    template <class F> static void CallFast(Component &b, const char *what, F &&fn) {
         try {
             fn();
         } catch (const std::exception &e) {

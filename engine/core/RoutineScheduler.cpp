@@ -89,6 +89,23 @@ void Resume(RoutineTask &t) {
     }
 }
 
+// A running routine is stopped when it next suspends; any other at once.
+void StopTask(RoutineTask &t) {
+    if (t.running) {
+        t.stopped = true;
+    } else {
+        Finish(t);
+    }
+}
+
+template <class P> void StopWhere(P &&matches) {
+    for (auto &t : S().tasks) {
+        if (!t->finished && matches(*t))
+            StopTask(*t);
+    }
+    Sweep();
+}
+
 bool Due(RoutineTask &t, WaitKind phase) {
     int frame = Time::frameCount();
     switch (t.wait) {
@@ -150,39 +167,16 @@ void RoutineScheduler::Stop(uint64_t id) {
     auto it = S().byId.find(id);
     if (it == S().byId.end())
         return;
-    RoutineTask &t = *it->second;
-    if (t.running) {
-        t.stopped = true;
-    } else {
-        Finish(t);
-        Sweep();
-    }
+    StopTask(*it->second);
+    Sweep();
 }
 
 void RoutineScheduler::StopAll(const Behaviour &owner) {
-    for (auto &t : S().tasks) {
-        if (t->finished || t->owner != &owner)
-            continue;
-        if (t->running) {
-            t->stopped = true;
-        } else {
-            Finish(*t);
-        }
-    }
-    Sweep();
+    StopWhere([&](const RoutineTask &t) { return t.owner == &owner; });
 }
 
 void RoutineScheduler::StopNamed(const Behaviour &owner, std::string_view name) {
-    for (auto &t : S().tasks) {
-        if (t->finished || t->owner != &owner || t->name != name)
-            continue;
-        if (t->running) {
-            t->stopped = true;
-        } else {
-            Finish(*t);
-        }
-    }
-    Sweep();
+    StopWhere([&](const RoutineTask &t) { return t.owner == &owner && t.name == name; });
 }
 
 bool RoutineScheduler::IsRunning(uint64_t id) { return S().byId.count(id) > 0; }

@@ -35,9 +35,10 @@ struct State {
     std::chrono::steady_clock::time_point last;
 };
 
+// Never freed: objects alive at exit must not reach state that static destruction already took down.
 State &S() {
-    static State state;
-    return state;
+    static State *state = new State;
+    return *state;
 }
 
 const char *PhaseName(Phase p) {

@@ -45,9 +45,10 @@ struct State {
     uint64_t nextSeq = 1;
 };
 
+// Never freed: objects alive at exit must not reach state that static destruction already took down.
 State &S() {
-    static State state;
-    return state;
+    static State *state = new State;
+    return *state;
 }
 
 void AddLive(Behaviour &b, int order, uint64_t seq) {

@@ -20,9 +20,10 @@ struct State {
     bool sweepNeeded = false;
 };
 
+// Never freed: objects alive at exit must not reach state that static destruction already took down.
 State &S() {
-    static State state;
-    return state;
+    static State *state = new State;
+    return *state;
 }
 
 // Waits are given in float seconds; the slack makes 0.1f count as over after five frames of 0.02 s.

@@ -30,9 +30,10 @@ struct State {
     int nextId = 1;
 };
 
+// Never freed: objects alive at exit must not reach state that static destruction already took down.
 State &S() {
-    static State state;
-    return state;
+    static State *state = new State;
+    return *state;
 }
 
 void EnsureScenes() {

@@ -12,7 +12,7 @@ namespace engine {
 
 using animjson::ContentError;
 
-glm::quat EulerToQuat(const glm::vec3& degrees) {
+glm::quat EulerToQuat(const glm::vec3 &degrees) {
     glm::vec3 r = glm::radians(degrees);
     glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
     glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
@@ -20,11 +20,14 @@ glm::quat EulerToQuat(const glm::vec3& degrees) {
     return qy * qx * qz;
 }
 
-const char* TrackPropertyName(TrackProperty property) {
+const char *TrackPropertyName(TrackProperty property) {
     switch (property) {
-    case TrackProperty::Rotation: return "rotation";
-    case TrackProperty::Scale: return "scale";
-    default: return "position";
+    case TrackProperty::Rotation:
+        return "rotation";
+    case TrackProperty::Scale:
+        return "scale";
+    default:
+        return "position";
     }
 }
 
@@ -32,23 +35,27 @@ ClipSample TransformTrack::Sample(float time) const {
     ClipSample s;
     s.path = path;
     s.property = property;
-    if (property == TrackProperty::Scale) s.vector = glm::vec3(1.0f);
+    if (property == TrackProperty::Scale)
+        s.vector = glm::vec3(1.0f);
     if (interpolation == TrackInterpolation::Curve) {
         glm::vec3 v(curves[0].Evaluate(time), curves[1].Evaluate(time), curves[2].Evaluate(time));
-        if (property == TrackProperty::Rotation) s.rotation = EulerToQuat(v);
-        else s.vector = v;
+        if (property == TrackProperty::Rotation)
+            s.rotation = EulerToQuat(v);
+        else
+            s.vector = v;
         return s;
     }
-    if (keys.empty()) return s;
-    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const TrackKey& k) { return t < k.time; });
+    if (keys.empty())
+        return s;
+    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const TrackKey &k) { return t < k.time; });
     if (next == keys.begin() || next == keys.end()) {
-        const TrackKey& k = next == keys.begin() ? keys.front() : keys.back();
+        const TrackKey &k = next == keys.begin() ? keys.front() : keys.back();
         s.vector = k.vector;
         s.rotation = k.rotation;
         return s;
     }
-    const TrackKey& b = *next;
-    const TrackKey& a = *(next - 1);
+    const TrackKey &b = *next;
+    const TrackKey &a = *(next - 1);
     float span = b.time - a.time;
     float f = span > 0 ? (time - a.time) / span : 1.0f;
     s.vector = a.vector + (b.vector - a.vector) * f;
@@ -59,49 +66,54 @@ ClipSample TransformTrack::Sample(float time) const {
 std::vector<ClipSample> AnimationClip::Sample(float time) const {
     std::vector<ClipSample> out;
     out.reserve(tracks.size());
-    for (const auto& t : tracks) out.push_back(t.Sample(time));
+    for (const auto &t : tracks)
+        out.push_back(t.Sample(time));
     return out;
 }
 
 void AnimationClip::SortEvents() {
     std::stable_sort(events.begin(), events.end(),
-                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+                     [](const AnimationEvent &a, const AnimationEvent &b) { return a.time < b.time; });
 }
 
 namespace {
 
-glm::vec3 ReadVec3(const nlohmann::json& v, const std::string& where) {
-    if (!v.is_array() || v.size() != 3) throw ContentError(where + ": expected [x, y, z]");
+glm::vec3 ReadVec3(const nlohmann::json &v, const std::string &where) {
+    if (!v.is_array() || v.size() != 3)
+        throw ContentError(where + ": expected [x, y, z]");
     return {animjson::AsNumber(v[0], where), animjson::AsNumber(v[1], where), animjson::AsNumber(v[2], where)};
 }
 
 // A rotation is written as Euler degrees [x, y, z] or as a quaternion [x, y, z, w].
-glm::quat ReadRotation(const nlohmann::json& v, const std::string& where) {
+glm::quat ReadRotation(const nlohmann::json &v, const std::string &where) {
     if (v.is_array() && v.size() == 4) {
         glm::quat q(animjson::AsNumber(v[3], where), animjson::AsNumber(v[0], where), animjson::AsNumber(v[1], where),
                     animjson::AsNumber(v[2], where));
         float len = glm::length(q);
-        if (!(len > 1e-6f) || !std::isfinite(len)) throw ContentError(where + ": quaternion of zero length");
+        if (!(len > 1e-6f) || !std::isfinite(len))
+            throw ContentError(where + ": quaternion of zero length");
         return q / len;
     }
     return EulerToQuat(ReadVec3(v, where));
 }
 
-TrackProperty ReadProperty(const std::string& s, const std::string& where) {
+TrackProperty ReadProperty(const std::string &s, const std::string &where) {
     for (TrackProperty p : {TrackProperty::Position, TrackProperty::Rotation, TrackProperty::Scale})
-        if (s == TrackPropertyName(p)) return p;
+        if (s == TrackPropertyName(p))
+            return p;
     throw ContentError(where + ".property: expected \"position\", \"rotation\" or \"scale\"");
 }
 
-TransformTrack ReadTrack(const nlohmann::json& j, const std::string& where) {
+TransformTrack ReadTrack(const nlohmann::json &j, const std::string &where) {
     TransformTrack t;
     t.path = animjson::String(j, "path", where, "");
     t.property = ReadProperty(animjson::String(j, "property", where), where);
     std::string interp = animjson::String(j, "interpolation", where, "linear");
     if (interp == "curve") {
         t.interpolation = TrackInterpolation::Curve;
-        const auto& curves = animjson::Member(j, "curves", where);
-        if (!curves.is_array() || curves.size() != 3) throw ContentError(where + ".curves: expected three curves");
+        const auto &curves = animjson::Member(j, "curves", where);
+        if (!curves.is_array() || curves.size() != 3)
+            throw ContentError(where + ".curves: expected three curves");
         for (size_t i = 0; i < 3; ++i) {
             std::string error;
             if (!AnimationCurve::FromJson(curves[i], t.curves[i], error))
@@ -109,31 +121,39 @@ TransformTrack ReadTrack(const nlohmann::json& j, const std::string& where) {
         }
         return t;
     }
-    if (interp != "linear") throw ContentError(where + ".interpolation: expected \"linear\" or \"curve\"");
-    const auto& keys = animjson::Member(j, "keys", where);
-    if (!keys.is_array()) throw ContentError(where + ".keys: expected an array");
+    if (interp != "linear")
+        throw ContentError(where + ".interpolation: expected \"linear\" or \"curve\"");
+    const auto &keys = animjson::Member(j, "keys", where);
+    if (!keys.is_array())
+        throw ContentError(where + ".keys: expected an array");
     for (size_t i = 0; i < keys.size(); ++i) {
         std::string kw = where + ".keys[" + std::to_string(i) + "]";
-        const auto& k = keys[i];
-        if (!k.is_array() || k.size() != 2) throw ContentError(kw + ": expected [time, value]");
+        const auto &k = keys[i];
+        if (!k.is_array() || k.size() != 2)
+            throw ContentError(kw + ": expected [time, value]");
         TrackKey key;
         key.time = animjson::AsNumber(k[0], kw);
-        if (t.property == TrackProperty::Rotation) key.rotation = ReadRotation(k[1], kw);
-        else key.vector = ReadVec3(k[1], kw);
+        if (t.property == TrackProperty::Rotation)
+            key.rotation = ReadRotation(k[1], kw);
+        else
+            key.vector = ReadVec3(k[1], kw);
         t.keys.push_back(key);
     }
-    std::stable_sort(t.keys.begin(), t.keys.end(), [](const TrackKey& a, const TrackKey& b) { return a.time < b.time; });
+    std::stable_sort(t.keys.begin(), t.keys.end(),
+                     [](const TrackKey &a, const TrackKey &b) { return a.time < b.time; });
     return t;
 }
 
-AnimationEvent ReadEvent(const nlohmann::json& j, const std::string& where) {
+AnimationEvent ReadEvent(const nlohmann::json &j, const std::string &where) {
     AnimationEvent e;
     e.time = animjson::Number(j, "time", where);
     e.functionName = animjson::String(j, "function", where);
-    if (e.functionName.empty()) throw ContentError(where + ".function: empty method name");
+    if (e.functionName.empty())
+        throw ContentError(where + ".function: empty method name");
     if (j.contains("int")) {
-        const auto& v = j["int"];
-        if (!v.is_number_integer()) throw ContentError(where + ".int: expected an integer");
+        const auto &v = j["int"];
+        if (!v.is_number_integer())
+            throw ContentError(where + ".int: expected an integer");
         e.argType = AnimationEventArg::Int;
         e.intParameter = v.get<int>();
     } else if (j.contains("float")) {
@@ -146,46 +166,52 @@ AnimationEvent ReadEvent(const nlohmann::json& j, const std::string& where) {
     return e;
 }
 
-}  // namespace
+} // namespace
 
-bool AnimationClip::FromJson(const nlohmann::json& j, AnimationClip& out, std::string& error) {
+bool AnimationClip::FromJson(const nlohmann::json &j, AnimationClip &out, std::string &error) {
     try {
         AnimationClip clip;
         clip.name = animjson::String(j, "name", "clip");
         std::string where = "clip '" + clip.name + "'";
         clip.loop = animjson::Bool(j, "loop", where, false);
         if (j.contains("tracks")) {
-            const auto& tracks = j["tracks"];
-            if (!tracks.is_array()) throw ContentError(where + ".tracks: expected an array");
+            const auto &tracks = j["tracks"];
+            if (!tracks.is_array())
+                throw ContentError(where + ".tracks: expected an array");
             for (size_t i = 0; i < tracks.size(); ++i)
                 clip.tracks.push_back(ReadTrack(tracks[i], where + ".tracks[" + std::to_string(i) + "]"));
         }
         if (j.contains("events")) {
-            const auto& events = j["events"];
-            if (!events.is_array()) throw ContentError(where + ".events: expected an array");
+            const auto &events = j["events"];
+            if (!events.is_array())
+                throw ContentError(where + ".events: expected an array");
             for (size_t i = 0; i < events.size(); ++i)
                 clip.events.push_back(ReadEvent(events[i], where + ".events[" + std::to_string(i) + "]"));
         }
         // Without an explicit length the clip ends at its last key or event.
         float last = 0;
-        for (const auto& t : clip.tracks) {
-            if (!t.keys.empty()) last = std::max(last, t.keys.back().time);
-            for (const auto& c : t.curves)
-                if (c.length() > 0) last = std::max(last, c.keys().back().time);
+        for (const auto &t : clip.tracks) {
+            if (!t.keys.empty())
+                last = std::max(last, t.keys.back().time);
+            for (const auto &c : t.curves)
+                if (c.length() > 0)
+                    last = std::max(last, c.keys().back().time);
         }
-        for (const auto& e : clip.events) last = std::max(last, e.time);
+        for (const auto &e : clip.events)
+            last = std::max(last, e.time);
         clip.length = animjson::Number(j, "length", where, &last);
-        if (!(clip.length >= 0) || !std::isfinite(clip.length)) throw ContentError(where + ".length: must be 0 or more");
+        if (!(clip.length >= 0) || !std::isfinite(clip.length))
+            throw ContentError(where + ".length: must be 0 or more");
         clip.SortEvents();
         out = std::move(clip);
         return true;
-    } catch (const ContentError& e) {
+    } catch (const ContentError &e) {
         error = e.what();
         return false;
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const nlohmann::json::exception &e) {
         error = e.what();
         return false;
     }
 }
 
-}  // namespace engine
+} // namespace engine

@@ -70,7 +70,7 @@ struct TransformTrack {
 
 /// A named clip: its length, whether it loops, its events (by time) and its tracks.
 class AnimationClip {
-public:
+  public:
     std::string name;
     /// Length in seconds.
     float length = 1;
@@ -85,13 +85,13 @@ public:
     void SortEvents();
 
     /// Reads a clip; on a malformed value returns false and sets error to the place and the problem.
-    static bool FromJson(const nlohmann::json& j, AnimationClip& out, std::string& error);
+    static bool FromJson(const nlohmann::json &j, AnimationClip &out, std::string &error);
 };
 
 /// Rotation from Euler angles in degrees, applied z, then x, then y.
-glm::quat EulerToQuat(const glm::vec3& degrees);
+glm::quat EulerToQuat(const glm::vec3 &degrees);
 
 /// Name of a track property as written in content ("position", "rotation", "scale").
-const char* TrackPropertyName(TrackProperty property);
+const char *TrackPropertyName(TrackProperty property);
 
-}  // namespace engine
+} // namespace engine

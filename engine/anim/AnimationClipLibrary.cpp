@@ -8,7 +8,8 @@
 namespace engine {
 
 void AnimationClipLibrary::Add(std::shared_ptr<const AnimationClip> clip) {
-    if (!clip) return;
+    if (!clip)
+        return;
     clips_[clip->name] = std::move(clip);
 }
 
@@ -17,13 +18,13 @@ std::shared_ptr<const AnimationClip> AnimationClipLibrary::Find(std::string_view
     return it == clips_.end() ? nullptr : it->second;
 }
 
-bool AnimationClipLibrary::LoadJson(const nlohmann::json& j, std::string_view source) {
+bool AnimationClipLibrary::LoadJson(const nlohmann::json &j, std::string_view source) {
     if (!j.is_object() || !j.contains("clips") || !j["clips"].is_array()) {
         Debug::LogErrorf("Clip library '{}': expected an object with a \"clips\" array", source);
         return false;
     }
     bool ok = true;
-    const auto& clips = j["clips"];
+    const auto &clips = j["clips"];
     for (size_t i = 0; i < clips.size(); ++i) {
         auto clip = std::make_shared<AnimationClip>();
         std::string error;
@@ -37,9 +38,9 @@ bool AnimationClipLibrary::LoadJson(const nlohmann::json& j, std::string_view so
     return ok;
 }
 
-bool AnimationClipLibrary::LoadFile(const std::filesystem::path& file) {
+bool AnimationClipLibrary::LoadFile(const std::filesystem::path &file) {
     nlohmann::json j;
     return animjson::ReadFile(file, "Clip library", j) && LoadJson(j, file.string());
 }
 
-}  // namespace engine
+} // namespace engine

@@ -15,7 +15,7 @@ namespace engine {
 
 /// Clips by name; controllers and override controllers look their clips up here.
 class AnimationClipLibrary {
-public:
+  public:
     /// Adds or replaces a clip under its name.
     void Add(std::shared_ptr<const AnimationClip> clip);
     /// The clip of that name, or null.
@@ -25,12 +25,12 @@ public:
 
     /// Adds the clips of {"clips": [...]}; a broken clip is logged with the source and its index and skipped.
     /// Returns false when anything was skipped.
-    bool LoadJson(const nlohmann::json& j, std::string_view source);
+    bool LoadJson(const nlohmann::json &j, std::string_view source);
     /// Reads a clip file; a missing or unparsable file is logged and returns false.
-    bool LoadFile(const std::filesystem::path& file);
+    bool LoadFile(const std::filesystem::path &file);
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
 };
 
-}  // namespace engine
+} // namespace engine

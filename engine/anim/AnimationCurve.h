@@ -21,7 +21,7 @@ enum class WrapMode { Clamp, Loop, PingPong };
 
 /// A curve over time; each segment between two keys is a cubic Hermite spline (an infinite tangent steps).
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     /// A curve through these keys (sorted by time).
     explicit AnimationCurve(std::vector<Keyframe> keys);
@@ -37,9 +37,9 @@ public:
     float Evaluate(float time) const;
 
     /// Adds a key keeping the keys sorted; returns its index.
-    int AddKey(const Keyframe& key);
+    int AddKey(const Keyframe &key);
     /// The keys in time order.
-    const std::vector<Keyframe>& keys() const { return keys_; }
+    const std::vector<Keyframe> &keys() const { return keys_; }
     /// Number of keys.
     int length() const { return static_cast<int>(keys_.size()); }
 
@@ -50,16 +50,16 @@ public:
 
     /// Reads {"keys": [[t, v, in, out] or {"time","value","inTangent","outTangent"}], "preWrapMode", "postWrapMode"};
     /// on a malformed value returns false and sets error.
-    static bool FromJson(const nlohmann::json& j, AnimationCurve& out, std::string& error);
+    static bool FromJson(const nlohmann::json &j, AnimationCurve &out, std::string &error);
     /// The JSON form read by FromJson.
     nlohmann::json ToJson() const;
 
-private:
+  private:
     float EvaluateInside(float time) const;
     std::vector<Keyframe> keys_;
 };
 
 /// Name of a wrap mode as written in content ("Clamp", "Loop", "PingPong").
-const char* WrapModeName(WrapMode mode);
+const char *WrapModeName(WrapMode mode);
 
-}  // namespace engine
+} // namespace engine

@@ -13,22 +13,22 @@ namespace engine {
 
 namespace {
 
-Animator::ControllerLoader& Loader() {
+Animator::ControllerLoader &Loader() {
     static Animator::ControllerLoader loader;
     return loader;
 }
 
-std::vector<Ref<Animator>>& Live() {
+std::vector<Ref<Animator>> &Live() {
     static std::vector<Ref<Animator>> live;
     return live;
 }
 
-int& HookId() {
+int &HookId() {
     static int id = -1;
     return id;
 }
 
-}  // namespace
+} // namespace
 
 void Animator::SetControllerLoader(ControllerLoader loader) { Loader() = std::move(loader); }
 
@@ -40,7 +40,7 @@ void Animator::SetOverrideController(std::shared_ptr<const AnimatorOverrideContr
     runtime_.SetOverrideController(std::move(overrides));
 }
 
-bool Animator::SetControllerPath(const std::string& path) {
+bool Animator::SetControllerPath(const std::string &path) {
     controllerPath_ = path;
     std::shared_ptr<const AnimatorController> c = Loader() ? Loader()(path) : nullptr;
     if (!c) {
@@ -52,40 +52,45 @@ bool Animator::SetControllerPath(const std::string& path) {
 }
 
 void Animator::Awake() {
-    runtime_.onEvent = [this](const AnimationEvent& e) { Dispatch(e); };
+    runtime_.onEvent = [this](const AnimationEvent &e) { Dispatch(e); };
 }
 
 void Animator::OnEnable() {
-    auto& live = Live();
-    live.erase(std::remove_if(live.begin(), live.end(), [](const Ref<Animator>& r) { return !r; }), live.end());
-    if (std::none_of(live.begin(), live.end(), [this](const Ref<Animator>& r) { return r.Get() == this; }))
+    auto &live = Live();
+    live.erase(std::remove_if(live.begin(), live.end(), [](const Ref<Animator> &r) { return !r; }), live.end());
+    if (std::none_of(live.begin(), live.end(), [this](const Ref<Animator> &r) { return r.Get() == this; }))
         live.emplace_back(this);
 }
 
 void Animator::OnDisable() {
-    if (!keepStateOnDisable) runtime_.Rebind();
+    if (!keepStateOnDisable)
+        runtime_.Rebind();
     Unlist();
 }
 
 void Animator::OnDestroy() { Unlist(); }
 
 void Animator::Unlist() {
-    auto& live = Live();
-    live.erase(std::remove_if(live.begin(), live.end(), [this](const Ref<Animator>& r) { return !r || r.Get() == this; }),
-               live.end());
+    auto &live = Live();
+    live.erase(
+        std::remove_if(live.begin(), live.end(), [this](const Ref<Animator> &r) { return !r || r.Get() == this; }),
+        live.end());
 }
 
 void Animator::Step(float dt) {
-    if (!runtime_.onEvent) runtime_.onEvent = [this](const AnimationEvent& e) { Dispatch(e); };
+    if (!runtime_.onEvent)
+        runtime_.onEvent = [this](const AnimationEvent &e) { Dispatch(e); };
     runtime_.Update(dt);
-    if (applyTracks && !IsDestroyed()) ApplyPose();
+    if (applyTracks && !IsDestroyed())
+        ApplyPose();
 }
 
-void Animator::Dispatch(const AnimationEvent& e) {
-    if (IsDestroyed() || !IsAttached()) return;
-    GameObject& go = gameObject();
+void Animator::Dispatch(const AnimationEvent &e) {
+    if (IsDestroyed() || !IsAttached())
+        return;
+    GameObject &go = gameObject();
     bool handled = false;
-    for (Component* c : go.GetComponents<Component>()) {
+    for (Component *c : go.GetComponents<Component>()) {
         if (c->FindMessageHandler(e.functionName)) {
             handled = true;
             break;
@@ -97,23 +102,37 @@ void Animator::Dispatch(const AnimationEvent& e) {
     }
     MessageArg arg;
     switch (e.argType) {
-    case AnimationEventArg::Int: arg = MessageArg(e.intParameter); break;
-    case AnimationEventArg::Float: arg = MessageArg(e.floatParameter); break;
-    case AnimationEventArg::String: arg = MessageArg(e.stringParameter); break;
-    case AnimationEventArg::None: break;
+    case AnimationEventArg::Int:
+        arg = MessageArg(e.intParameter);
+        break;
+    case AnimationEventArg::Float:
+        arg = MessageArg(e.floatParameter);
+        break;
+    case AnimationEventArg::String:
+        arg = MessageArg(e.stringParameter);
+        break;
+    case AnimationEventArg::None:
+        break;
     }
     go.SendMessage(e.functionName, arg, SendMessageOptions::DontRequireReceiver);
 }
 
 void Animator::ApplyPose() {
-    Transform& root = transform();
-    for (const ClipSample& s : runtime_.SamplePose()) {
-        Transform* t = s.path.empty() ? &root : root.Find(s.path);
-        if (!t) continue;
+    Transform &root = transform();
+    for (const ClipSample &s : runtime_.SamplePose()) {
+        Transform *t = s.path.empty() ? &root : root.Find(s.path);
+        if (!t)
+            continue;
         switch (s.property) {
-        case TrackProperty::Position: t->SetLocalPosition(s.vector); break;
-        case TrackProperty::Rotation: t->SetLocalRotation(s.rotation); break;
-        case TrackProperty::Scale: t->SetLocalScale(s.vector); break;
+        case TrackProperty::Position:
+            t->SetLocalPosition(s.vector);
+            break;
+        case TrackProperty::Rotation:
+            t->SetLocalRotation(s.rotation);
+            break;
+        case TrackProperty::Scale:
+            t->SetLocalScale(s.vector);
+            break;
         }
     }
 }
@@ -121,19 +140,21 @@ void Animator::ApplyPose() {
 void Animator::UpdateAll(float deltaTime, float unscaledDeltaTime) {
     // Steps may enable or destroy animators: walk a snapshot of weak handles.
     std::vector<Ref<Animator>> live = Live();
-    for (const Ref<Animator>& ref : live) {
-        Animator* a = ref.Get();
-        if (!a || !a->isActiveAndEnabled()) continue;
+    for (const Ref<Animator> &ref : live) {
+        Animator *a = ref.Get();
+        if (!a || !a->isActiveAndEnabled())
+            continue;
         float dt = a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDeltaTime : deltaTime;
         Engine::Guard(a->name(), [&] { a->Step(dt); });
     }
 }
 
 int Animator::InstallHook() {
-    if (HookId() >= 0) Engine::RemoveHook(HookId());
+    if (HookId() >= 0)
+        Engine::RemoveHook(HookId());
     HookId() = Engine::AddHook(
         Phase::Animators, [] { UpdateAll(Time::deltaTime(), Time::unscaledDeltaTime()); }, "animators");
     return HookId();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -17,11 +17,11 @@ enum class AnimatorUpdateMode { Normal, UnscaledTime };
 /// Plays an AnimatorController on its GameObject. Stepped in the animators phase (after tweens, before LateUpdate)
 /// while enabled and active; animation events reach the object's message handlers (Component::RegisterMessage).
 class Animator : public Behaviour {
-public:
-    const char* TypeName() const override { return "Animator"; }
+  public:
+    const char *TypeName() const override { return "Animator"; }
 
     /// Loads controllers by resource path (set by whoever owns the resources; until then paths fail with a log line).
-    using ControllerLoader = std::function<std::shared_ptr<const AnimatorController>(const std::string& path)>;
+    using ControllerLoader = std::function<std::shared_ptr<const AnimatorController>(const std::string &path)>;
     static void SetControllerLoader(ControllerLoader loader);
 
     /// Plays a controller (states and parameters restart at their defaults).
@@ -29,11 +29,11 @@ public:
     /// Plays an override controller.
     void SetOverrideController(std::shared_ptr<const AnimatorOverrideController> overrides);
     /// Loads and plays the controller at a resource path; false (logged) when it cannot be loaded.
-    bool SetControllerPath(const std::string& path);
+    bool SetControllerPath(const std::string &path);
     /// The resource path of the controller, if it came from one.
-    const std::string& controllerPath() const { return controllerPath_; }
+    const std::string &controllerPath() const { return controllerPath_; }
     /// The controller being played.
-    const std::shared_ptr<const AnimatorController>& controller() const { return runtime_.controller(); }
+    const std::shared_ptr<const AnimatorController> &controller() const { return runtime_.controller(); }
 
     void SetTrigger(std::string_view name) { runtime_.SetTrigger(name); }
     void ResetTrigger(std::string_view name) { runtime_.ResetTrigger(name); }
@@ -50,16 +50,20 @@ public:
     void Play(std::string_view state, int layer = 0, float normalizedTime = AnimatorRuntime::kKeepTime) {
         runtime_.Play(state, layer, normalizedTime);
     }
-    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const { return runtime_.GetCurrentAnimatorStateInfo(layer); }
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const {
+        return runtime_.GetCurrentAnimatorStateInfo(layer);
+    }
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const { return runtime_.GetNextAnimatorStateInfo(layer); }
     bool IsInTransition(int layer) const { return runtime_.IsInTransition(layer); }
-    AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer) const { return runtime_.GetAnimatorTransitionInfo(layer); }
+    AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer) const {
+        return runtime_.GetAnimatorTransitionInfo(layer);
+    }
     /// Back to the controller's default states and parameter values.
     void Rebind() { runtime_.Rebind(); }
 
     /// The state machine itself.
-    AnimatorRuntime& runtime() { return runtime_; }
-    const AnimatorRuntime& runtime() const { return runtime_; }
+    AnimatorRuntime &runtime() { return runtime_; }
+    const AnimatorRuntime &runtime() const { return runtime_; }
 
     /// Game time or real time.
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
@@ -82,8 +86,8 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
-    void Dispatch(const AnimationEvent& e);
+  private:
+    void Dispatch(const AnimationEvent &e);
     void Unlist();
     void ApplyPose();
 
@@ -91,4 +95,4 @@ private:
     std::string controllerPath_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -90,7 +90,7 @@ struct AnimatorLayer {
 
 /// An immutable controller shared by every animator that plays it.
 class AnimatorController {
-public:
+  public:
     std::string name;
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
@@ -102,34 +102,34 @@ public:
     /// Index of a layer by name, or -1.
     int FindLayer(std::string_view name) const;
     /// A resolved clip by name, or null.
-    const AnimationClip* FindClip(std::string_view name) const;
+    const AnimationClip *FindClip(std::string_view name) const;
 
     /// Builds a controller from JSON; a malformed controller is logged with the source and the place and gives null.
-    static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j, std::string_view source,
-                                                        const AnimationClipLibrary* library = nullptr);
+    static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json &j, std::string_view source,
+                                                        const AnimationClipLibrary *library = nullptr);
     /// Reads a controller file (see engine/anim/README.md); failures are logged and give null.
-    static std::shared_ptr<AnimatorController> LoadFile(const std::filesystem::path& file,
-                                                        const AnimationClipLibrary* library = nullptr);
+    static std::shared_ptr<AnimatorController> LoadFile(const std::filesystem::path &file,
+                                                        const AnimationClipLibrary *library = nullptr);
 };
 
 /// A controller with some of its clips replaced by name; the states and transitions stay the base's.
 class AnimatorOverrideController {
-public:
+  public:
     /// An override over a base controller.
     explicit AnimatorOverrideController(std::shared_ptr<const AnimatorController> base) : base_(std::move(base)) {}
     /// An override over another override: starts with its base and its replacements.
-    explicit AnimatorOverrideController(const AnimatorOverrideController& over) = default;
+    explicit AnimatorOverrideController(const AnimatorOverrideController &over) = default;
 
     /// Replaces the clip the base calls `originalClip` (null restores the original).
-    void SetClip(const std::string& originalClip, std::shared_ptr<const AnimationClip> clip);
+    void SetClip(const std::string &originalClip, std::shared_ptr<const AnimationClip> clip);
     /// The clip played for `originalClip`: the replacement if any, else the base's.
-    const AnimationClip* FindClip(std::string_view originalClip) const;
+    const AnimationClip *FindClip(std::string_view originalClip) const;
     /// The base controller.
-    const std::shared_ptr<const AnimatorController>& base() const { return base_; }
+    const std::shared_ptr<const AnimatorController> &base() const { return base_; }
 
-private:
+  private:
     std::shared_ptr<const AnimatorController> base_;
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> overrides_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -13,16 +13,20 @@ constexpr double kMinLength = 1e-3;
 // Length of a state without motion.
 constexpr double kNoClipLength = 1.0;
 
-const char* TypeName(AnimatorParameterType t) {
+const char *TypeName(AnimatorParameterType t) {
     switch (t) {
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
-    default: return "float";
+    case AnimatorParameterType::Int:
+        return "int";
+    case AnimatorParameterType::Bool:
+        return "bool";
+    case AnimatorParameterType::Trigger:
+        return "trigger";
+    default:
+        return "float";
     }
 }
 
-}  // namespace
+} // namespace
 
 AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> controller) {
     SetController(std::move(controller));
@@ -31,64 +35,75 @@ AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorController> contr
 void AnimatorRuntime::SetController(std::shared_ptr<const AnimatorController> controller) {
     overrides_.reset();
     controller_ = std::move(controller);
+    warned_.clear();
     Rebind();
 }
 
 void AnimatorRuntime::SetOverrideController(std::shared_ptr<const AnimatorOverrideController> overrides) {
     controller_ = overrides ? overrides->base() : nullptr;
     overrides_ = std::move(overrides);
+    warned_.clear();
     Rebind();
 }
 
 void AnimatorRuntime::Rebind() {
     values_.clear();
     layers_.clear();
-    warned_.clear();
-    if (!controller_) return;
-    for (const auto& p : controller_->parameters) values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
-    for (const auto& layer : controller_->layers) {
+    if (!controller_)
+        return;
+    for (const auto &p : controller_->parameters)
+        values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    for (const auto &layer : controller_->layers) {
         LayerRun run;
         Enter(run.current, layer.defaultState, 0);
         layers_.push_back(run);
     }
 }
 
-int AnimatorRuntime::Param(std::string_view name, AnimatorParameterType type, const char* op) const {
+int AnimatorRuntime::Param(std::string_view name, AnimatorParameterType type, const char *op) const {
     int index = controller_ ? controller_->FindParameter(name) : -1;
     bool ok = index >= 0 && controller_->parameters[index].type == type;
-    if (ok) return index;
+    if (ok)
+        return index;
     // Game code sets parameters every frame; one line per name is enough to find the content error.
     std::string key = std::string(op) + ":" + std::string(name);
     if (warned_.insert(key).second) {
-        if (index < 0) Debug::LogWarningf("Animator: parameter '{}' does not exist ({})", name, op);
-        else Debug::LogWarningf("Animator: parameter '{}' is not a {} ({})", name, TypeName(type), op);
+        if (index < 0)
+            Debug::LogWarningf("Animator: parameter '{}' does not exist ({})", name, op);
+        else
+            Debug::LogWarningf("Animator: parameter '{}' is not a {} ({})", name, TypeName(type), op);
     }
     return -1;
 }
 
 void AnimatorRuntime::SetTrigger(std::string_view name) {
     int i = Param(name, AnimatorParameterType::Trigger, "SetTrigger");
-    if (i >= 0) values_[i].b = true;
+    if (i >= 0)
+        values_[i].b = true;
 }
 
 void AnimatorRuntime::ResetTrigger(std::string_view name) {
     int i = Param(name, AnimatorParameterType::Trigger, "ResetTrigger");
-    if (i >= 0) values_[i].b = false;
+    if (i >= 0)
+        values_[i].b = false;
 }
 
 void AnimatorRuntime::SetBool(std::string_view name, bool value) {
     int i = Param(name, AnimatorParameterType::Bool, "SetBool");
-    if (i >= 0) values_[i].b = value;
+    if (i >= 0)
+        values_[i].b = value;
 }
 
 void AnimatorRuntime::SetFloat(std::string_view name, float value) {
     int i = Param(name, AnimatorParameterType::Float, "SetFloat");
-    if (i >= 0) values_[i].f = value;
+    if (i >= 0)
+        values_[i].f = value;
 }
 
 void AnimatorRuntime::SetInteger(std::string_view name, int value) {
     int i = Param(name, AnimatorParameterType::Int, "SetInteger");
-    if (i >= 0) values_[i].i = value;
+    if (i >= 0)
+        values_[i].i = value;
 }
 
 bool AnimatorRuntime::GetBool(std::string_view name) const {
@@ -115,56 +130,63 @@ bool AnimatorRuntime::HasParameter(std::string_view name) const {
     return controller_ && controller_->FindParameter(name) >= 0;
 }
 
-int AnimatorRuntime::GetLayerIndex(std::string_view name) const { return controller_ ? controller_->FindLayer(name) : -1; }
+int AnimatorRuntime::GetLayerIndex(std::string_view name) const {
+    return controller_ ? controller_->FindLayer(name) : -1;
+}
 
 bool AnimatorRuntime::HasState(int layer, std::string_view stateName) const {
     return layer >= 0 && layer < layerCount() && controller_->layers[layer].FindState(stateName) >= 0;
 }
 
-const AnimationClip* AnimatorRuntime::ClipOf(const AnimatorState& s) const {
-    if (s.clip.empty()) return nullptr;
+const AnimationClip *AnimatorRuntime::ClipOf(const AnimatorState &s) const {
+    if (s.clip.empty())
+        return nullptr;
     return overrides_ ? overrides_->FindClip(s.clip) : controller_->FindClip(s.clip);
 }
 
-double AnimatorRuntime::LengthOf(const AnimatorState& s) const {
-    const AnimationClip* clip = ClipOf(s);
+double AnimatorRuntime::LengthOf(const AnimatorState &s) const {
+    const AnimationClip *clip = ClipOf(s);
     return clip ? std::max<double>(clip->length, kMinLength) : kNoClipLength;
 }
 
-float AnimatorRuntime::SpeedOf(const AnimatorState& s) const {
+float AnimatorRuntime::SpeedOf(const AnimatorState &s) const {
     float m = s.speedParameter >= 0 ? values_[s.speedParameter].f : 1.0f;
     return s.speed * m;
 }
 
-void AnimatorRuntime::Enter(StateRun& run, int state, double time) const {
+void AnimatorRuntime::Enter(StateRun &run, int state, double time) const {
     run.state = state;
     run.time = time;
     run.previous = time;
     run.fresh = true;
 }
 
-void AnimatorRuntime::Advance(const AnimatorLayer& layer, StateRun& run, double dt) const {
-    const AnimatorState& s = layer.states[run.state];
+void AnimatorRuntime::Advance(const AnimatorLayer &layer, StateRun &run, double dt) const {
+    const AnimatorState &s = layer.states[run.state];
     run.previous = run.time;
     run.time += dt * SpeedOf(s) / LengthOf(s);
 }
 
-void AnimatorRuntime::CollectEvents(const AnimatorLayer& layer, const StateRun& run,
-                                    std::vector<AnimationEvent>& out) const {
-    const AnimationClip* clip = ClipOf(layer.states[run.state]);
-    if (!clip || clip->events.empty() || run.time < run.previous) return;
-    if (run.time == run.previous && !run.fresh) return;
+void AnimatorRuntime::CollectEvents(const AnimatorLayer &layer, const StateRun &run,
+                                    std::vector<AnimationEvent> &out) const {
+    const AnimationClip *clip = ClipOf(layer.states[run.state]);
+    if (!clip || clip->events.empty() || run.time < run.previous)
+        return;
+    if (run.time == run.previous && !run.fresh)
+        return;
     double length = clip->length;
     auto fire = [&](double lo, double hi, bool inclusive) {
-        for (const auto& e : clip->events) {
+        for (const auto &e : clip->events) {
             double t = e.time;
-            if ((inclusive ? t >= lo : t > lo) && t <= hi) out.push_back(e);
+            if ((inclusive ? t >= lo : t > lo) && t <= hi)
+                out.push_back(e);
         }
     };
     if (!clip->loop) {
         double lo = std::clamp(run.previous, 0.0, 1.0) * length;
         double hi = std::clamp(run.time, 0.0, 1.0) * length;
-        if (hi > lo || run.fresh) fire(lo, hi, run.fresh);
+        if (hi > lo || run.fresh)
+            fire(lo, hi, run.fresh);
         return;
     }
     double first = std::floor(run.previous);
@@ -178,17 +200,25 @@ void AnimatorRuntime::CollectEvents(const AnimatorLayer& layer, const StateRun& 
     }
 }
 
-bool AnimatorRuntime::ConditionsHold(const AnimatorTransition& t) const {
-    for (const auto& c : t.conditions) {
-        const Value& v = values_[c.parameter];
+bool AnimatorRuntime::ConditionsHold(const AnimatorTransition &t) const {
+    for (const auto &c : t.conditions) {
+        const Value &v = values_[c.parameter];
         bool isInt = controller_->parameters[c.parameter].type == AnimatorParameterType::Int;
         float number = isInt ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-        case AnimatorConditionMode::If: ok = v.b; break;
-        case AnimatorConditionMode::IfNot: ok = !v.b; break;
-        case AnimatorConditionMode::Greater: ok = number > c.threshold; break;
-        case AnimatorConditionMode::Less: ok = number < c.threshold; break;
+        case AnimatorConditionMode::If:
+            ok = v.b;
+            break;
+        case AnimatorConditionMode::IfNot:
+            ok = !v.b;
+            break;
+        case AnimatorConditionMode::Greater:
+            ok = number > c.threshold;
+            break;
+        case AnimatorConditionMode::Less:
+            ok = number < c.threshold;
+            break;
         case AnimatorConditionMode::Equals:
             ok = isInt ? v.i == static_cast<int>(std::lround(c.threshold)) : number == c.threshold;
             break;
@@ -196,15 +226,17 @@ bool AnimatorRuntime::ConditionsHold(const AnimatorTransition& t) const {
             ok = isInt ? v.i != static_cast<int>(std::lround(c.threshold)) : number != c.threshold;
             break;
         }
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
     return true;
 }
 
-bool AnimatorRuntime::ExitTimeReached(const AnimatorLayer& layer, const AnimatorTransition& t,
-                                      const StateRun& run) const {
-    if (!t.hasExitTime) return true;
-    const AnimationClip* clip = ClipOf(layer.states[run.state]);
+bool AnimatorRuntime::ExitTimeReached(const AnimatorLayer &layer, const AnimatorTransition &t,
+                                      const StateRun &run) const {
+    if (!t.hasExitTime)
+        return true;
+    const AnimationClip *clip = ClipOf(layer.states[run.state]);
     bool loop = clip && clip->loop;
     double e = t.exitTime;
     if (loop && e < 1) {
@@ -215,53 +247,65 @@ bool AnimatorRuntime::ExitTimeReached(const AnimatorLayer& layer, const Animator
     return run.time >= e;
 }
 
-const AnimatorTransition* AnimatorRuntime::Transition(const AnimatorLayer& layer, int from, int index) const {
-    const auto& list = from < 0 ? layer.anyStateTransitions : layer.states[from].transitions;
+const AnimatorTransition *AnimatorRuntime::Transition(const AnimatorLayer &layer, int from, int index) const {
+    const auto &list = from < 0 ? layer.anyStateTransitions : layer.states[from].transitions;
     return index >= 0 && index < static_cast<int>(list.size()) ? &list[index] : nullptr;
 }
 
-bool AnimatorRuntime::TryFrom(int layerIndex, LayerRun& run, int from, const StateRun& source, bool interruptingNext) {
-    const AnimatorLayer& layer = controller_->layers[layerIndex];
-    const auto& list = from < 0 ? layer.anyStateTransitions : layer.states[from].transitions;
+bool AnimatorRuntime::TryFrom(int layerIndex, LayerRun &run, int from, const StateRun &source, bool interruptingNext) {
+    const AnimatorLayer &layer = controller_->layers[layerIndex];
+    const auto &list = from < 0 ? layer.anyStateTransitions : layer.states[from].transitions;
     for (size_t i = 0; i < list.size(); ++i) {
-        const AnimatorTransition& t = list[i];
+        const AnimatorTransition &t = list[i];
         if (from < 0) {
             int playing = run.inTransition ? run.next.state : run.current.state;
-            if (!t.canTransitionToSelf && t.destination == playing) continue;
+            if (!t.canTransitionToSelf && t.destination == playing)
+                continue;
         } else if (!ExitTimeReached(layer, t, source)) {
             continue;
         }
-        if (!ConditionsHold(t)) continue;
+        if (!ConditionsHold(t))
+            continue;
         Start(layerIndex, run, from, static_cast<int>(i), interruptingNext);
         return true;
     }
     return false;
 }
 
-bool AnimatorRuntime::TryTransitions(int layerIndex, LayerRun& run) {
-    if (TryFrom(layerIndex, run, -1, run.current, false)) return true;
-    if (!run.inTransition) return TryFrom(layerIndex, run, run.current.state, run.current, false);
-    const AnimatorTransition* active = Transition(controller_->layers[layerIndex], run.transitionFrom, run.transitionIndex);
+bool AnimatorRuntime::TryTransitions(int layerIndex, LayerRun &run) {
+    if (TryFrom(layerIndex, run, -1, run.current, false))
+        return true;
+    if (!run.inTransition)
+        return TryFrom(layerIndex, run, run.current.state, run.current, false);
+    const AnimatorTransition *active =
+        Transition(controller_->layers[layerIndex], run.transitionFrom, run.transitionIndex);
     InterruptionSource src = active ? active->interruption : InterruptionSource::None;
     auto current = [&] { return TryFrom(layerIndex, run, run.current.state, run.current, false); };
     auto next = [&] { return TryFrom(layerIndex, run, run.next.state, run.next, true); };
     switch (src) {
-    case InterruptionSource::Current: return current();
-    case InterruptionSource::Next: return next();
-    case InterruptionSource::CurrentThenNext: return current() || next();
-    case InterruptionSource::NextThenCurrent: return next() || current();
-    default: return false;
+    case InterruptionSource::Current:
+        return current();
+    case InterruptionSource::Next:
+        return next();
+    case InterruptionSource::CurrentThenNext:
+        return current() || next();
+    case InterruptionSource::NextThenCurrent:
+        return next() || current();
+    default:
+        return false;
     }
 }
 
-void AnimatorRuntime::Start(int layerIndex, LayerRun& run, int from, int index, bool fromNext) {
-    const AnimatorLayer& layer = controller_->layers[layerIndex];
-    const AnimatorTransition& t = *Transition(layer, from, index);
+void AnimatorRuntime::Start(int layerIndex, LayerRun &run, int from, int index, bool fromNext) {
+    const AnimatorLayer &layer = controller_->layers[layerIndex];
+    const AnimatorTransition &t = *Transition(layer, from, index);
     // A transition consumes the triggers it tested.
-    for (const auto& c : t.conditions)
-        if (controller_->parameters[c.parameter].type == AnimatorParameterType::Trigger) values_[c.parameter].b = false;
+    for (const auto &c : t.conditions)
+        if (controller_->parameters[c.parameter].type == AnimatorParameterType::Trigger)
+            values_[c.parameter].b = false;
     // Interrupted by the destination's own transition: the old destination becomes the source.
-    if (fromNext) run.current = run.next;
+    if (fromNext)
+        run.current = run.next;
     double sourceLength = LengthOf(layer.states[run.current.state]);
     double duration = t.hasFixedDuration ? t.duration : t.duration * sourceLength;
     if (duration <= 0) {
@@ -286,26 +330,28 @@ void AnimatorRuntime::Play(std::string_view stateName, int layer, float normaliz
         Debug::LogWarningf("Animator.Play: layer {} does not exist (state '{}')", layer, stateName);
         return;
     }
-    const AnimatorLayer& l = controller_->layers[layer];
+    const AnimatorLayer &l = controller_->layers[layer];
     int state = l.FindState(stateName);
     if (state < 0) {
         Debug::LogWarningf("Animator.Play: state '{}' could not be found in layer '{}'", stateName, l.name);
         return;
     }
-    LayerRun& run = layers_[layer];
+    LayerRun &run = layers_[layer];
     bool keep = std::isinf(normalizedTime) && normalizedTime < 0;
-    if (keep && !run.inTransition && run.current.state == state) return;
+    if (keep && !run.inTransition && run.current.state == state)
+        return;
     run.inTransition = false;
     Enter(run.current, state, keep || !std::isfinite(normalizedTime) ? 0.0 : normalizedTime);
 }
 
 void AnimatorRuntime::Update(float dt) {
-    if (!controller_ || !std::isfinite(dt)) return;
+    if (!controller_ || !std::isfinite(dt))
+        return;
     double step = static_cast<double>(dt) * speed;
     std::vector<AnimationEvent> events;
     for (int li = 0; li < layerCount(); ++li) {
-        const AnimatorLayer& layer = controller_->layers[li];
-        LayerRun& run = layers_[li];
+        const AnimatorLayer &layer = controller_->layers[li];
+        LayerRun &run = layers_[li];
         Advance(layer, run.current, step);
         CollectEvents(layer, run.current, events);
         run.current.fresh = false;
@@ -321,19 +367,21 @@ void AnimatorRuntime::Update(float dt) {
         }
         TryTransitions(li, run);
     }
-    if (!onEvent) return;
+    if (!onEvent)
+        return;
     auto callback = onEvent;
     auto alive = alive_;
-    for (const auto& e : events) {
+    for (const auto &e : events) {
         callback(e);
-        if (!*alive) return;
+        if (!*alive)
+            return;
     }
 }
 
-AnimatorStateInfo AnimatorRuntime::Info(const AnimatorLayer& layer, const StateRun& run) const {
+AnimatorStateInfo AnimatorRuntime::Info(const AnimatorLayer &layer, const StateRun &run) const {
     AnimatorStateInfo info;
-    const AnimatorState& s = layer.states[run.state];
-    const AnimationClip* clip = ClipOf(s);
+    const AnimatorState &s = layer.states[run.state];
+    const AnimationClip *clip = ClipOf(s);
     info.valid = true;
     info.name = s.name;
     info.fullPath = s.fullPath;
@@ -347,12 +395,14 @@ AnimatorStateInfo AnimatorRuntime::Info(const AnimatorLayer& layer, const StateR
 }
 
 AnimatorStateInfo AnimatorRuntime::GetCurrentAnimatorStateInfo(int layer) const {
-    if (layer < 0 || layer >= layerCount()) return {};
+    if (layer < 0 || layer >= layerCount())
+        return {};
     return Info(controller_->layers[layer], layers_[layer].current);
 }
 
 AnimatorStateInfo AnimatorRuntime::GetNextAnimatorStateInfo(int layer) const {
-    if (!IsInTransition(layer)) return {};
+    if (!IsInTransition(layer))
+        return {};
     return Info(controller_->layers[layer], layers_[layer].next);
 }
 
@@ -361,10 +411,11 @@ bool AnimatorRuntime::IsInTransition(int layer) const {
 }
 
 AnimatorTransitionInfo AnimatorRuntime::GetAnimatorTransitionInfo(int layer) const {
-    if (!IsInTransition(layer)) return {};
-    const AnimatorLayer& l = controller_->layers[layer];
-    const LayerRun& run = layers_[layer];
-    const AnimatorTransition* t = Transition(l, run.transitionFrom, run.transitionIndex);
+    if (!IsInTransition(layer))
+        return {};
+    const AnimatorLayer &l = controller_->layers[layer];
+    const LayerRun &run = layers_[layer];
+    const AnimatorTransition *t = Transition(l, run.transitionFrom, run.transitionIndex);
     AnimatorTransitionInfo info;
     info.valid = true;
     info.anyState = run.transitionFrom < 0;
@@ -378,12 +429,12 @@ AnimatorTransitionInfo AnimatorRuntime::GetAnimatorTransitionInfo(int layer) con
 
 std::vector<ClipSample> AnimatorRuntime::SamplePose() const {
     std::vector<ClipSample> pose;
-    auto clipTime = [](const AnimationClip& clip, double n) {
+    auto clipTime = [](const AnimationClip &clip, double n) {
         double f = clip.loop ? n - std::floor(n) : std::clamp(n, 0.0, 1.0);
         return static_cast<float>(f * clip.length);
     };
-    auto put = [&pose](const ClipSample& s) {
-        for (auto& p : pose) {
+    auto put = [&pose](const ClipSample &s) {
+        for (auto &p : pose) {
             if (p.path == s.path && p.property == s.property) {
                 p = s;
                 return;
@@ -392,20 +443,22 @@ std::vector<ClipSample> AnimatorRuntime::SamplePose() const {
         pose.push_back(s);
     };
     for (int li = 0; li < layerCount(); ++li) {
-        const AnimatorLayer& layer = controller_->layers[li];
-        const LayerRun& run = layers_[li];
-        const AnimationClip* a = ClipOf(layer.states[run.current.state]);
+        const AnimatorLayer &layer = controller_->layers[li];
+        const LayerRun &run = layers_[li];
+        const AnimationClip *a = ClipOf(layer.states[run.current.state]);
         std::vector<ClipSample> from = a ? a->Sample(clipTime(*a, run.current.time)) : std::vector<ClipSample>{};
         if (!run.inTransition) {
-            for (const auto& s : from) put(s);
+            for (const auto &s : from)
+                put(s);
             continue;
         }
-        const AnimationClip* b = ClipOf(layer.states[run.next.state]);
+        const AnimationClip *b = ClipOf(layer.states[run.next.state]);
         std::vector<ClipSample> to = b ? b->Sample(clipTime(*b, run.next.time)) : std::vector<ClipSample>{};
         float w = static_cast<float>(std::clamp(run.transitionElapsed / run.transitionDuration, 0.0, 1.0));
         for (auto s : from) {
-            auto match = std::find_if(to.begin(), to.end(),
-                                      [&](const ClipSample& o) { return o.path == s.path && o.property == s.property; });
+            auto match = std::find_if(to.begin(), to.end(), [&](const ClipSample &o) {
+                return o.path == s.path && o.property == s.property;
+            });
             if (match != to.end()) {
                 s.vector = s.vector + (match->vector - s.vector) * w;
                 s.rotation = glm::slerp(s.rotation, match->rotation, w);
@@ -413,9 +466,10 @@ std::vector<ClipSample> AnimatorRuntime::SamplePose() const {
             }
             put(s);
         }
-        for (const auto& s : to) put(s);
+        for (const auto &s : to)
+            put(s);
     }
     return pose;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -60,14 +60,14 @@ struct AnimatorTransitionInfo {
 /// Runs a controller: SetTrigger/SetBool/SetFloat/SetInteger, Play, Update(dt), state and transition queries,
 /// events through a callback and the current pose; usable without any scene object.
 class AnimatorRuntime {
-public:
+  public:
     /// Play's default time: keep the time when the state already plays, else start at 0.
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
     AnimatorRuntime() = default;
     ~AnimatorRuntime() { *alive_ = false; }
-    AnimatorRuntime(const AnimatorRuntime&) = delete;
-    AnimatorRuntime& operator=(const AnimatorRuntime&) = delete;
+    AnimatorRuntime(const AnimatorRuntime &) = delete;
+    AnimatorRuntime &operator=(const AnimatorRuntime &) = delete;
     /// A runtime in the default states of a controller.
     explicit AnimatorRuntime(std::shared_ptr<const AnimatorController> controller);
 
@@ -76,7 +76,7 @@ public:
     /// Plays an override controller (its base, with its clips); states restart like SetController.
     void SetOverrideController(std::shared_ptr<const AnimatorOverrideController> overrides);
     /// The controller being played (the override's base when one is set).
-    const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+    const std::shared_ptr<const AnimatorController> &controller() const { return controller_; }
     /// True when a controller is set.
     bool isInitialized() const { return controller_ != nullptr; }
     /// Back to default states and parameter values.
@@ -121,7 +121,7 @@ public:
     bool HasState(int layer, std::string_view stateName) const;
 
     /// Receives every crossed animation event after the Update that crossed it.
-    std::function<void(const AnimationEvent&)> onEvent;
+    std::function<void(const AnimationEvent &)> onEvent;
 
     /// The pose now: every track of every layer's clips, blended across a running transition.
     std::vector<ClipSample> SamplePose() const;
@@ -129,7 +129,7 @@ public:
     /// Most loop cycles whose events one Update reports (a huge step on a tiny looping clip stays bounded).
     static constexpr int kMaxEventCycles = 1000;
 
-private:
+  private:
     struct StateRun {
         int state = -1;
         double time = 0;
@@ -153,20 +153,20 @@ private:
         bool b = false;
     };
 
-    int Param(std::string_view name, AnimatorParameterType type, const char* op) const;
-    const AnimationClip* ClipOf(const AnimatorState& s) const;
-    double LengthOf(const AnimatorState& s) const;
-    float SpeedOf(const AnimatorState& s) const;
-    void Enter(StateRun& run, int state, double time) const;
-    void Advance(const AnimatorLayer& layer, StateRun& run, double dt) const;
-    void CollectEvents(const AnimatorLayer& layer, const StateRun& run, std::vector<AnimationEvent>& out) const;
-    bool ConditionsHold(const AnimatorTransition& t) const;
-    bool ExitTimeReached(const AnimatorLayer& layer, const AnimatorTransition& t, const StateRun& run) const;
-    const AnimatorTransition* Transition(const AnimatorLayer& layer, int from, int index) const;
-    bool TryTransitions(int layerIndex, LayerRun& run);
-    bool TryFrom(int layerIndex, LayerRun& run, int from, const StateRun& source, bool interruptingNext);
-    void Start(int layerIndex, LayerRun& run, int from, int index, bool fromNext);
-    AnimatorStateInfo Info(const AnimatorLayer& layer, const StateRun& run) const;
+    int Param(std::string_view name, AnimatorParameterType type, const char *op) const;
+    const AnimationClip *ClipOf(const AnimatorState &s) const;
+    double LengthOf(const AnimatorState &s) const;
+    float SpeedOf(const AnimatorState &s) const;
+    void Enter(StateRun &run, int state, double time) const;
+    void Advance(const AnimatorLayer &layer, StateRun &run, double dt) const;
+    void CollectEvents(const AnimatorLayer &layer, const StateRun &run, std::vector<AnimationEvent> &out) const;
+    bool ConditionsHold(const AnimatorTransition &t) const;
+    bool ExitTimeReached(const AnimatorLayer &layer, const AnimatorTransition &t, const StateRun &run) const;
+    const AnimatorTransition *Transition(const AnimatorLayer &layer, int from, int index) const;
+    bool TryTransitions(int layerIndex, LayerRun &run);
+    bool TryFrom(int layerIndex, LayerRun &run, int from, const StateRun &source, bool interruptingNext);
+    void Start(int layerIndex, LayerRun &run, int from, int index, bool fromNext);
+    AnimatorStateInfo Info(const AnimatorLayer &layer, const StateRun &run) const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::shared_ptr<const AnimatorOverrideController> overrides_;
@@ -177,4 +177,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace engine
+} // namespace engine

@@ -16,7 +16,7 @@ std::shared_ptr<Sequence> Sequence::Create() {
     return s;
 }
 
-bool Sequence::Adopt(const std::shared_ptr<Tween>& tween) {
+bool Sequence::Adopt(const std::shared_ptr<Tween> &tween) {
     if (!tween || tween.get() == this || tween->inSequence_ || tween->killed_ || tween->started_ || started_) {
         Debug::LogWarning("Sequence: only a new tween that is not playing elsewhere can be added");
         return false;
@@ -29,36 +29,41 @@ bool Sequence::Adopt(const std::shared_ptr<Tween>& tween) {
     return true;
 }
 
-void Sequence::Place(double at, const std::shared_ptr<Tween>& tween) {
+void Sequence::Place(double at, const std::shared_ptr<Tween> &tween) {
     items_.push_back({at, tween, nullptr});
     lastStart_ = at;
     duration_ = static_cast<float>(std::max<double>(duration_, at + tween->FullDuration()));
 }
 
-Sequence& Sequence::Append(const std::shared_ptr<Tween>& tween) {
-    if (Adopt(tween)) Place(duration_, tween);
+Sequence &Sequence::Append(const std::shared_ptr<Tween> &tween) {
+    if (Adopt(tween))
+        Place(duration_, tween);
     return *this;
 }
 
-Sequence& Sequence::Join(const std::shared_ptr<Tween>& tween) {
-    if (Adopt(tween)) Place(lastStart_, tween);
+Sequence &Sequence::Join(const std::shared_ptr<Tween> &tween) {
+    if (Adopt(tween))
+        Place(lastStart_, tween);
     return *this;
 }
 
-Sequence& Sequence::Insert(float atSeconds, const std::shared_ptr<Tween>& tween) {
-    if (Adopt(tween)) Place(std::max(0.0f, atSeconds), tween);
+Sequence &Sequence::Insert(float atSeconds, const std::shared_ptr<Tween> &tween) {
+    if (Adopt(tween))
+        Place(std::max(0.0f, atSeconds), tween);
     return *this;
 }
 
-Sequence& Sequence::AppendInterval(float seconds) {
-    if (!started_ && std::isfinite(seconds) && seconds > 0) duration_ += seconds;
+Sequence &Sequence::AppendInterval(float seconds) {
+    if (!started_ && std::isfinite(seconds) && seconds > 0)
+        duration_ += seconds;
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> fn) { return InsertCallback(duration_, std::move(fn)); }
+Sequence &Sequence::AppendCallback(std::function<void()> fn) { return InsertCallback(duration_, std::move(fn)); }
 
-Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
-    if (started_ || !fn) return *this;
+Sequence &Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
+    if (started_ || !fn)
+        return *this;
     double at = std::max(0.0f, atSeconds);
     items_.push_back({at, nullptr, std::move(fn)});
     duration_ = static_cast<float>(std::max<double>(duration_, at));
@@ -75,24 +80,29 @@ void Sequence::Apply(float loopTime, int loopIndex, bool backward) {
         previous_ = -1;
     }
     lastLoop_ = loopIndex;
-    if (!backward && t < previous_) previous_ = -1;
+    if (!backward && t < previous_)
+        previous_ = -1;
     double from = previous_;
-    auto run = [&](Item& item) {
-        if (killed_) return;
+    auto run = [&](Item &item) {
+        if (killed_)
+            return;
         if (item.tween) {
             // Not reached yet: the tween has not captured its start value, so it must not be touched.
-            if (t < item.at && !item.tween->started_) return;
+            if (t < item.at && !item.tween->started_)
+                return;
             item.tween->GotoPosition(t - item.at, false);
         } else if (!backward && from < item.at && item.at <= t) {
             Fire(item.callback);
         }
     };
     if (backward) {
-        for (auto it = items_.rbegin(); it != items_.rend(); ++it) run(*it);
+        for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+            run(*it);
     } else {
-        for (auto& item : items_) run(item);
+        for (auto &item : items_)
+            run(item);
     }
     previous_ = t;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -15,40 +15,41 @@ class Transform;
 enum class RotateMode { Fast, FastBeyond360 };
 
 /// World position to `end`.
-std::shared_ptr<Tweener<Vector3>> DOMove(Transform& t, const Vector3& end, float duration);
+std::shared_ptr<Tweener<Vector3>> DOMove(Transform &t, const Vector3 &end, float duration);
 /// One axis of the world position.
-std::shared_ptr<Tweener<float>> DOMoveX(Transform& t, float end, float duration);
-std::shared_ptr<Tweener<float>> DOMoveY(Transform& t, float end, float duration);
-std::shared_ptr<Tweener<float>> DOMoveZ(Transform& t, float end, float duration);
+std::shared_ptr<Tweener<float>> DOMoveX(Transform &t, float end, float duration);
+std::shared_ptr<Tweener<float>> DOMoveY(Transform &t, float end, float duration);
+std::shared_ptr<Tweener<float>> DOMoveZ(Transform &t, float end, float duration);
 /// Local position to `end`.
-std::shared_ptr<Tweener<Vector3>> DOLocalMove(Transform& t, const Vector3& end, float duration);
+std::shared_ptr<Tweener<Vector3>> DOLocalMove(Transform &t, const Vector3 &end, float duration);
 /// One axis of the local position.
-std::shared_ptr<Tweener<float>> DOLocalMoveX(Transform& t, float end, float duration);
-std::shared_ptr<Tweener<float>> DOLocalMoveY(Transform& t, float end, float duration);
-std::shared_ptr<Tweener<float>> DOLocalMoveZ(Transform& t, float end, float duration);
+std::shared_ptr<Tweener<float>> DOLocalMoveX(Transform &t, float end, float duration);
+std::shared_ptr<Tweener<float>> DOLocalMoveY(Transform &t, float end, float duration);
+std::shared_ptr<Tweener<float>> DOLocalMoveZ(Transform &t, float end, float duration);
 
 /// World rotation to Euler angles (degrees).
-std::shared_ptr<Tween> DORotate(Transform& t, const Vector3& endEuler, float duration, RotateMode mode = RotateMode::Fast);
+std::shared_ptr<Tween> DORotate(Transform &t, const Vector3 &endEuler, float duration,
+                                RotateMode mode = RotateMode::Fast);
 /// Local rotation to Euler angles (degrees).
-std::shared_ptr<Tween> DOLocalRotate(Transform& t, const Vector3& endEuler, float duration,
+std::shared_ptr<Tween> DOLocalRotate(Transform &t, const Vector3 &endEuler, float duration,
                                      RotateMode mode = RotateMode::Fast);
 /// World rotation to a quaternion (shortest arc).
-std::shared_ptr<Tweener<Quaternion>> DORotateQuaternion(Transform& t, const Quaternion& end, float duration);
+std::shared_ptr<Tweener<Quaternion>> DORotateQuaternion(Transform &t, const Quaternion &end, float duration);
 /// Local rotation to a quaternion (shortest arc).
-std::shared_ptr<Tweener<Quaternion>> DOLocalRotateQuaternion(Transform& t, const Quaternion& end, float duration);
+std::shared_ptr<Tweener<Quaternion>> DOLocalRotateQuaternion(Transform &t, const Quaternion &end, float duration);
 
 /// Local scale to `end`.
-std::shared_ptr<Tweener<Vector3>> DOScale(Transform& t, const Vector3& end, float duration);
+std::shared_ptr<Tweener<Vector3>> DOScale(Transform &t, const Vector3 &end, float duration);
 /// Local scale to a uniform value.
-std::shared_ptr<Tweener<Vector3>> DOScale(Transform& t, float end, float duration);
+std::shared_ptr<Tweener<Vector3>> DOScale(Transform &t, float end, float duration);
 /// Same as DOScale (the scale tweened is always the local one).
-std::shared_ptr<Tweener<Vector3>> DOLocalScale(Transform& t, const Vector3& end, float duration);
+std::shared_ptr<Tweener<Vector3>> DOLocalScale(Transform &t, const Vector3 &end, float duration);
 /// One axis of the local scale.
-std::shared_ptr<Tweener<float>> DOScaleX(Transform& t, float end, float duration);
-std::shared_ptr<Tweener<float>> DOScaleY(Transform& t, float end, float duration);
-std::shared_ptr<Tweener<float>> DOScaleZ(Transform& t, float end, float duration);
+std::shared_ptr<Tweener<float>> DOScaleX(Transform &t, float end, float duration);
+std::shared_ptr<Tweener<float>> DOScaleY(Transform &t, float end, float duration);
+std::shared_ptr<Tweener<float>> DOScaleZ(Transform &t, float end, float duration);
 
 /// Kills every tween of this transform; returns how many.
-int DOKill(Transform& t, bool complete = false);
+int DOKill(Transform &t, bool complete = false);
 
-}  // namespace engine
+} // namespace engine

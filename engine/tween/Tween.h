@@ -20,40 +20,40 @@ class TweenManager;
 /// Base of every tween; created through Tween::To (Tweener.h), Sequence::Create or the DO helpers, owned by
 /// TweenManager while active, and held by callers as std::shared_ptr (a killed tween is inert, never dangling).
 class Tween : public std::enable_shared_from_this<Tween> {
-public:
+  public:
     virtual ~Tween() = default;
-    Tween(const Tween&) = delete;
-    Tween& operator=(const Tween&) = delete;
+    Tween(const Tween &) = delete;
+    Tween &operator=(const Tween &) = delete;
 
     /// Sets the ease (Unset: the library default); overshoot/amplitude and period as in Easing::Evaluate.
-    Tween& SetEase(Ease ease);
-    Tween& SetEase(Ease ease, float overshoot, float period = 0);
+    Tween &SetEase(Ease ease);
+    Tween &SetEase(Ease ease, float overshoot, float period = 0);
     /// Seconds to wait before the first loop (the start value is captured when it ends).
-    Tween& SetDelay(float seconds);
+    Tween &SetDelay(float seconds);
     /// Number of loops (-1 for ever) and how they repeat.
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
+    Tween &SetLoops(int loops, LoopType type = LoopType::Restart);
     /// With false the tween stays after completing, so Restart can replay it.
-    Tween& SetAutoKill(bool autoKill);
+    Tween &SetAutoKill(bool autoKill);
     /// The clock: Normal is game time, Unscaled is real time (runs at time scale 0).
-    Tween& SetUpdate(UpdateType type);
+    Tween &SetUpdate(UpdateType type);
     /// True: real time (unscaled); false: game time.
-    Tween& SetUpdate(bool unscaled);
+    Tween &SetUpdate(bool unscaled);
     /// The end value is relative to the captured start value.
-    Tween& SetRelative(bool relative = true);
+    Tween &SetRelative(bool relative = true);
     /// Identifies the tween's target for TweenManager::KillTweensOf and friends.
-    Tween& SetTarget(const void* target);
+    Tween &SetTarget(const void *target);
     /// A liveness test checked before each step; once false the tween kills itself without callbacks.
-    Tween& SetLink(std::function<bool()> alive);
+    Tween &SetLink(std::function<bool()> alive);
     /// Called once when the tween starts playing after its delay (again after a Restart).
-    Tween& OnStart(std::function<void()> fn);
+    Tween &OnStart(std::function<void()> fn);
     /// Called after every step that moved the value.
-    Tween& OnUpdate(std::function<void()> fn);
+    Tween &OnUpdate(std::function<void()> fn);
     /// Called at the end of each loop.
-    Tween& OnStepComplete(std::function<void()> fn);
+    Tween &OnStepComplete(std::function<void()> fn);
     /// Called when every loop has run (or on Complete / Kill(true)).
-    Tween& OnComplete(std::function<void()> fn);
+    Tween &OnComplete(std::function<void()> fn);
     /// Called when the tween is killed.
-    Tween& OnKill(std::function<void()> fn);
+    Tween &OnKill(std::function<void()> fn);
 
     /// Stops the tween for good; with complete, first jumps to the end and calls OnComplete.
     void Kill(bool complete = false);
@@ -87,11 +87,11 @@ public:
     /// The delay.
     float delay() const { return delay_; }
     /// The target set by SetTarget, or null.
-    const void* target() const { return target_; }
+    const void *target() const { return target_; }
     /// The clock the tween runs on.
     UpdateType updateType() const { return updateType_; }
 
-protected:
+  protected:
     explicit Tween(float duration);
     /// Captures the start value (called once, when the delay ends).
     virtual void Startup() = 0;
@@ -106,21 +106,21 @@ protected:
     float duration_;
     bool relative_ = false;
 
-private:
+  private:
     friend class Sequence;
     friend class TweenManager;
 
     void Advance(float dt);
     void GotoPosition(double position, bool forceEnd);
     double FullDuration() const;
-    void Fire(const std::function<void()>& fn);
+    void Fire(const std::function<void()> &fn);
 
     float delay_ = 0;
     int loops_ = 1;
     LoopType loopType_ = LoopType::Restart;
     bool autoKill_;
     UpdateType updateType_ = UpdateType::Normal;
-    const void* target_ = nullptr;
+    const void *target_ = nullptr;
     std::function<bool()> alive_;
     std::function<void()> onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_;
 
@@ -134,4 +134,4 @@ private:
     bool inSequence_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -8,20 +8,22 @@
 
 namespace engine {
 
-std::vector<std::shared_ptr<Tween>>& TweenManager::List() {
+std::vector<std::shared_ptr<Tween>> &TweenManager::List() {
     static std::vector<std::shared_ptr<Tween>> tweens;
     return tweens;
 }
 
 void TweenManager::Add(std::shared_ptr<Tween> tween) {
-    if (tween) List().push_back(std::move(tween));
+    if (tween)
+        List().push_back(std::move(tween));
 }
 
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     // Callbacks may create or kill tweens: step a copy, tweens made now start with the next update.
     std::vector<std::shared_ptr<Tween>> step = List();
-    for (const auto& t : step) {
-        if (t->killed_ || t->inSequence_) continue;
+    for (const auto &t : step) {
+        if (t->killed_ || t->inSequence_)
+            continue;
         if (t->alive_ && !t->alive_()) {
             // The target is gone: leave without touching it or calling back into it.
             t->killed_ = true;
@@ -29,60 +31,65 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
         }
         t->Advance(t->updateType_ == UpdateType::Unscaled ? unscaledDeltaTime : deltaTime);
     }
-    auto& list = List();
+    auto &list = List();
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const std::shared_ptr<Tween>& t) { return t->killed_ || t->inSequence_; }),
+                              [](const std::shared_ptr<Tween> &t) { return t->killed_ || t->inSequence_; }),
                list.end());
 }
 
 namespace {
 
-template <class F>
-int ForTarget(const std::vector<std::shared_ptr<Tween>>& list, const void* target, F&& fn) {
-    if (!target) return 0;
+template <class F> int ForTarget(const std::vector<std::shared_ptr<Tween>> &list, const void *target, F &&fn) {
+    if (!target)
+        return 0;
     std::vector<std::shared_ptr<Tween>> matches;
-    for (const auto& t : list)
-        if (t->IsActive() && t->target() == target) matches.push_back(t);
-    for (const auto& t : matches) fn(*t);
+    for (const auto &t : list)
+        if (t->IsActive() && t->target() == target)
+            matches.push_back(t);
+    for (const auto &t : matches)
+        fn(*t);
     return static_cast<int>(matches.size());
 }
 
-}  // namespace
+} // namespace
 
-int TweenManager::KillTweensOf(const void* target, bool complete) {
-    return ForTarget(List(), target, [complete](Tween& t) { t.Kill(complete); });
+int TweenManager::KillTweensOf(const void *target, bool complete) {
+    return ForTarget(List(), target, [complete](Tween &t) { t.Kill(complete); });
 }
 
-int TweenManager::CompleteTweensOf(const void* target) {
-    return ForTarget(List(), target, [](Tween& t) { t.Complete(); });
+int TweenManager::CompleteTweensOf(const void *target) {
+    return ForTarget(List(), target, [](Tween &t) { t.Complete(); });
 }
 
-int TweenManager::PauseTweensOf(const void* target) {
-    return ForTarget(List(), target, [](Tween& t) { t.Pause(); });
+int TweenManager::PauseTweensOf(const void *target) {
+    return ForTarget(List(), target, [](Tween &t) { t.Pause(); });
 }
 
-int TweenManager::PlayTweensOf(const void* target) {
-    return ForTarget(List(), target, [](Tween& t) { t.Play(); });
+int TweenManager::PlayTweensOf(const void *target) {
+    return ForTarget(List(), target, [](Tween &t) { t.Play(); });
 }
 
-bool TweenManager::IsTweening(const void* target) {
-    for (const auto& t : List())
-        if (t->IsPlaying() && !t->inSequence_ && target && t->target() == target) return true;
+bool TweenManager::IsTweening(const void *target) {
+    for (const auto &t : List())
+        if (t->IsPlaying() && !t->inSequence_ && target && t->target() == target)
+            return true;
     return false;
 }
 
-std::vector<std::shared_ptr<Tween>> TweenManager::TweensOf(const void* target) {
+std::vector<std::shared_ptr<Tween>> TweenManager::TweensOf(const void *target) {
     std::vector<std::shared_ptr<Tween>> out;
-    for (const auto& t : List())
-        if (t->IsActive() && !t->inSequence_ && target && t->target() == target) out.push_back(t);
+    for (const auto &t : List())
+        if (t->IsActive() && !t->inSequence_ && target && t->target() == target)
+            out.push_back(t);
     return out;
 }
 
 int TweenManager::KillAll(bool complete) {
     std::vector<std::shared_ptr<Tween>> all = List();
     int n = 0;
-    for (const auto& t : all) {
-        if (!t->IsActive() || t->inSequence_) continue;
+    for (const auto &t : all) {
+        if (!t->IsActive() || t->inSequence_)
+            continue;
         t->Kill(complete);
         ++n;
     }
@@ -91,8 +98,9 @@ int TweenManager::KillAll(bool complete) {
 
 int TweenManager::ActiveCount() {
     int n = 0;
-    for (const auto& t : List())
-        if (t->IsActive() && !t->inSequence_) ++n;
+    for (const auto &t : List())
+        if (t->IsActive() && !t->inSequence_)
+            ++n;
     return n;
 }
 
@@ -105,10 +113,11 @@ void TweenManager::Reset() {
 
 int TweenManager::InstallHook() {
     static int id = -1;
-    if (id >= 0) Engine::RemoveHook(id);
+    if (id >= 0)
+        Engine::RemoveHook(id);
     id = Engine::AddHook(
         Phase::Tweens, [] { Update(Time::deltaTime(), Time::unscaledDeltaTime()); }, "tweens");
     return id;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 
 /// Every active tween; Update is called once a frame with the game and the real frame time.
 class TweenManager {
-public:
+  public:
     /// Ease of new tweens (the library default is OutQuad).
     static inline Ease defaultEase = Ease::OutQuad;
     /// Whether new tweens are killed when they complete.
@@ -25,16 +25,16 @@ public:
     static void Update(float deltaTime, float unscaledDeltaTime);
 
     /// Kills every tween whose target is `target`; returns how many.
-    static int KillTweensOf(const void* target, bool complete = false);
+    static int KillTweensOf(const void *target, bool complete = false);
     /// Completes every tween of a target; returns how many.
-    static int CompleteTweensOf(const void* target);
+    static int CompleteTweensOf(const void *target);
     /// Pauses or resumes every tween of a target; returns how many.
-    static int PauseTweensOf(const void* target);
-    static int PlayTweensOf(const void* target);
+    static int PauseTweensOf(const void *target);
+    static int PlayTweensOf(const void *target);
     /// True when an active, playing tween has this target.
-    static bool IsTweening(const void* target);
+    static bool IsTweening(const void *target);
     /// The active tweens of a target.
-    static std::vector<std::shared_ptr<Tween>> TweensOf(const void* target);
+    static std::vector<std::shared_ptr<Tween>> TweensOf(const void *target);
     /// Kills every tween; returns how many.
     static int KillAll(bool complete = false);
     /// Number of active tweens (killed ones leave at the next Update).
@@ -45,8 +45,8 @@ public:
     /// second call replaces the first). Returns the hook id.
     static int InstallHook();
 
-private:
-    static std::vector<std::shared_ptr<Tween>>& List();
+  private:
+    static std::vector<std::shared_ptr<Tween>> &List();
 };
 
-}  // namespace engine
+} // namespace engine

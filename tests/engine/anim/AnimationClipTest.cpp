@@ -10,7 +10,7 @@ using namespace engine;
 
 namespace {
 
-const char* kClips = R"({"clips": [
+const char *kClips = R"({"clips": [
   {"name": "recoil", "loop": false, "events": [{"time": 0.1, "function": "PlayWeaponFireAudio", "float": 0}],
    "tracks": [
      {"path": "Gun/Slide", "property": "position", "keys": [[0, [0, 0, 0]], [0.2, [0, 0, -0.1]], [0.4, [0, 0, 0]]]},
@@ -21,14 +21,14 @@ const char* kClips = R"({"clips": [
   {"name": "idle", "length": 2, "loop": true}
 ]})";
 
-}  // namespace
+} // namespace
 
 TEST(AnimationClip, LibraryLoadsClipsAndSamplesTracks) {
     AnimationClipLibrary lib;
     ASSERT_TRUE(lib.LoadJson(nlohmann::json::parse(kClips), "clips"));
     auto recoil = lib.Find("recoil");
     ASSERT_TRUE(recoil);
-    EXPECT_FLOAT_EQ(recoil->length, 0.4f);  // the last key when no length is given
+    EXPECT_FLOAT_EQ(recoil->length, 0.4f); // the last key when no length is given
     ASSERT_EQ(recoil->events.size(), 1u);
     EXPECT_EQ(recoil->events[0].argType, AnimationEventArg::Float);
 
@@ -39,7 +39,7 @@ TEST(AnimationClip, LibraryLoadsClipsAndSamplesTracks) {
     EXPECT_EQ(s[1].property, TrackProperty::Rotation);
     glm::quat expected = EulerToQuat({0, 22.5f, 0});
     EXPECT_NEAR(glm::dot(s[1].rotation, expected), 1.0f, 1e-5f);
-    EXPECT_NEAR(s[2].vector.x, 1.15625f, 1e-5f);  // flat-tangent curve at a quarter
+    EXPECT_NEAR(s[2].vector.x, 1.15625f, 1e-5f); // flat-tangent curve at a quarter
     EXPECT_FLOAT_EQ(s[2].vector.y, 1);
     // Outside the keys the ends hold.
     EXPECT_NEAR(recoil->Sample(5)[1].rotation.y, EulerToQuat({0, 90, 0}).y, 1e-6f);
@@ -76,7 +76,7 @@ TEST(AnimationClip, RuntimeBlendsPosesAcrossATransition) {
             "keys": [[0, [0, 0, 0]], [1, [0, 0, 0]]]}]},
         {"name": "high", "length": 1, "loop": true, "tracks": [{"path": "Bone", "property": "position",
             "keys": [[0, [0, 2, 0]], [1, [0, 2, 0]]]}]}]})"),
-                            "clips"));
+                             "clips"));
     auto c = AnimatorController::FromJson(nlohmann::json::parse(R"({
         "parameters": [{"name": "Aim", "type": "bool"}],
         "layers": [{"states": [
@@ -91,8 +91,8 @@ TEST(AnimationClip, RuntimeBlendsPosesAcrossATransition) {
     anim.Update(0.25f);
     auto pose = anim.SamplePose();
     ASSERT_EQ(pose.size(), 1u);
-    EXPECT_NEAR(pose[0].vector.y, 0.5f, 1e-4f);  // a quarter of the way from 0 to 2
-    EXPECT_TRUE(anim.GetBool("Aim"));  // bools are not consumed
+    EXPECT_NEAR(pose[0].vector.y, 0.5f, 1e-4f); // a quarter of the way from 0 to 2
+    EXPECT_TRUE(anim.GetBool("Aim"));           // bools are not consumed
 }
 
 TEST(AnimationClip, ControllerFileTakesItsClipsFromALibraryFile) {
@@ -106,7 +106,7 @@ TEST(AnimationClip, ControllerFileTakesItsClipsFromALibraryFile) {
     anim.Update(0.6f);
     auto info = anim.GetCurrentAnimatorStateInfo(0);
     EXPECT_TRUE(info.IsName("Aim"));
-    EXPECT_GE(info.normalizedTime, 1.0f);  // the aim has run to its end
+    EXPECT_GE(info.normalizedTime, 1.0f); // the aim has run to its end
     // An early release plays "Back" from the mirrored point, which returns to Idle at its end.
     anim.SetBool("Aim", false);
     anim.Play("Back", 0, 1 - 0.6f);

@@ -17,7 +17,7 @@ float Hermite(float t0, float v0, float m0, float t1, float v1, float m1, float 
            (-2 * s * s * s + 3 * s * s) * v1 + (s * s * s - s * s) * d * m1;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AnimationCurve, MatchesHandComputedHermiteInsideEachSegment) {
     AnimationCurve c({{0, 0, 0, 2}, {2, 1, -1, 0.5f}, {3, -1, 4, 0}});

@@ -14,7 +14,7 @@ using namespace engine;
 namespace {
 
 // A hit clip whose events carry an argument, and a slide that moves a child bone.
-const char* kGun = R"({
+const char *kGun = R"({
   "parameters": [{"name": "Aim", "type": "bool"}],
   "clips": [
     {"name": "shoot", "length": 1, "loop": true,
@@ -26,10 +26,10 @@ const char* kGun = R"({
 
 // Receives the fire-audio event like a weapon script would.
 class Receiver : public Behaviour {
-public:
+  public:
     std::vector<float> heard;
     void Awake() override {
-        RegisterMessage("PlayWeaponFireAudio", [this](const MessageArg& a) { heard.push_back(a.AsFloat()); });
+        RegisterMessage("PlayWeaponFireAudio", [this](const MessageArg &a) { heard.push_back(a.AsFloat()); });
     }
 };
 
@@ -41,20 +41,20 @@ struct AnimatorComponentTest : ::testing::Test {
     void TearDown() override { Engine::Reset(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AnimatorComponentTest, StepsInTheFramePosesBonesAndCallsEventMethods) {
     auto controller = AnimatorController::FromJson(nlohmann::json::parse(kGun), "gun");
     ASSERT_TRUE(controller);
-    auto& gun = GameObject::Create("Gun");
-    auto& model = GameObject::Create("Model", &gun.transform());
-    auto& slide = GameObject::Create("Slide", &model.transform());
-    auto& receiver = gun.AddComponent<Receiver>();
-    auto& anim = gun.AddComponent<Animator>();
+    auto &gun = GameObject::Create("Gun");
+    auto &model = GameObject::Create("Model", &gun.transform());
+    auto &slide = GameObject::Create("Slide", &model.transform());
+    auto &receiver = gun.AddComponent<Receiver>();
+    auto &anim = gun.AddComponent<Animator>();
     anim.SetController(controller);
     anim.applyTracks = true;
     LogCapture log;
-    Engine::StepFrames(15, 0.02);  // 0.3 s
+    Engine::StepFrames(15, 0.02); // 0.3 s
     EXPECT_EQ(receiver.heard, std::vector<float>{2});
     EXPECT_NEAR(slide.transform().localPosition().z, -Time::time(), 1e-4f);
     Engine::StepFrames(15, 0.02);
@@ -76,9 +76,10 @@ TEST_F(AnimatorComponentTest, HidingTheObjectResetsStatesAndParameters) {
         "parameters": [{"name": "flyspeed", "type": "float", "default": 1}, {"name": "newswim", "type": "trigger"}],
         "layers": [{"states": [{"name": "wait"}, {"name": "swim"}],
                     "anyState": [{"to": "swim", "duration": 0, "conditions": [{"mode": "If", "parameter": "newswim"}]}]}]
-    })"), "fish");
-    auto& holder = GameObject::Create("Holder");
-    auto& anim = GameObject::Create("Fish", &holder.transform()).AddComponent<Animator>();
+    })"),
+                                                   "fish");
+    auto &holder = GameObject::Create("Holder");
+    auto &anim = GameObject::Create("Fish", &holder.transform()).AddComponent<Animator>();
     anim.SetController(controller);
     anim.SetFloat("flyspeed", 4);
     anim.SetTrigger("newswim");
@@ -92,8 +93,8 @@ TEST_F(AnimatorComponentTest, HidingTheObjectResetsStatesAndParameters) {
 
 TEST_F(AnimatorComponentTest, GameTimeStopsAtTimeScaleZeroUnlessUnscaled) {
     auto controller = AnimatorController::FromJson(nlohmann::json::parse(kGun), "gun");
-    auto& a = GameObject::Create("A").AddComponent<Animator>();
-    auto& b = GameObject::Create("B").AddComponent<Animator>();
+    auto &a = GameObject::Create("A").AddComponent<Animator>();
+    auto &b = GameObject::Create("B").AddComponent<Animator>();
     a.SetController(controller);
     b.SetController(controller);
     b.updateMode = AnimatorUpdateMode::UnscaledTime;
@@ -104,16 +105,16 @@ TEST_F(AnimatorComponentTest, GameTimeStopsAtTimeScaleZeroUnlessUnscaled) {
 }
 
 TEST_F(AnimatorComponentTest, DestroyedAnimatorLeavesCleanlyAndPathsNeedALoader) {
-    auto& go = GameObject::Create("Deer");
-    auto& anim = go.AddComponent<Animator>();
+    auto &go = GameObject::Create("Deer");
+    auto &anim = go.AddComponent<Animator>();
     anim.SetController(AnimatorController::FromJson(nlohmann::json::parse(kGun), "gun"));
     Object::Destroy(&go);
     Engine::StepFrames(3, 0.02);
     LogCapture log;
-    auto& other = GameObject::Create("Fish").AddComponent<Animator>();
+    auto &other = GameObject::Create("Fish").AddComponent<Animator>();
     EXPECT_FALSE(other.SetControllerPath("EnemyPrefab/My/fish/anm"));
     EXPECT_TRUE(log.Contains("Animator on 'Fish': cannot load the controller 'EnemyPrefab/My/fish/anm'"));
-    Animator::SetControllerLoader([](const std::string& path) {
+    Animator::SetControllerLoader([](const std::string &path) {
         return path == "gun" ? AnimatorController::FromJson(nlohmann::json::parse(kGun), path) : nullptr;
     });
     EXPECT_TRUE(other.SetControllerPath("gun"));

@@ -11,7 +11,7 @@ namespace {
 
 // A ground animal: idel/walk/run with trigger transitions, a non-looping hit clip with two events,
 // an exit-time return from "attacked", and an any-state "die".
-const char* kAnimal = R"({
+const char *kAnimal = R"({
   "name": "deer",
   "parameters": [
     {"name": "idel", "type": "trigger"}, {"name": "walk", "type": "trigger"}, {"name": "run", "type": "trigger"},
@@ -51,7 +51,7 @@ const char* kAnimal = R"({
   }]
 })";
 
-std::shared_ptr<AnimatorController> Load(const char* text) {
+std::shared_ptr<AnimatorController> Load(const char *text) {
     return AnimatorController::FromJson(nlohmann::json::parse(text), "test");
 }
 
@@ -62,15 +62,16 @@ struct AnimalFixture : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(controller);
-        anim.onEvent = [this](const AnimationEvent& e) { events.push_back(e.functionName); };
+        anim.onEvent = [this](const AnimationEvent &e) { events.push_back(e.functionName); };
     }
     void Run(float seconds, float step = 0.02f) {
-        for (float t = 0; t < seconds - 1e-6f; t += step) anim.Update(step);
+        for (float t = 0; t < seconds - 1e-6f; t += step)
+            anim.Update(step);
     }
     std::string Current() { return anim.GetCurrentAnimatorStateInfo(0).fullPath; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AnimalFixture, StartsInTheDefaultStateWithParameterDefaults) {
     auto info = anim.GetCurrentAnimatorStateInfo(0);
@@ -86,7 +87,7 @@ TEST_F(AnimalFixture, StartsInTheDefaultStateWithParameterDefaults) {
 }
 
 TEST_F(AnimalFixture, TriggerPersistsUntilATransitionConsumesItOnce) {
-    anim.SetTrigger("idel");  // no transition from idel uses it: it waits
+    anim.SetTrigger("idel"); // no transition from idel uses it: it waits
     Run(1);
     EXPECT_TRUE(anim.GetTrigger("idel"));
     anim.SetTrigger("walk");
@@ -138,7 +139,7 @@ TEST_F(AnimalFixture, UserNamedTransitionAndInterruptionByTheDestination) {
 TEST_F(AnimalFixture, NormalizedDurationIsAFractionOfTheSourceLength) {
     anim.SetTrigger("run");
     anim.Update(0.01f);
-    EXPECT_FLOAT_EQ(anim.GetAnimatorTransitionInfo(0).duration, 0.5f);  // 0.25 of a 2 s idle
+    EXPECT_FLOAT_EQ(anim.GetAnimatorTransitionInfo(0).duration, 0.5f); // 0.25 of a 2 s idle
 }
 
 TEST_F(AnimalFixture, ExitTimeReturnsAfterTheClipEnds) {
@@ -148,7 +149,7 @@ TEST_F(AnimalFixture, ExitTimeReturnsAfterTheClipEnds) {
     Run(0.9f);
     EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("attacked"));
     EXPECT_FALSE(anim.IsInTransition(0));
-    Run(0.14f);  // 1.04 s: the exit point passed, the 0.1 s blend runs
+    Run(0.14f); // 1.04 s: the exit point passed, the 0.1 s blend runs
     EXPECT_TRUE(anim.GetAnimatorTransitionInfo(0).IsName("Base Layer.attacked -> Base Layer.idel"));
     // A non-looping state's normalised time still grows past 1.
     EXPECT_GE(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f);
@@ -164,8 +165,8 @@ TEST_F(AnimalFixture, AnyStateRespectsCanTransitionToSelf) {
     float before = anim.GetCurrentAnimatorStateInfo(0).normalizedTime;
     anim.SetTrigger("die");
     anim.Update(0.02f);
-    EXPECT_GT(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, before);  // not restarted
-    EXPECT_TRUE(anim.GetTrigger("die"));                                     // and not consumed
+    EXPECT_GT(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, before); // not restarted
+    EXPECT_TRUE(anim.GetTrigger("die"));                                   // and not consumed
     // "attacked" may re-enter itself: each trigger restarts the hit clip.
     anim.SetTrigger("attacked");
     anim.Update(0.02f);
@@ -194,17 +195,17 @@ TEST_F(AnimalFixture, EventsFireOncePerLoopEvenOverBigSteps) {
     EXPECT_TRUE(events.empty());
     Run(0.2f);
     EXPECT_EQ(events, std::vector<std::string>{"Step"});
-    Run(0.8f);  // to 1.4 s: the 1.5 s point not yet
+    Run(0.8f); // to 1.4 s: the 1.5 s point not yet
     EXPECT_EQ(events.size(), 1u);
-    anim.Update(3.2f);  // 1.4 -> 4.6 s crosses 1.5, 2.5, 3.5 and 4.5
+    anim.Update(3.2f); // 1.4 -> 4.6 s crosses 1.5, 2.5, 3.5 and 4.5
     EXPECT_EQ(events.size(), 5u);
 }
 
 TEST_F(AnimalFixture, HitClipEventsFireOnceAndPlayRestartsThem) {
     std::vector<AnimationEvent> seen;
-    anim.onEvent = [&](const AnimationEvent& e) { seen.push_back(e); };
+    anim.onEvent = [&](const AnimationEvent &e) { seen.push_back(e); };
     anim.Play("attacked", 0, 0);
-    anim.Update(5);  // one step over the whole non-looping clip
+    anim.Update(5); // one step over the whole non-looping clip
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].functionName, "Pause");
     EXPECT_EQ(seen[1].functionName, "Restart");
@@ -215,7 +216,7 @@ TEST_F(AnimalFixture, HitClipEventsFireOnceAndPlayRestartsThem) {
 
 TEST_F(AnimalFixture, EventArgumentAndCallbacksMayChangeTheState) {
     AnimationEvent got;
-    anim.onEvent = [&](const AnimationEvent& e) {
+    anim.onEvent = [&](const AnimationEvent &e) {
         got = e;
         anim.Play("run");
     };
@@ -278,7 +279,7 @@ TEST(AnimatorOverride, ReplacesNamedClipsKeepingTheStateMachine) {
     AnimatorRuntime anim;
     anim.SetOverrideController(over);
     std::vector<std::string> events;
-    anim.onEvent = [&](const AnimationEvent& e) { events.push_back(e.functionName); };
+    anim.onEvent = [&](const AnimationEvent &e) { events.push_back(e.functionName); };
     anim.Play("walk");
     anim.Update(1.5f);
     auto info = anim.GetCurrentAnimatorStateInfo(0);
@@ -294,8 +295,8 @@ TEST(AnimatorOverride, ReplacesNamedClipsKeepingTheStateMachine) {
 
 TEST(AnimatorControllerJson, MalformedContentIsLoggedWithThePlace) {
     struct Case {
-        const char* json;
-        const char* message;
+        const char *json;
+        const char *message;
     };
     const Case cases[] = {
         {R"({"layers": []})", "Animator controller 'bad': layers: expected a non-empty array"},
@@ -313,7 +314,7 @@ TEST(AnimatorControllerJson, MalformedContentIsLoggedWithThePlace) {
          "Animator controller 'bad': layers[0] ('Base Layer').states[0].transitions[0].conditions[0]: mode does not "
          "suit the type of parameter 'f'"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         LogCapture log;
         EXPECT_EQ(AnimatorController::FromJson(nlohmann::json::parse(c.json), "bad"), nullptr) << c.json;
         EXPECT_TRUE(log.Contains(c.message)) << (log.AllTexts().empty() ? "" : log.AllTexts()[0]);
@@ -323,7 +324,8 @@ TEST(AnimatorControllerJson, MalformedContentIsLoggedWithThePlace) {
 TEST(AnimatorControllerJson, MissingClipWarnsAndPlaysAsOneSecondState) {
     LogCapture log;
     auto c = AnimatorController::FromJson(nlohmann::json::parse(R"({"layers": [{"states": [{"name": "Aim",
-        "clip": "aim_clip"}]}]})"), "gun");
+        "clip": "aim_clip"}]}]})"),
+                                          "gun");
     ASSERT_TRUE(c);
     EXPECT_TRUE(log.Contains("Animator controller 'gun': state 'Base Layer.Aim' names the missing clip 'aim_clip'"));
     AnimatorRuntime anim(c);
@@ -335,12 +337,12 @@ TEST(AnimatorRuntimeLife, HandlerDestroyingTheRuntimeStopsFurtherEvents) {
     auto controller = Load(kAnimal);
     auto anim = std::make_unique<AnimatorRuntime>(controller);
     int calls = 0;
-    anim->onEvent = [&](const AnimationEvent&) {
+    anim->onEvent = [&](const AnimationEvent &) {
         ++calls;
         anim.reset();
     };
     anim->Play("attacked", 0, 0);
-    anim->Update(2);  // crosses "Pause" and "Restart" in one step
+    anim->Update(2); // crosses "Pause" and "Restart" in one step
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(anim, nullptr);
 }

@@ -25,21 +25,21 @@ struct TransformTweensTest : ::testing::Test {
     }
 };
 
-void ExpectVec(const Vector3& a, const Vector3& b) {
+void ExpectVec(const Vector3 &a, const Vector3 &b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
     EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(TransformTweensTest, MovesInWorldAndLocalSpaceAndPerAxis) {
-    auto& parent = GameObject::Create("Parent");
+    auto &parent = GameObject::Create("Parent");
     parent.transform().SetPosition({10, 0, 0});
-    auto& child = GameObject::Create("Child", &parent.transform());
+    auto &child = GameObject::Create("Child", &parent.transform());
     DOLocalMove(child.transform(), {0, 2, 0}, 1)->SetEase(Ease::Linear);
     DOMoveZ(parent.transform(), 4, 1)->SetEase(Ease::Linear);
-    Engine::StepFrames(25, 0.02);  // 0.5 s
+    Engine::StepFrames(25, 0.02); // 0.5 s
     ExpectVec(child.transform().localPosition(), {0, 1, 0});
     ExpectVec(parent.transform().position(), {10, 0, 2});
     Engine::StepFrames(25, 0.02);
@@ -50,17 +50,17 @@ TEST_F(TransformTweensTest, MovesInWorldAndLocalSpaceAndPerAxis) {
 }
 
 TEST_F(TransformTweensTest, PanelPopSlowsWithGameTimeWhileRealTimeToastDoesNot) {
-    auto& body = GameObject::Create("Body");
+    auto &body = GameObject::Create("Body");
     body.transform().SetLocalScale(Vector3(0));
-    auto& toast = GameObject::Create("Toast");
+    auto &toast = GameObject::Create("Toast");
     DOScale(body.transform(), 1, 0.2f)->SetEase(Ease::OutBack);
     DOLocalMoveY(toast.transform(), 250, 1)->SetEase(Ease::OutExpo).SetUpdate(true);
     Time::SetTimeScale(0.1f);
-    Engine::StepFrames(50, 0.02);  // 1 s of real time: 0.1 s of game time
+    Engine::StepFrames(50, 0.02); // 1 s of real time: 0.1 s of game time
     EXPECT_NEAR(body.transform().localScale().x, Easing::Evaluate(Ease::OutBack, 0.5f), 1e-3f);
     EXPECT_FLOAT_EQ(toast.transform().localPosition().y, 250);
     Time::SetTimeScale(0);
-    auto& other = GameObject::Create("Other");
+    auto &other = GameObject::Create("Other");
     DOLocalMoveX(other.transform(), 1, 0.5f)->SetUpdate(true);
     Engine::StepFrames(25, 0.02);
     EXPECT_FLOAT_EQ(other.transform().localPosition().x, 1);
@@ -68,21 +68,21 @@ TEST_F(TransformTweensTest, PanelPopSlowsWithGameTimeWhileRealTimeToastDoesNot) 
 }
 
 TEST_F(TransformTweensTest, RotationsTakeTheShortArcOrTurnPerAxis) {
-    auto& fish = GameObject::Create("Fish");
+    auto &fish = GameObject::Create("Fish");
     DORotate(fish.transform(), {0, 0, 120}, 1)->SetEase(Ease::Linear);
     Engine::StepFrames(25, 0.02);
     EXPECT_NEAR(fish.transform().eulerAngles().z, 60, 1e-2f);
     Engine::StepFrames(25, 0.02);
     EXPECT_NEAR(fish.transform().eulerAngles().z, 120, 1e-2f);
 
-    auto& wheel = GameObject::Create("Wheel");
+    auto &wheel = GameObject::Create("Wheel");
     DOLocalRotate(wheel.transform(), {0, 720, 0}, 1, RotateMode::FastBeyond360)->SetEase(Ease::Linear);
-    Engine::StepFrames(20, 0.02);  // 0.4 s: 288 degrees, beyond the half turn
+    Engine::StepFrames(20, 0.02); // 0.4 s: 288 degrees, beyond the half turn
     EXPECT_NEAR(wheel.transform().localEulerAngles().y, 288, 1e-2f);
 }
 
 TEST_F(TransformTweensTest, DestroyedTargetEndsItsTweensSilently) {
-    auto& go = GameObject::Create("Crate");
+    auto &go = GameObject::Create("Crate");
     int completes = 0;
     auto t = DOMoveX(go.transform(), 5, 1);
     t->OnComplete([&] { ++completes; });
@@ -95,8 +95,8 @@ TEST_F(TransformTweensTest, DestroyedTargetEndsItsTweensSilently) {
 }
 
 TEST_F(TransformTweensTest, KillByTransformLeavesOtherTargets) {
-    auto& a = GameObject::Create("A");
-    auto& b = GameObject::Create("B");
+    auto &a = GameObject::Create("A");
+    auto &b = GameObject::Create("B");
     DOMoveX(a.transform(), 5, 1);
     DOScale(a.transform(), 2, 1);
     DOMoveX(b.transform(), 5, 1)->SetEase(Ease::Linear);
@@ -109,7 +109,7 @@ TEST_F(TransformTweensTest, KillByTransformLeavesOtherTargets) {
 }
 
 TEST_F(TransformTweensTest, ToastSequenceRestartsFromItsCapturedStart) {
-    auto& toast = GameObject::Create("Toast");
+    auto &toast = GameObject::Create("Toast");
     toast.transform().SetLocalPosition({0, -750, 0});
     auto seq = Sequence::Create();
     seq->Append(DOLocalMoveY(toast.transform(), -500, 1)->SetEase(Ease::OutExpo).shared_from_this());
@@ -117,13 +117,13 @@ TEST_F(TransformTweensTest, ToastSequenceRestartsFromItsCapturedStart) {
     seq->AppendCallback([&] { toast.transform().SetLocalScale(Vector3(0)); });
     seq->SetAutoKill(false).SetUpdate(true);
     Time::SetTimeScale(0.1f);
-    Engine::StepFrames(40, 0.02);  // 0.8 s real
+    Engine::StepFrames(40, 0.02); // 0.8 s real
     float mid = toast.transform().localPosition().y;
     EXPECT_GT(mid, -750);
     EXPECT_LT(mid, -500);
     seq->Restart();
     EXPECT_FLOAT_EQ(toast.transform().localPosition().y, -750);
-    Engine::StepFrames(80, 0.02);  // 1.6 s real: done
+    Engine::StepFrames(80, 0.02); // 1.6 s real: done
     EXPECT_FLOAT_EQ(toast.transform().localPosition().y, -450);
     EXPECT_FLOAT_EQ(toast.transform().localScale().x, 0);
     EXPECT_TRUE(seq->IsActive());

@@ -18,15 +18,16 @@ struct TweenFixture : ::testing::Test {
     void TearDown() override { TweenManager::Reset(); }
 
     std::shared_ptr<Tweener<float>> Make(float end, float duration) {
-        return DOValue([this] { return value; }, [this](const float& v) { value = v; }, end, duration);
+        return DOValue([this] { return value; }, [this](const float &v) { value = v; }, end, duration);
     }
     // Steps both clocks by the same amount.
     static void Step(float seconds, int frames = 1) {
-        for (int i = 0; i < frames; ++i) TweenManager::Update(seconds, seconds);
+        for (int i = 0; i < frames; ++i)
+            TweenManager::Update(seconds, seconds);
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Easing, ValuesAtKnownPoints) {
     struct Case {
@@ -35,18 +36,17 @@ TEST(Easing, ValuesAtKnownPoints) {
         float expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},         {Ease::InQuad, 0.5f, 0.25f},       {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},   {Ease::InCubic, 0.5f, 0.125f},     {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::InQuart, 0.5f, 0.0625f},    {Ease::OutQuart, 0.5f, 0.9375f},
-        {Ease::InQuint, 0.5f, 0.03125f},    {Ease::InOutQuint, 0.25f, 0.015625f},
-        {Ease::InSine, 0.5f, 0.2928932f},   {Ease::OutSine, 0.5f, 0.7071068f}, {Ease::InOutSine, 0.25f, 0.1464466f},
-        {Ease::InExpo, 0.5f, 0.03125f},     {Ease::OutExpo, 0.5f, 0.96875f},   {Ease::InOutExpo, 0.25f, 0.015625f},
-        {Ease::InCirc, 0.5f, 0.1339746f},   {Ease::OutCirc, 0.5f, 0.8660254f},
-        {Ease::InBack, 0.5f, -0.0876975f},  {Ease::OutBack, 0.5f, 1.0876975f},
-        {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::InBounce, 0.5f, 0.234375f},
-        {Ease::OutElastic, 0.5f, 1.015625f}, {Ease::InElastic, 0.5f, -0.015625f},
+        {Ease::Linear, 0.3f, 0.3f},          {Ease::InQuad, 0.5f, 0.25f},          {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},    {Ease::InCubic, 0.5f, 0.125f},        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.75f, 0.9375f},  {Ease::InQuart, 0.5f, 0.0625f},       {Ease::OutQuart, 0.5f, 0.9375f},
+        {Ease::InQuint, 0.5f, 0.03125f},     {Ease::InOutQuint, 0.25f, 0.015625f}, {Ease::InSine, 0.5f, 0.2928932f},
+        {Ease::OutSine, 0.5f, 0.7071068f},   {Ease::InOutSine, 0.25f, 0.1464466f}, {Ease::InExpo, 0.5f, 0.03125f},
+        {Ease::OutExpo, 0.5f, 0.96875f},     {Ease::InOutExpo, 0.25f, 0.015625f},  {Ease::InCirc, 0.5f, 0.1339746f},
+        {Ease::OutCirc, 0.5f, 0.8660254f},   {Ease::InBack, 0.5f, -0.0876975f},    {Ease::OutBack, 0.5f, 1.0876975f},
+        {Ease::OutBounce, 0.5f, 0.765625f},  {Ease::InBounce, 0.5f, 0.234375f},    {Ease::OutElastic, 0.5f, 1.015625f},
+        {Ease::InElastic, 0.5f, -0.015625f},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_NEAR(Easing::Evaluate(c.ease, c.t), c.expected, 2e-6f) << static_cast<int>(c.ease) << " at " << c.t;
     for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutBounce); ++e) {
         EXPECT_NEAR(Easing::Evaluate(static_cast<Ease>(e), 0), 0, 1e-6f) << e;
@@ -66,7 +66,7 @@ TEST_F(TweenFixture, StartValueIsCapturedWhenTheDelayEnds) {
     t->SetEase(Ease::Linear).SetDelay(0.5f).OnStart([&] { ++started; });
     Step(0.25f);
     EXPECT_EQ(started, 0);
-    value = 4;  // changed during the delay: this is where the tween starts from
+    value = 4; // changed during the delay: this is where the tween starts from
     Step(0.25f);
     EXPECT_EQ(started, 1);
     EXPECT_NEAR(value, 4, 1e-5f);
@@ -81,7 +81,7 @@ TEST_F(TweenFixture, YoyoAndIncrementalLoops) {
         ++completes;
     });
     Step(0.25f, 5);
-    EXPECT_NEAR(value, 7.5f, 1e-4f);  // 1.25 s: on the way back
+    EXPECT_NEAR(value, 7.5f, 1e-4f); // 1.25 s: on the way back
     EXPECT_EQ(steps, 1);
     Step(0.25f, 3);
     EXPECT_NEAR(value, 0, 1e-5f);
@@ -100,7 +100,7 @@ TEST_F(TweenFixture, YoyoAndIncrementalLoops) {
 TEST_F(TweenFixture, EndlessYoyoKeepsGoing) {
     auto t = Make(1, 0.5f);
     t->SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
-    Step(0.1f, 100);  // 10 s: an even number of halves
+    Step(0.1f, 100); // 10 s: an even number of halves
     EXPECT_NEAR(value, 0, 1e-3f);
     EXPECT_TRUE(t->IsPlaying());
     EXPECT_EQ(t->CompletedLoops(), 20);
@@ -117,9 +117,9 @@ TEST_F(TweenFixture, RestartReplaysFromTheCapturedStart) {
     EXPECT_TRUE(t->IsComplete());
     value = 50;
     t->Restart();
-    EXPECT_FLOAT_EQ(value, 2);  // back to the start at once, not re-read
+    EXPECT_FLOAT_EQ(value, 2); // back to the start at once, not re-read
     Step(0.25f);
-    EXPECT_FLOAT_EQ(value, 2);  // the delay plays again
+    EXPECT_FLOAT_EQ(value, 2); // the delay plays again
     Step(0.75f);
     EXPECT_NEAR(value, 6, 1e-5f);
     Step(1);
@@ -143,13 +143,15 @@ TEST_F(TweenFixture, RealTimeTweenRunsAtTimeScaleZero) {
     float game = 0;
     auto real = Make(10, 1);
     real->SetEase(Ease::Linear).SetUpdate(true);
-    DOValue([&] { return game; }, [&](const float& v) { game = v; }, 10, 1);
-    for (int i = 0; i < 5; ++i) TweenManager::Update(0, 0.1f);
+    DOValue([&] { return game; }, [&](const float &v) { game = v; }, 10, 1);
+    for (int i = 0; i < 5; ++i)
+        TweenManager::Update(0, 0.1f);
     EXPECT_NEAR(value, 5, 1e-4f);
     EXPECT_EQ(game, 0);
     EXPECT_EQ(real->updateType(), UpdateType::Unscaled);
     // At time scale 0.1 a game-time tween is ten times slower.
-    for (int i = 0; i < 5; ++i) TweenManager::Update(0.01f, 0.1f);
+    for (int i = 0; i < 5; ++i)
+        TweenManager::Update(0.01f, 0.1f);
     EXPECT_FLOAT_EQ(value, 10);
     EXPECT_NEAR(game, 10 * Easing::Evaluate(Ease::OutQuad, 0.05f), 1e-4f);
 }
@@ -168,7 +170,7 @@ TEST_F(TweenFixture, KillWithAndWithoutComplete) {
 
     auto b = Make(20, 1);
     b->OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
-    b->Kill(true);  // never updated: captures, then jumps to the end
+    b->Kill(true); // never updated: captures, then jumps to the end
     EXPECT_FLOAT_EQ(value, 20);
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(kills, 2);
@@ -180,11 +182,11 @@ TEST_F(TweenFixture, SeveralTweensOnOneTargetStayIndependent) {
     struct Box {
         float x = 0, y = 0;
     } box, other;
-    auto tx = DOValue([&] { return box.x; }, [&](const float& v) { box.x = v; }, 10, 1);
+    auto tx = DOValue([&] { return box.x; }, [&](const float &v) { box.x = v; }, 10, 1);
     tx->SetEase(Ease::Linear).SetTarget(&box);
-    auto ty = DOValue([&] { return box.y; }, [&](const float& v) { box.y = v; }, 10, 2);
+    auto ty = DOValue([&] { return box.y; }, [&](const float &v) { box.y = v; }, 10, 2);
     ty->SetEase(Ease::Linear).SetTarget(&box);
-    auto to = DOValue([&] { return other.x; }, [&](const float& v) { other.x = v; }, 10, 1);
+    auto to = DOValue([&] { return other.x; }, [&](const float &v) { other.x = v; }, 10, 1);
     to->SetEase(Ease::Linear).SetTarget(&other);
     Step(0.5f);
     tx->Kill();
@@ -202,7 +204,7 @@ TEST_F(TweenFixture, SeveralTweensOnOneTargetStayIndependent) {
 TEST_F(TweenFixture, FromRelativeAndCompletion) {
     value = 3;
     Make(10, 1)->From().SetEase(Ease::Linear);
-    EXPECT_FLOAT_EQ(value, 10);  // jumps at once
+    EXPECT_FLOAT_EQ(value, 10); // jumps at once
     Step(0.5f);
     EXPECT_NEAR(value, 6.5f, 1e-5f);
     Step(0.5f);
@@ -256,7 +258,7 @@ TEST_F(TweenFixture, FailingCallbackIsLoggedAndOthersGoOn) {
     LogCapture log;
     float other = 0;
     Make(10, 1)->OnUpdate([] { throw std::runtime_error("boom"); });
-    DOValue([&] { return other; }, [&](const float& v) { other = v; }, 1, 1)->SetEase(Ease::Linear);
+    DOValue([&] { return other; }, [&](const float &v) { other = v; }, 1, 1)->SetEase(Ease::Linear);
     Step(0.5f);
     EXPECT_TRUE(log.Contains("Tween callback failed: boom"));
     EXPECT_NEAR(other, 0.5f, 1e-5f);
@@ -281,31 +283,31 @@ TEST_F(TweenFixture, CallbacksMayStartAndKillTweens) {
 
 TEST_F(TweenFixture, IntAndRotationValues) {
     int coins = 0;
-    DOValue([&] { return coins; }, [&](const int& v) { coins = v; }, 5, 1)->SetEase(Ease::Linear);
+    DOValue([&] { return coins; }, [&](const int &v) { coins = v; }, 5, 1)->SetEase(Ease::Linear);
     Step(0.5f);
-    EXPECT_EQ(coins, 2);  // 2.5 rounds to even
+    EXPECT_EQ(coins, 2); // 2.5 rounds to even
     Step(0.3f);
     EXPECT_EQ(coins, 4);
 
     glm::quat q(1, 0, 0, 0);
     glm::quat end = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-    TweenTo<glm::quat>([&] { return q; }, [&](const glm::quat& v) { q = v; }, end, 1)->SetEase(Ease::Linear);
+    TweenTo<glm::quat>([&] { return q; }, [&](const glm::quat &v) { q = v; }, end, 1)->SetEase(Ease::Linear);
     Step(0.5f);
     EXPECT_NEAR(glm::degrees(glm::angle(q)), 45, 1e-3f);
 
     glm::vec4 colour(1, 0.5f, 0.25f, 1);
-    DOFade([&] { return colour; }, [&](const glm::vec4& c) { colour = c; }, 0, 1)->SetEase(Ease::Linear);
+    DOFade([&] { return colour; }, [&](const glm::vec4 &c) { colour = c; }, 0, 1)->SetEase(Ease::Linear);
     Step(0.5f);
     EXPECT_NEAR(colour.a, 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(colour.g, 0.5f);
 
     Color tint = Color::white;
-    TweenTo<Color>([&] { return tint; }, [&](const Color& c) { tint = c; }, Color(0, 0, 1, 1), 1)
+    TweenTo<Color>([&] { return tint; }, [&](const Color &c) { tint = c; }, Color(0, 0, 1, 1), 1)
         ->SetEase(Ease::OutBack);
-    DOFade([&] { return tint; }, [&](const Color& c) { tint = c; }, 0, 1)->SetEase(Ease::Linear);
+    DOFade([&] { return tint; }, [&](const Color &c) { tint = c; }, 0, 1)->SetEase(Ease::Linear);
     Step(0.5f);
     EXPECT_NEAR(tint.r, 1 - Easing::Evaluate(Ease::OutBack, 0.5f), 1e-5f);
-    EXPECT_NEAR(tint.a, 0.5f, 1e-5f);  // the fade keeps the channels the colour tween writes
+    EXPECT_NEAR(tint.a, 0.5f, 1e-5f); // the fade keeps the channels the colour tween writes
 }
 
 TEST_F(TweenFixture, SequencePlaysAppendJoinIntervalAndCallbacks) {
@@ -314,20 +316,20 @@ TEST_F(TweenFixture, SequencePlaysAppendJoinIntervalAndCallbacks) {
     auto seq = Sequence::Create();
     auto up = Make(1, 1);
     up->SetEase(Ease::Linear).OnComplete([&] { order.push_back("up"); });
-    auto side = DOValue([&] { return y; }, [&](const float& v) { y = v; }, 4, 0.5f);
+    auto side = DOValue([&] { return y; }, [&](const float &v) { y = v; }, 4, 0.5f);
     side->SetEase(Ease::Linear);
     seq->Append(up).Join(side).AppendInterval(0.5f).AppendCallback([&] { order.push_back("cb"); });
     seq->Append(Make(0, 0.5f)->SetEase(Ease::Linear).shared_from_this());
-    EXPECT_EQ(TweenManager::ActiveCount(), 1);  // the children belong to the sequence
+    EXPECT_EQ(TweenManager::ActiveCount(), 1); // the children belong to the sequence
     Step(0.25f);
     EXPECT_EQ(TweenManager::ActiveCount(), 1);
     EXPECT_NEAR(value, 0.25f, 1e-5f);
     EXPECT_NEAR(y, 2, 1e-5f);
-    Step(1);  // 1.25 s: in the interval
+    Step(1); // 1.25 s: in the interval
     EXPECT_FLOAT_EQ(value, 1);
     EXPECT_FLOAT_EQ(y, 4);
     EXPECT_EQ(order, std::vector<std::string>{"up"});
-    Step(0.5f);  // 1.75 s: callback passed, last move half way
+    Step(0.5f); // 1.75 s: callback passed, last move half way
     EXPECT_EQ(order, (std::vector<std::string>{"up", "cb"}));
     EXPECT_NEAR(value, 0.5f, 1e-5f);
     Step(1);
@@ -342,13 +344,13 @@ TEST_F(TweenFixture, SequenceWithDelayedChildAndRestart) {
     seq->SetAutoKill(false);
     seq->Insert(0.5f, Make(3, 0.5f)->SetEase(Ease::Linear).shared_from_this());
     Step(0.25f);
-    value = 2;  // the child has not captured yet
+    value = 2; // the child has not captured yet
     Step(0.5f);
     EXPECT_NEAR(value, 2.5f, 1e-5f);
     Step(1);
     EXPECT_FLOAT_EQ(value, 3);
     seq->Restart();
-    EXPECT_FLOAT_EQ(value, 2);  // rewound to the child's captured start
+    EXPECT_FLOAT_EQ(value, 2); // rewound to the child's captured start
     Step(0.75f);
     EXPECT_NEAR(value, 2.5f, 1e-5f);
 }

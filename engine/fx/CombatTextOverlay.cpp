@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-Ref<CombatTextOverlay>& Slot() {
+Ref<CombatTextOverlay> &Slot() {
     static Ref<CombatTextOverlay> instance;
     return instance;
 }
@@ -21,7 +21,7 @@ CombatTextOverlay::~CombatTextOverlay() {
     }
 }
 
-CombatTextOverlay* CombatTextOverlay::Instance() { return Slot().Get(); }
+CombatTextOverlay *CombatTextOverlay::Instance() { return Slot().Get(); }
 
 void CombatTextOverlay::Awake() {
     if (!Slot()) {
@@ -35,7 +35,7 @@ void CombatTextOverlay::OnDestroy() {
     }
 }
 
-void CombatTextOverlay::ShowNumber(const Vector3& worldPosition, int number, bool critical) {
+void CombatTextOverlay::ShowNumber(const Vector3 &worldPosition, int number, bool critical) {
     if (maxTexts <= 0) {
         return;
     }
@@ -51,7 +51,7 @@ void CombatTextOverlay::ShowNumber(const Vector3& worldPosition, int number, boo
     texts_.push_back(std::move(t));
 }
 
-void CombatTextOverlay::Place(CombatText& t) const {
+void CombatTextOverlay::Place(CombatText &t) const {
     const float life = std::clamp(t.age / t.lifetime, 0.0f, 1.0f);
     t.position = t.origin + Vector3(0.0f, riseHeight * life, 0.0f);
     const float fadeFrom = std::clamp(fadeStart, 0.0f, 0.999f);
@@ -63,11 +63,11 @@ void CombatTextOverlay::Advance(float dt) {
     if (!(dt > 0.0f)) {
         return;
     }
-    for (CombatText& t : texts_) {
+    for (CombatText &t : texts_) {
         t.age += dt;
         Place(t);
     }
-    std::erase_if(texts_, [](const CombatText& t) { return t.age >= t.lifetime; });
+    std::erase_if(texts_, [](const CombatText &t) { return t.age >= t.lifetime; });
 }
 
 void CombatTextOverlay::Update() { Advance(Time::deltaTime()); }

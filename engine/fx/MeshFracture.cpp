@@ -18,10 +18,10 @@ constexpr float kFallbackHalfSize = 0.25f; // an object without colliders breaks
 constexpr float kMinPiece = 0.01f;
 
 // The world box around the target's active colliders (its position when it has none).
-Bounds TargetBounds(GameObject& target) {
+Bounds TargetBounds(GameObject &target) {
     bool any = false;
     Vector3 lo(0.0f), hi(0.0f);
-    for (Collider* c : target.GetComponentsInChildren<Collider>()) {
+    for (Collider *c : target.GetComponentsInChildren<Collider>()) {
         if (!c->isActiveAndEnabled()) {
             continue;
         }
@@ -41,7 +41,7 @@ Bounds TargetBounds(GameObject& target) {
 
 } // namespace
 
-std::vector<Ref<GameObject>> MeshFracture::Shatter(GameObject& target, int fragments, const FractureBlast& blast) {
+std::vector<Ref<GameObject>> MeshFracture::Shatter(GameObject &target, int fragments, const FractureBlast &blast) {
     const Bounds bounds = TargetBounds(target);
     transform().SetPosition(bounds.center);
     target.SetActive(false);
@@ -57,11 +57,11 @@ std::vector<Ref<GameObject>> MeshFracture::Shatter(GameObject& target, int fragm
     for (int i = 0; i < count; ++i) {
         const int x = i % perAxis, y = (i / perAxis) % perAxis, z = i / (perAxis * perAxis);
         const Vector3 at = bounds.min() + cell * (Vector3(float(x), float(y), float(z)) + 0.5f);
-        GameObject& piece = GameObject::Create(fmt::format("{} fragment {}", target.name(), i));
+        GameObject &piece = GameObject::Create(fmt::format("{} fragment {}", target.name(), i));
         piece.SetLayer(target.layer());
         piece.transform().SetPosition(at);
         piece.AddComponent<BoxCollider>().SetSize(cell);
-        Rigidbody& body = piece.AddComponent<Rigidbody>();
+        Rigidbody &body = piece.AddComponent<Rigidbody>();
         body.SetMass(fragmentMass);
         Vector3 impulse = direction * blast.force;
         if (blast.selfExplode && blast.radius > 0.0f) {

@@ -22,20 +22,19 @@ struct FractureBlast {
 /// Fragments are boxes filling the object's collider bounds, each a Rigidbody with a BoxCollider; drawing their
 /// pieces of the model comes with the renderer.
 class MeshFracture : public Behaviour {
-public:
-    const char* TypeName() const override { return "MeshFracture"; }
+  public:
+    const char *TypeName() const override { return "MeshFracture"; }
 
     /// Moves the effect to the centre of the target's colliders, hides the target and scatters `fragments`
     /// pieces (1 to maxFragments); returns the pieces made.
-    std::vector<Ref<GameObject>> Shatter(GameObject& target, int fragments, const FractureBlast& blast);
+    std::vector<Ref<GameObject>> Shatter(GameObject &target, int fragments, const FractureBlast &blast);
 
     float fragmentMass = 0.1f;     ///< Mass of one fragment.
     float fragmentLifetime = 3.0f; ///< Seconds of game time before a fragment is destroyed.
     int maxFragments = 64;         ///< Most fragments of one shatter.
 
     /// Fields as stored in scenes and templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("fragmentMass", fragmentMass);
         f("fragmentLifetime", fragmentLifetime);
         f("maxFragments", maxFragments);

@@ -14,20 +14,18 @@ constexpr int kMaxCyclesPerStep = 100000; // a huge step over a tiny cycle still
 constexpr float kRadPerDeg = 0.017453292519943295f;
 constexpr std::uint32_t kAutoSeedStep = 0x9e3779b9u;
 
-void Integrate(Particle& p, const Vector3& gravity, float dt) {
+void Integrate(Particle &p, const Vector3 &gravity, float dt) {
     p.velocity += gravity * dt;
     p.position += p.velocity * dt;
 }
 
 } // namespace
 
-int ParticleSimulation::Room() const {
-    return std::max(0, settings.maxParticles - int(particles_.size()));
-}
+int ParticleSimulation::Room() const { return std::max(0, settings.maxParticles - int(particles_.size())); }
 
 float ParticleSimulation::Duration() const { return std::max(kMinDuration, settings.duration); }
 
-float ParticleSimulation::Pick(const ParticleRange& range) {
+float ParticleSimulation::Pick(const ParticleRange &range) {
     const float u = float(random_() >> 8) * (1.0f / 16777216.0f);
     return range.min + (range.max - range.min) * u;
 }
@@ -133,7 +131,7 @@ void ParticleSimulation::EmitCycleSpan(float from, float to, float ageAtTo) {
         EmitOne(ageAtTo + span * (1.0f - float(k + 1) / float(rated)));
     }
     const float duration = Duration();
-    for (const ParticleBurst& burst : settings.bursts) {
+    for (const ParticleBurst &burst : settings.bursts) {
         const float interval = std::max(kMinBurstInterval, burst.interval);
         for (int r = 0; burst.cycles <= 0 || r < burst.cycles; ++r) {
             const float at = burst.time + float(r) * interval;
@@ -166,11 +164,11 @@ void ParticleSimulation::Step(float dt) {
         return;
     }
     const Vector3 gravity(0.0f, kGravity * settings.gravityModifier, 0.0f);
-    for (Particle& p : particles_) {
+    for (Particle &p : particles_) {
         p.remainingLifetime -= dt;
         Integrate(p, gravity, dt);
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+    std::erase_if(particles_, [](const Particle &p) { return p.remainingLifetime <= 0.0f; });
 
     float left = dt;
     if (emitting_ && delayLeft_ > 0.0f) {

@@ -17,8 +17,7 @@ struct ParticleRange {
     constexpr ParticleRange(float constant) : min(constant), max(constant) {}
     constexpr ParticleRange(float lo, float hi) : min(lo), max(hi) {}
     /// Fields as stored in effect templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("min", min);
         f("max", max);
     }
@@ -26,15 +25,14 @@ struct ParticleRange {
 
 /// A number of particles emitted at once at a time of each cycle.
 struct ParticleBurst {
-    float time = 0.0f;      ///< Seconds into the cycle.
-    int minCount = 1;       ///< Fewest particles of one burst.
-    int maxCount = 1;       ///< Most particles of one burst.
-    int cycles = 1;         ///< Repeats within one cycle of the system (0: for as long as the cycle lasts).
-    float interval = 0.01f; ///< Seconds between repeats.
+    float time = 0.0f;        ///< Seconds into the cycle.
+    int minCount = 1;         ///< Fewest particles of one burst.
+    int maxCount = 1;         ///< Most particles of one burst.
+    int cycles = 1;           ///< Repeats within one cycle of the system (0: for as long as the cycle lasts).
+    float interval = 0.01f;   ///< Seconds between repeats.
     float probability = 1.0f; ///< Chance that a repeat fires.
     /// Fields as stored in effect templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("time", time);
         f("minCount", minCount);
         f("maxCount", maxCount);
@@ -49,27 +47,26 @@ enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
 
 /// The settings of a particle system (what a designer sets on an effect).
 struct ParticleSettings {
-    float duration = 5.0f;            ///< Length of one cycle in seconds (at least 0.05).
-    bool looping = true;              ///< Starts a new cycle when one ends; otherwise emission ends with it.
-    ParticleRange startDelay{0.0f};   ///< Seconds before the first emission after Play.
-    ParticleRange startLifetime{5.0f};///< Seconds each particle lives.
-    ParticleRange startSpeed{5.0f};   ///< Initial speed along the emission direction.
-    ParticleRange startSize{1.0f};    ///< Initial size.
-    Vector3 startRotation{0.0f};      ///< Initial rotation of each particle (Euler degrees).
-    Color startColor{1.0f, 1.0f, 1.0f, 1.0f};     ///< Colour of new particles (one end of the range).
-    Color startColorMax{1.0f, 1.0f, 1.0f, 1.0f};  ///< Other end of the colour range (equal: a constant colour).
-    float gravityModifier = 0.0f;     ///< Share of gravity (-9.81 on y) acting on the particles.
-    float simulationSpeed = 1.0f;     ///< Multiplies the time the system is given.
-    int maxParticles = 1000;          ///< Cap on live particles; emission beyond it is dropped.
-    float rateOverTime = 10.0f;       ///< Particles per second while emitting.
-    std::vector<ParticleBurst> bursts;///< Bursts of each cycle.
-    float shapeAngle = 25.0f;         ///< Half-angle of the emission cone about local +z (degrees).
-    float shapeRadius = 1.0f;         ///< Radius of the disc particles start from.
-    bool useAutoRandomSeed = true;    ///< A fresh seed for every play; otherwise randomSeed each time.
-    std::uint32_t randomSeed = 0;     ///< Seed used when useAutoRandomSeed is off.
+    float duration = 5.0f;                       ///< Length of one cycle in seconds (at least 0.05).
+    bool looping = true;                         ///< Starts a new cycle when one ends; otherwise emission ends with it.
+    ParticleRange startDelay{0.0f};              ///< Seconds before the first emission after Play.
+    ParticleRange startLifetime{5.0f};           ///< Seconds each particle lives.
+    ParticleRange startSpeed{5.0f};              ///< Initial speed along the emission direction.
+    ParticleRange startSize{1.0f};               ///< Initial size.
+    Vector3 startRotation{0.0f};                 ///< Initial rotation of each particle (Euler degrees).
+    Color startColor{1.0f, 1.0f, 1.0f, 1.0f};    ///< Colour of new particles (one end of the range).
+    Color startColorMax{1.0f, 1.0f, 1.0f, 1.0f}; ///< Other end of the colour range (equal: a constant colour).
+    float gravityModifier = 0.0f;                ///< Share of gravity (-9.81 on y) acting on the particles.
+    float simulationSpeed = 1.0f;                ///< Multiplies the time the system is given.
+    int maxParticles = 1000;                     ///< Cap on live particles; emission beyond it is dropped.
+    float rateOverTime = 10.0f;                  ///< Particles per second while emitting.
+    std::vector<ParticleBurst> bursts;           ///< Bursts of each cycle.
+    float shapeAngle = 25.0f;                    ///< Half-angle of the emission cone about local +z (degrees).
+    float shapeRadius = 1.0f;                    ///< Radius of the disc particles start from.
+    bool useAutoRandomSeed = true;               ///< A fresh seed for every play; otherwise randomSeed each time.
+    std::uint32_t randomSeed = 0;                ///< Seed used when useAutoRandomSeed is off.
     /// Fields as stored in effect templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("duration", duration);
         f("looping", looping);
         f("startDelay", startDelay);
@@ -93,18 +90,18 @@ struct ParticleSettings {
 
 /// One live particle, in the system's own space.
 struct Particle {
-    Vector3 position{0.0f};     ///< Where it is.
-    Vector3 velocity{0.0f};     ///< How it moves.
-    Vector3 rotation{0.0f};     ///< Euler degrees.
-    float startLifetime = 0.0f; ///< Its whole life in seconds.
+    Vector3 position{0.0f};         ///< Where it is.
+    Vector3 velocity{0.0f};         ///< How it moves.
+    Vector3 rotation{0.0f};         ///< Euler degrees.
+    float startLifetime = 0.0f;     ///< Its whole life in seconds.
     float remainingLifetime = 0.0f; ///< Seconds left.
-    float size = 1.0f;          ///< Its size.
-    Color color;                ///< Its colour.
+    float size = 1.0f;              ///< Its size.
+    Color color;                    ///< Its colour.
 };
 
 /// The state machine and particles of one system; deterministic for a given seed.
 class ParticleSimulation {
-public:
+  public:
     /// Settings, read at each step; change freely.
     ParticleSettings settings;
 
@@ -136,15 +133,15 @@ public:
     /// Live particles.
     int particleCount() const { return int(particles_.size()); }
     /// The live particles, oldest first.
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<Particle> &particles() const { return particles_; }
 
-private:
+  private:
     enum class State { Stopped, Playing, Paused };
 
     void Restart();
     void EmitCycleSpan(float from, float to, float stepEnd);
     void EmitOne(float age);
-    float Pick(const ParticleRange& range);
+    float Pick(const ParticleRange &range);
     float Duration() const;
     int Room() const;
 

@@ -5,14 +5,13 @@
 
 namespace engine {
 
-template <class F>
-void ParticleSystem::ForEach(bool withChildren, F&& f) {
+template <class F> void ParticleSystem::ForEach(bool withChildren, F &&f) {
     if (!withChildren) {
         f(*this);
         return;
     }
     bool self = false;
-    for (ParticleSystem* ps : GetComponentsInChildren<ParticleSystem>()) {
+    for (ParticleSystem *ps : GetComponentsInChildren<ParticleSystem>()) {
         self = self || ps == this;
         f(*ps);
     }
@@ -22,19 +21,19 @@ void ParticleSystem::ForEach(bool withChildren, F&& f) {
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    ForEach(withChildren, [](ParticleSystem& ps) { ps.simulation_.Play(); });
+    ForEach(withChildren, [](ParticleSystem &ps) { ps.simulation_.Play(); });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
-    ForEach(withChildren, [behavior](ParticleSystem& ps) { ps.simulation_.Stop(behavior); });
+    ForEach(withChildren, [behavior](ParticleSystem &ps) { ps.simulation_.Stop(behavior); });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    ForEach(withChildren, [](ParticleSystem& ps) { ps.simulation_.Clear(); });
+    ForEach(withChildren, [](ParticleSystem &ps) { ps.simulation_.Clear(); });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-    ForEach(withChildren, [](ParticleSystem& ps) { ps.simulation_.Pause(); });
+    ForEach(withChildren, [](ParticleSystem &ps) { ps.simulation_.Pause(); });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
@@ -42,7 +41,7 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
         return true;
     }
     if (withChildren) {
-        for (const ParticleSystem* ps : GetComponentsInChildren<ParticleSystem>()) {
+        for (const ParticleSystem *ps : GetComponentsInChildren<ParticleSystem>()) {
             if (ps->simulation_.IsAlive()) {
                 return true;
             }

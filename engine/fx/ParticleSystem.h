@@ -9,12 +9,12 @@ namespace engine {
 /// A particle effect on an object. Play, Stop, Clear, Pause and IsAlive reach the systems on active child objects
 /// too unless told otherwise; the state queries are this system's own. Particles live in the object's space.
 class ParticleSystem : public Behaviour {
-public:
-    const char* TypeName() const override { return "ParticleSystem"; }
+  public:
+    const char *TypeName() const override { return "ParticleSystem"; }
 
     /// The designer settings (duration, looping, emission, start values, ...).
-    ParticleSettings& main() { return simulation_.settings; }
-    const ParticleSettings& main() const { return simulation_.settings; }
+    ParticleSettings &main() { return simulation_.settings; }
+    const ParticleSettings &main() const { return simulation_.settings; }
 
     /// Starts, resumes or restarts emission.
     void Play(bool withChildren = true);
@@ -42,7 +42,7 @@ public:
     /// Live particles.
     int particleCount() const { return simulation_.particleCount(); }
     /// The live particles.
-    const std::vector<Particle>& particles() const { return simulation_.particles(); }
+    const std::vector<Particle> &particles() const { return simulation_.particles(); }
 
     /// Plays when the object becomes active.
     bool playOnAwake = true;
@@ -50,8 +50,7 @@ public:
     bool useUnscaledTime = false;
 
     /// Fields as stored in scenes and templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("main", simulation_.settings);
         f("playOnAwake", playOnAwake);
         f("useUnscaledTime", useUnscaledTime);
@@ -64,9 +63,8 @@ public:
     /// Advances the simulation by the frame's time.
     void Update() override;
 
-private:
-    template <class F>
-    void ForEach(bool withChildren, F&& f);
+  private:
+    template <class F> void ForEach(bool withChildren, F &&f);
 
     ParticleSimulation simulation_;
 };

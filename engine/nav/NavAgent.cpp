@@ -14,14 +14,14 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxPath = 256;           // polygons in one agent's corridor
+constexpr int kMaxPath = 256; // polygons in one agent's corridor
 constexpr int kMaxCorners = kMaxPath + 2;
 constexpr float kTiny = 1.0e-5f;
 constexpr float kDegPerRad = 57.29577951308232f;
 
-float Length(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float Length(const glm::vec3 &v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-float FlatLength(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float FlatLength(const glm::vec3 &v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 // Bearing in (-180, 180] clockwise from +z of a ground direction.
 float Bearing(float x, float z) { return std::atan2(x, z) * kDegPerRad; }
@@ -41,7 +41,7 @@ float DeltaAngle(float from, float to) {
 
 } // namespace
 
-NavAgent::NavAgent(std::shared_ptr<NavMesh> mesh, const glm::vec3& position)
+NavAgent::NavAgent(std::shared_ptr<NavMesh> mesh, const glm::vec3 &position)
     : corridor_(std::make_unique<dtPathCorridor>()), cornerVerts_(size_t(kMaxCorners) * 3),
       cornerFlags_(size_t(kMaxCorners)), cornerPolys_(size_t(kMaxCorners)) {
     corridor_->init(kMaxPath);
@@ -64,7 +64,7 @@ glm::vec3 NavAgent::Extents() const {
     return set ? searchExtents : mesh_->SearchExtents();
 }
 
-bool NavAgent::Place(const glm::vec3& position) {
+bool NavAgent::Place(const glm::vec3 &position) {
     onMesh_ = false;
     velocity_ = desiredVelocity_ = glm::vec3(0.0f);
     if (!mesh_ || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
@@ -83,7 +83,7 @@ bool NavAgent::Place(const glm::vec3& position) {
     return true;
 }
 
-bool NavAgent::Warp(const glm::vec3& position) {
+bool NavAgent::Warp(const glm::vec3 &position) {
     hasPath_ = false;
     pathStatus_ = NavMeshPathStatus::PathInvalid;
     const bool placed = Place(position);
@@ -91,7 +91,7 @@ bool NavAgent::Warp(const glm::vec3& position) {
     return placed;
 }
 
-bool NavAgent::Teleport(const glm::vec3& position) {
+bool NavAgent::Teleport(const glm::vec3 &position) {
     const bool hadPath = hasPath_;
     const glm::vec3 target = destination_;
     hasPath_ = false;
@@ -112,7 +112,7 @@ void NavAgent::ResetPath() {
     }
 }
 
-bool NavAgent::SetDestination(const glm::vec3& target) {
+bool NavAgent::SetDestination(const glm::vec3 &target) {
     if (!onMesh_) {
         Debug::LogError("NavAgent: SetDestination needs an agent placed on a navigation mesh");
         return false;
@@ -120,7 +120,7 @@ bool NavAgent::SetDestination(const glm::vec3& target) {
     return PlanTo(target);
 }
 
-bool NavAgent::PlanTo(const glm::vec3& target) {
+bool NavAgent::PlanTo(const glm::vec3 &target) {
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
         return false;
     }
@@ -129,7 +129,7 @@ bool NavAgent::PlanTo(const glm::vec3& target) {
     if (endRef == 0) {
         return false;
     }
-    dtNavMeshQuery* query = mesh_->detourQuery();
+    dtNavMeshQuery *query = mesh_->detourQuery();
     dtPolyRef polys[kMaxPath];
     int npolys = 0;
     const dtStatus status = query->findPath(corridor_->getFirstPoly(), endRef, &position_.x, &end.x,
@@ -154,8 +154,7 @@ int NavAgent::FindCorners(int maxCorners) const {
         return 0;
     }
     return corridor_->findCorners(cornerVerts_.data(), cornerFlags_.data(), cornerPolys_.data(),
-                                  std::min(maxCorners, kMaxCorners),
-                                  mesh_->detourQuery(), &mesh_->detourFilter());
+                                  std::min(maxCorners, kMaxCorners), mesh_->detourQuery(), &mesh_->detourFilter());
 }
 
 std::vector<glm::vec3> NavAgent::PathCorners() const {
@@ -189,7 +188,7 @@ glm::vec3 NavAgent::steeringTarget() const {
     return {cornerVerts_[0], cornerVerts_[1], cornerVerts_[2]};
 }
 
-void NavAgent::SetRotation(const glm::quat& rotation) {
+void NavAgent::SetRotation(const glm::quat &rotation) {
     const glm::vec3 forward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
     if (FlatLength(forward) > kTiny) {
         rotation_ = YawRotation(Bearing(forward.x, forward.z));
@@ -218,7 +217,7 @@ void NavAgent::Step(float dt) {
     if (hasPath_ && ncorners == 0) {
         // Within a hair of the end (Detour drops corners that close): settle on it exactly.
         corridor_->movePosition(corridor_->getTarget(), mesh_->detourQuery(), &mesh_->detourFilter());
-        const float* p = corridor_->getPos();
+        const float *p = corridor_->getPos();
         position_ = {p[0], p[1], p[2]};
         velocity_ = glm::vec3(0.0f);
         return;
@@ -273,7 +272,7 @@ void NavAgent::Step(float dt) {
     const glm::vec3 before = position_;
     const glm::vec3 wanted = position_ + step;
     corridor_->movePosition(&wanted.x, mesh_->detourQuery(), &mesh_->detourFilter());
-    const float* p = corridor_->getPos();
+    const float *p = corridor_->getPos();
     position_ = {p[0], p[1], p[2]};
     if (landed) {
         velocity_ = glm::vec3(0.0f);

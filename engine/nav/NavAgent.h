@@ -16,21 +16,21 @@ namespace engine {
 
 /// The simulation of one navigation agent; deterministic, advanced only by Step.
 class NavAgent {
-public:
+  public:
     /// Makes an agent over a mesh (none: off every mesh until SetNavMesh).
-    explicit NavAgent(std::shared_ptr<NavMesh> mesh = nullptr, const glm::vec3& position = glm::vec3(0.0f));
+    explicit NavAgent(std::shared_ptr<NavMesh> mesh = nullptr, const glm::vec3 &position = glm::vec3(0.0f));
     ~NavAgent();
-    NavAgent(const NavAgent&) = delete;
-    NavAgent& operator=(const NavAgent&) = delete;
+    NavAgent(const NavAgent &) = delete;
+    NavAgent &operator=(const NavAgent &) = delete;
 
     /// Moves the agent onto another mesh (or none), placing it at its current position; drops the path.
     void SetNavMesh(std::shared_ptr<NavMesh> mesh);
     /// The mesh the agent walks on.
-    const std::shared_ptr<NavMesh>& navMesh() const { return mesh_; }
+    const std::shared_ptr<NavMesh> &navMesh() const { return mesh_; }
 
     /// Asks for a path to a point; false (path unchanged) when the agent or the point is off the mesh or no path
     /// leads there. A path that only gets near an unreachable point is accepted, as partial.
-    bool SetDestination(const glm::vec3& target);
+    bool SetDestination(const glm::vec3 &target);
     /// The point the agent is heading for, on the mesh (the last requested point until a path was found).
     glm::vec3 destination() const { return destination_; }
     /// Distance left along the path; infinity while the agent has no path.
@@ -48,9 +48,9 @@ public:
     /// Drops the path; the agent brakes to a halt.
     void ResetPath();
     /// Puts the agent at the mesh point nearest a position, dropping its path; false when none is near.
-    bool Warp(const glm::vec3& position);
+    bool Warp(const glm::vec3 &position);
     /// Puts the agent at the mesh point nearest a position, keeping its destination (re-planned from there).
-    bool Teleport(const glm::vec3& position);
+    bool Teleport(const glm::vec3 &position);
 
     /// True while the agent stands on its mesh.
     bool isOnNavMesh() const { return onMesh_; }
@@ -59,7 +59,7 @@ public:
     /// Facing (a turn about y only).
     glm::quat rotation() const { return rotation_; }
     /// Sets the facing from outside (e.g. an object turned by game code); only its yaw is kept.
-    void SetRotation(const glm::quat& rotation);
+    void SetRotation(const glm::quat &rotation);
     /// Facing as a bearing in degrees, clockwise from +z.
     float yaw() const;
     /// Current velocity.
@@ -85,10 +85,10 @@ public:
     /// default (a couple of agent sizes).
     glm::vec3 searchExtents{0.0f};
 
-private:
+  private:
     glm::vec3 Extents() const;
-    bool Place(const glm::vec3& position);
-    bool PlanTo(const glm::vec3& target);
+    bool Place(const glm::vec3 &position);
+    bool PlanTo(const glm::vec3 &target);
     int FindCorners(int maxCorners) const;
 
     std::shared_ptr<NavMesh> mesh_;

@@ -19,25 +19,25 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxNodes = 4096;         // search nodes of the shared query
-constexpr int kMaxPathPolys = 1024;     // longest polygon corridor of one path
+constexpr int kMaxNodes = 4096;     // search nodes of the shared query
+constexpr int kMaxPathPolys = 1024; // longest polygon corridor of one path
 constexpr int kVertsPerPoly = 6;
 constexpr unsigned short kWalkFlag = 1;
 constexpr std::uint32_t kBlobMagic = 0x564e5357; // "WSNV"
 constexpr std::uint32_t kBlobVersion = 1;
 
-std::shared_ptr<NavMesh>& ActiveSlot() {
+std::shared_ptr<NavMesh> &ActiveSlot() {
     static std::shared_ptr<NavMesh> active;
     return active;
 }
 
 // Frees Recast build products on every exit path.
 struct RecastScratch {
-    rcHeightfield* solid = nullptr;
-    rcCompactHeightfield* chf = nullptr;
-    rcContourSet* cset = nullptr;
-    rcPolyMesh* pmesh = nullptr;
-    rcPolyMeshDetail* dmesh = nullptr;
+    rcHeightfield *solid = nullptr;
+    rcCompactHeightfield *chf = nullptr;
+    rcContourSet *cset = nullptr;
+    rcPolyMesh *pmesh = nullptr;
+    rcPolyMeshDetail *dmesh = nullptr;
     ~RecastScratch() {
         rcFreeHeightField(solid);
         rcFreeCompactHeightfield(chf);
@@ -47,7 +47,7 @@ struct RecastScratch {
     }
 };
 
-std::uint32_t Fnv1a(const std::uint8_t* data, size_t size) {
+std::uint32_t Fnv1a(const std::uint8_t *data, size_t size) {
     std::uint32_t h = 2166136261u;
     for (size_t i = 0; i < size; ++i) {
         h = (h ^ data[i]) * 16777619u;
@@ -58,7 +58,7 @@ std::uint32_t Fnv1a(const std::uint8_t* data, size_t size) {
 size_t Align4(size_t x) { return (x + 3) & ~size_t(3); }
 
 // Checks that a single-tile Detour blob is self-consistent, so a damaged file cannot make Detour read outside it.
-bool TileDataIsSound(const std::uint8_t* data, size_t size) {
+bool TileDataIsSound(const std::uint8_t *data, size_t size) {
     if (size < sizeof(dtMeshHeader)) {
         return false;
     }
@@ -67,8 +67,8 @@ bool TileDataIsSound(const std::uint8_t* data, size_t size) {
     if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) {
         return false;
     }
-    const int counts[] = {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                          h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+    const int counts[] = {h.polyCount,       h.vertCount,      h.maxLinkCount, h.detailMeshCount,
+                          h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
     if (std::any_of(std::begin(counts), std::end(counts), [](int c) { return c < 0 || c > (1 << 24); })) {
         return false;
     }
@@ -84,14 +84,15 @@ bool TileDataIsSound(const std::uint8_t* data, size_t size) {
     if (expected != size) {
         return false;
     }
-    const std::uint8_t* p = data + Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * size_t(h.vertCount));
-    const std::uint8_t* polys = p;
+    const std::uint8_t *p = data + Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * size_t(h.vertCount));
+    const std::uint8_t *polys = p;
     p += Align4(sizeof(dtPoly) * size_t(h.polyCount)) + Align4(sizeof(dtLink) * size_t(h.maxLinkCount));
-    const std::uint8_t* details = p;
-    p += Align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) + Align4(sizeof(float) * 3 * size_t(h.detailVertCount));
-    const std::uint8_t* tris = p;
+    const std::uint8_t *details = p;
+    p += Align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+         Align4(sizeof(float) * 3 * size_t(h.detailVertCount));
+    const std::uint8_t *tris = p;
     p += Align4(4 * size_t(h.detailTriCount));
-    const std::uint8_t* nodes = p;
+    const std::uint8_t *nodes = p;
     for (int i = 0; i < h.polyCount; ++i) {
         dtPoly poly;
         std::memcpy(&poly, polys + sizeof(dtPoly) * i, sizeof(poly));
@@ -111,7 +112,7 @@ bool TileDataIsSound(const std::uint8_t* data, size_t size) {
             return false;
         }
         for (int t = 0; t < pd.triCount; ++t) {
-            const std::uint8_t* tri = tris + 4 * (size_t(pd.triBase) + t);
+            const std::uint8_t *tri = tris + 4 * (size_t(pd.triBase) + t);
             for (int k = 0; k < 3; ++k) {
                 if (tri[k] >= poly.vertCount + pd.vertCount) {
                     return false;
@@ -129,14 +130,12 @@ bool TileDataIsSound(const std::uint8_t* data, size_t size) {
     return true;
 }
 
-template <class T>
-void PutRaw(std::vector<std::uint8_t>& out, const T& value) {
-    const auto* b = reinterpret_cast<const std::uint8_t*>(&value);
+template <class T> void PutRaw(std::vector<std::uint8_t> &out, const T &value) {
+    const auto *b = reinterpret_cast<const std::uint8_t *>(&value);
     out.insert(out.end(), b, b + sizeof(T));
 }
 
-template <class T>
-bool GetRaw(std::span<const std::uint8_t>& in, T& value) {
+template <class T> bool GetRaw(std::span<const std::uint8_t> &in, T &value) {
     if (in.size() < sizeof(T)) {
         return false;
     }
@@ -166,7 +165,7 @@ NavMesh::~NavMesh() {
     dtFreeNavMesh(mesh_);
 }
 
-bool NavMesh::Init(std::uint8_t* data, int size, const NavMeshBuildSettings& settings) {
+bool NavMesh::Init(std::uint8_t *data, int size, const NavMeshBuildSettings &settings) {
     settings_ = settings;
     mesh_ = dtAllocNavMesh();
     query_ = dtAllocNavMeshQuery();
@@ -181,7 +180,7 @@ bool NavMesh::Init(std::uint8_t* data, int size, const NavMeshBuildSettings& set
     if (dtStatusFailed(query_->init(mesh_, kMaxNodes))) {
         return false;
     }
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
+    const dtMeshTile *tile = static_cast<const dtNavMesh *>(mesh_)->getTile(0);
     if (tile && tile->header && tile->header->vertCount > 0) {
         boundsMin_ = glm::vec3(std::numeric_limits<float>::max());
         boundsMax_ = glm::vec3(-std::numeric_limits<float>::max());
@@ -195,7 +194,7 @@ bool NavMesh::Init(std::uint8_t* data, int size, const NavMeshBuildSettings& set
 }
 
 std::shared_ptr<NavMesh> NavMesh::Build(std::span<const glm::vec3> vertices, std::span<const int> indices,
-                                        const NavMeshBuildSettings& s) {
+                                        const NavMeshBuildSettings &s) {
     if (vertices.empty() || indices.empty() || indices.size() % 3 != 0) {
         Debug::LogErrorf("NavMesh build: need whole triangles, got {} vertices and {} indices", vertices.size(),
                          indices.size());
@@ -207,7 +206,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(std::span<const glm::vec3> vertices, std
             return nullptr;
         }
     }
-    for (const glm::vec3& v : vertices) {
+    for (const glm::vec3 &v : vertices) {
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
             Debug::LogError("NavMesh build: a vertex is not a finite number");
             return nullptr;
@@ -219,7 +218,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(std::span<const glm::vec3> vertices, std
         return nullptr;
     }
 
-    const float* verts = &vertices[0].x;
+    const float *verts = &vertices[0].x;
     const int nverts = int(vertices.size());
     const int ntris = int(indices.size() / 3);
 
@@ -281,8 +280,8 @@ std::shared_ptr<NavMesh> NavMesh::Build(std::span<const glm::vec3> vertices, std
         return nullptr;
     }
     r.dmesh = rcAllocPolyMeshDetail();
-    if (!r.dmesh || !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                                           *r.dmesh)) {
+    if (!r.dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.dmesh)) {
         Debug::LogError("NavMesh build: building the height detail failed");
         return nullptr;
     }
@@ -317,7 +316,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(std::span<const glm::vec3> vertices, std
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
-    unsigned char* data = nullptr;
+    unsigned char *data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) {
         Debug::LogError("NavMesh build: packing the Detour mesh failed (too many vertices for one tile?)");
@@ -333,7 +332,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(std::span<const glm::vec3> vertices, std
 
 std::vector<std::uint8_t> NavMesh::Save() const {
     std::vector<std::uint8_t> out;
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
+    const dtMeshTile *tile = static_cast<const dtNavMesh *>(mesh_)->getTile(0);
     if (!tile || !tile->data) {
         return out;
     }
@@ -358,7 +357,7 @@ std::shared_ptr<NavMesh> NavMesh::Load(std::span<const std::uint8_t> blob) {
         Debug::LogError("NavMesh load: the baked navigation mesh is damaged");
         return nullptr;
     }
-    auto* data = static_cast<std::uint8_t*>(dtAlloc(size, DT_ALLOC_PERM));
+    auto *data = static_cast<std::uint8_t *>(dtAlloc(size, DT_ALLOC_PERM));
     if (!data) {
         Debug::LogError("NavMesh load: out of memory");
         return nullptr;
@@ -372,7 +371,7 @@ std::shared_ptr<NavMesh> NavMesh::Load(std::span<const std::uint8_t> blob) {
     return mesh;
 }
 
-std::shared_ptr<NavMesh> NavMesh::LoadFile(const std::filesystem::path& file) {
+std::shared_ptr<NavMesh> NavMesh::LoadFile(const std::filesystem::path &file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         Debug::LogErrorf("NavMesh load: cannot open \"{}\"", file.string());
@@ -386,13 +385,13 @@ std::shared_ptr<NavMesh> NavMesh::LoadFile(const std::filesystem::path& file) {
     return mesh;
 }
 
-bool NavMesh::SaveFile(const std::filesystem::path& file) const {
+bool NavMesh::SaveFile(const std::filesystem::path &file) const {
     const std::vector<std::uint8_t> bytes = Save();
     std::filesystem::path temp = file;
     temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
         if (!bytes.empty() && out.good()) {
             out.close();
             std::error_code ec;
@@ -409,18 +408,18 @@ bool NavMesh::SaveFile(const std::filesystem::path& file) const {
 }
 
 int NavMesh::polygonCount() const {
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
+    const dtMeshTile *tile = static_cast<const dtNavMesh *>(mesh_)->getTile(0);
     return tile && tile->header ? tile->header->polyCount : 0;
 }
 
 glm::vec3 NavMesh::SearchExtents() const {
-    // A point counts as on the mesh when it is within a couple of agent sizes of it, the way spawn points and targets are
-    // placed by hand a little above or beside the ground.
+    // A point counts as on the mesh when it is within a couple of agent sizes of it, the way spawn points and targets
+    // are placed by hand a little above or beside the ground.
     const float horizontal = std::max(settings_.agentRadius * 4.0f, settings_.cellSize * 4.0f);
     return {horizontal, settings_.agentHeight * 2.0f, horizontal};
 }
 
-std::uint32_t NavMesh::FindNearest(const glm::vec3& point, const glm::vec3& halfExtents, glm::vec3& nearest) const {
+std::uint32_t NavMesh::FindNearest(const glm::vec3 &point, const glm::vec3 &halfExtents, glm::vec3 &nearest) const {
     dtPolyRef ref = 0;
     float pt[3] = {point.x, point.y, point.z};
     if (dtStatusFailed(query_->findNearestPoly(&point.x, &halfExtents.x, filter_.get(), &ref, pt)) || ref == 0) {
@@ -430,7 +429,7 @@ std::uint32_t NavMesh::FindNearest(const glm::vec3& point, const glm::vec3& half
     return ref;
 }
 
-bool NavMesh::SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance) const {
+bool NavMesh::SamplePosition(const glm::vec3 &point, NavMeshHit &hit, float maxDistance) const {
     hit = NavMeshHit{};
     if (!(maxDistance >= 0.0f) || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
         return false;
@@ -451,7 +450,7 @@ bool NavMesh::SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxD
     return true;
 }
 
-bool NavMesh::Raycast(const glm::vec3& from, const glm::vec3& to, NavMeshHit& hit) const {
+bool NavMesh::Raycast(const glm::vec3 &from, const glm::vec3 &to, NavMeshHit &hit) const {
     hit = NavMeshHit{};
     glm::vec3 start;
     const dtPolyRef startRef = FindNearest(from, SearchExtents(), start);
@@ -492,7 +491,7 @@ bool NavMesh::Raycast(const glm::vec3& from, const glm::vec3& to, NavMeshHit& hi
     return true;
 }
 
-bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& path) const {
+bool NavMesh::CalculatePath(const glm::vec3 &from, const glm::vec3 &to, NavMeshPath &path) const {
     path.corners.clear();
     path.status = NavMeshPathStatus::PathInvalid;
     glm::vec3 start, end;

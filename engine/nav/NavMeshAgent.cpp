@@ -16,16 +16,16 @@ namespace {
 constexpr float kMovedTolerance = 1.0e-4f; // object moves smaller than this are the agent's own rounding
 
 struct Agents {
-    std::vector<NavMeshAgent*> live; // enabled agents, in the order they were enabled
+    std::vector<NavMeshAgent *> live; // enabled agents, in the order they were enabled
     int hook = -1;
 };
 
-Agents& Registry() {
+Agents &Registry() {
     static Agents agents;
     return agents;
 }
 
-bool Moved(const Vector3& a, const Vector3& b) {
+bool Moved(const Vector3 &a, const Vector3 &b) {
     const Vector3 d = a - b;
     return std::max({std::abs(d.x), std::abs(d.y), std::abs(d.z)}) > kMovedTolerance;
 }
@@ -37,13 +37,14 @@ NavMeshAgent::NavMeshAgent() = default;
 NavMeshAgent::~NavMeshAgent() { Detach(); }
 
 void NavMeshAgent::Attach() {
-    Agents& r = Registry();
+    Agents &r = Registry();
     if (!registered_) {
         r.live.push_back(this);
         registered_ = true;
     }
     if (r.hook < 0) {
-        r.hook = Engine::AddHook(Phase::Tweens, [] { StepAll(Time::deltaTime()); }, "navigation agents");
+        r.hook = Engine::AddHook(
+            Phase::Tweens, [] { StepAll(Time::deltaTime()); }, "navigation agents");
     }
 }
 
@@ -52,7 +53,7 @@ void NavMeshAgent::Detach() {
         return;
     }
     registered_ = false;
-    Agents& r = Registry();
+    Agents &r = Registry();
     std::erase(r.live, this);
     if (r.live.empty() && r.hook >= 0) {
         Engine::RemoveHook(r.hook);
@@ -74,7 +75,7 @@ void NavMeshAgent::OnDisable() {
     agent_.SetNavMesh(nullptr);
 }
 
-bool NavMeshAgent::SetDestination(const Vector3& target) {
+bool NavMeshAgent::SetDestination(const Vector3 &target) {
     if (!isActiveAndEnabled()) {
         Debug::LogErrorf("NavMeshAgent on \"{}\": SetDestination needs an enabled agent on a navigation mesh",
                          gameObject().name());
@@ -83,7 +84,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     return agent_.SetDestination(target);
 }
 
-bool NavMeshAgent::Warp(const Vector3& position) {
+bool NavMeshAgent::Warp(const Vector3 &position) {
     const bool placed = agent_.Warp(position - Vector3(0.0f, agent_.baseOffset, 0.0f));
     if (placed && agent_.updatePosition) {
         transform().SetPosition(agent_.position() + Vector3(0.0f, agent_.baseOffset, 0.0f));
@@ -93,7 +94,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 }
 
 void NavMeshAgent::Sync(float dt) {
-    Transform& t = transform();
+    Transform &t = transform();
     const std::shared_ptr<NavMesh> active = NavMesh::GetActive();
     if (active != agent_.navMesh()) {
         // A new stage mesh (or none): stand where the object is on it.
@@ -120,7 +121,7 @@ void NavMeshAgent::Sync(float dt) {
 
 void NavMeshAgent::StepAll(float dt) {
     // Stepping never runs game callbacks, so the list cannot change under the loop.
-    for (NavMeshAgent* agent : Registry().live) {
+    for (NavMeshAgent *agent : Registry().live) {
         if (agent->isActiveAndEnabled()) {
             agent->Sync(dt);
         }

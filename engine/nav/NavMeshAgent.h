@@ -11,14 +11,14 @@ namespace engine {
 /// a frame in game time, after Update, routines and delayed calls and before animators and LateUpdate. Disabling
 /// the component takes the agent off the mesh; enabling it places the agent at the object's position.
 class NavMeshAgent : public Behaviour {
-public:
+  public:
     NavMeshAgent();
     ~NavMeshAgent() override;
 
-    const char* TypeName() const override { return "NavMeshAgent"; }
+    const char *TypeName() const override { return "NavMeshAgent"; }
 
     /// Asks for a path to a point; false when the agent is disabled, off the mesh, or no path leads there.
-    bool SetDestination(const Vector3& target);
+    bool SetDestination(const Vector3 &target);
     /// The point the agent is heading for.
     Vector3 destination() const { return agent_.destination(); }
     /// Distance left along the path; infinity without a path.
@@ -34,7 +34,7 @@ public:
     /// Drops the path.
     void ResetPath() { agent_.ResetPath(); }
     /// Moves the agent and its object to the mesh point nearest a position, dropping the path.
-    bool Warp(const Vector3& position);
+    bool Warp(const Vector3 &position);
     /// True while enabled, active and standing on the mesh.
     bool isOnNavMesh() const { return isActiveAndEnabled() && agent_.isOnNavMesh(); }
     /// The simulated position (differs from the object's while updatePosition is off).
@@ -73,8 +73,7 @@ public:
     void SetBaseOffset(float value) { agent_.baseOffset = value; }
 
     /// Fields as stored in scenes and templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("speed", agent_.speed);
         f("acceleration", agent_.acceleration);
         f("angularSpeed", agent_.angularSpeed);
@@ -86,7 +85,7 @@ public:
     }
 
     /// The simulation behind this component.
-    NavAgent& agent() { return agent_; }
+    NavAgent &agent() { return agent_; }
 
     /// Steps every enabled agent by dt seconds and moves their objects (the frame hook calls it with deltaTime).
     static void StepAll(float dt);
@@ -96,7 +95,7 @@ public:
     /// Takes the agent off the mesh.
     void OnDisable() override;
 
-private:
+  private:
     void Attach();
     void Detach();
     void Sync(float dt);

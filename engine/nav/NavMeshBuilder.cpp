@@ -7,7 +7,7 @@
 namespace engine {
 
 bool NavMeshBuilder::Add(std::span<const Vector3> vertices, std::span<const int> indices,
-                         const Matrix4x4& localToWorld) {
+                         const Matrix4x4 &localToWorld) {
     if (indices.size() % 3 != 0) {
         Debug::LogErrorf("NavMeshBuilder: {} indices do not make whole triangles", indices.size());
         return false;
@@ -19,7 +19,7 @@ bool NavMeshBuilder::Add(std::span<const Vector3> vertices, std::span<const int>
         }
     }
     const int base = int(vertices_.size());
-    for (const Vector3& v : vertices) {
+    for (const Vector3 &v : vertices) {
         vertices_.push_back(Vector3(localToWorld * Vector4(v, 1.0f)));
     }
     // A mirroring placement turns faces over; swapping two corners turns them back up.
@@ -32,7 +32,7 @@ bool NavMeshBuilder::Add(std::span<const Vector3> vertices, std::span<const int>
     return true;
 }
 
-bool NavMeshBuilder::Add(const GameObject& object, std::span<const Vector3> vertices, std::span<const int> indices) {
+bool NavMeshBuilder::Add(const GameObject &object, std::span<const Vector3> vertices, std::span<const int> indices) {
     return Add(vertices, indices, object.transform().localToWorldMatrix());
 }
 
@@ -41,11 +41,11 @@ void NavMeshBuilder::Clear() {
     indices_.clear();
 }
 
-std::shared_ptr<NavMesh> NavMeshBuilder::Build(const NavMeshBuildSettings& settings) const {
+std::shared_ptr<NavMesh> NavMeshBuilder::Build(const NavMeshBuildSettings &settings) const {
     return NavMesh::Build(vertices_, indices_, settings);
 }
 
-bool NavMeshBuilder::BuildActive(const NavMeshBuildSettings& settings) const {
+bool NavMeshBuilder::BuildActive(const NavMeshBuildSettings &settings) const {
     std::shared_ptr<NavMesh> mesh = Build(settings);
     const bool built = mesh != nullptr;
     NavMesh::SetActive(std::move(mesh));

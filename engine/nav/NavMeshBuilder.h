@@ -14,28 +14,28 @@ class GameObject;
 
 /// Collects triangles (from meshes placed in the world) into one soup and builds the navigation mesh from it.
 class NavMeshBuilder {
-public:
+  public:
     /// Adds triangles given in a mesh's own space, placed by a local-to-world matrix; a mirroring matrix keeps
     /// faces the right way up. False (nothing added, error logged) when an index is out of range.
     bool Add(std::span<const Vector3> vertices, std::span<const int> indices,
-             const Matrix4x4& localToWorld = Matrix4x4(1.0f));
+             const Matrix4x4 &localToWorld = Matrix4x4(1.0f));
     /// Adds triangles of a mesh on an object, placed where the object is.
-    bool Add(const GameObject& object, std::span<const Vector3> vertices, std::span<const int> indices);
+    bool Add(const GameObject &object, std::span<const Vector3> vertices, std::span<const int> indices);
     /// Drops everything gathered.
     void Clear();
 
     /// Number of triangles gathered.
     size_t triangleCount() const { return indices_.size() / 3; }
     /// The gathered soup, in world space.
-    const std::vector<Vector3>& vertices() const { return vertices_; }
-    const std::vector<int>& indices() const { return indices_; }
+    const std::vector<Vector3> &vertices() const { return vertices_; }
+    const std::vector<int> &indices() const { return indices_; }
 
     /// Builds the mesh from what was gathered (none, with a logged error, on failure).
-    std::shared_ptr<NavMesh> Build(const NavMeshBuildSettings& settings = {}) const;
+    std::shared_ptr<NavMesh> Build(const NavMeshBuildSettings &settings = {}) const;
     /// Builds and makes the result the active mesh (the active mesh is cleared on failure).
-    bool BuildActive(const NavMeshBuildSettings& settings = {}) const;
+    bool BuildActive(const NavMeshBuildSettings &settings = {}) const;
 
-private:
+  private:
     std::vector<Vector3> vertices_;
     std::vector<int> indices_;
 };

@@ -9,15 +9,15 @@ using namespace engine;
 namespace {
 
 class CombatTextOverlayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::Reset(); }
     void TearDown() override { Engine::Reset(); }
 };
 
 TEST_F(CombatTextOverlayTest, NumbersRiseFadeAndGo) {
     EXPECT_EQ(CombatTextOverlay::Instance(), nullptr);
-    GameObject& go = GameObject::Create("CombatText");
-    CombatTextOverlay& overlay = go.AddComponent<CombatTextOverlay>();
+    GameObject &go = GameObject::Create("CombatText");
+    CombatTextOverlay &overlay = go.AddComponent<CombatTextOverlay>();
     ASSERT_EQ(CombatTextOverlay::Instance(), &overlay);
 
     overlay.ShowNumber({1, 2, 3}, 40, true);
@@ -28,7 +28,7 @@ TEST_F(CombatTextOverlayTest, NumbersRiseFadeAndGo) {
     EXPECT_EQ(overlay.texts()[1].scale, 1.0f);
 
     Engine::StepFrames(25, 0.02); // half its life: risen halfway, not yet fading
-    const CombatText& t = overlay.texts()[0];
+    const CombatText &t = overlay.texts()[0];
     EXPECT_NEAR(t.position.y, 2.5f, 1e-3f);
     EXPECT_FLOAT_EQ(t.alpha, 1.0f);
     Engine::StepFrames(12, 0.02);
@@ -38,8 +38,8 @@ TEST_F(CombatTextOverlayTest, NumbersRiseFadeAndGo) {
 }
 
 TEST_F(CombatTextOverlayTest, OldestGoFirstPastTheCapAndTheInstanceClearsOnDestroy) {
-    GameObject& go = GameObject::Create("CombatText");
-    CombatTextOverlay& overlay = go.AddComponent<CombatTextOverlay>();
+    GameObject &go = GameObject::Create("CombatText");
+    CombatTextOverlay &overlay = go.AddComponent<CombatTextOverlay>();
     overlay.maxTexts = 3;
     for (int n = 1; n <= 5; ++n) {
         overlay.ShowNumber({0, 0, 0}, n, false);

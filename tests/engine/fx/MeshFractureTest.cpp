@@ -15,7 +15,7 @@ namespace {
 constexpr double kFrame = 0.02;
 
 class MeshFractureTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::Reset();
         Physics::ResetSettings();
@@ -24,18 +24,18 @@ protected:
 };
 
 TEST_F(MeshFractureTest, ShatterHidesTheTargetAndScattersPiecesThatVanish) {
-    GameObject& crate = GameObject::Create("crate");
+    GameObject &crate = GameObject::Create("crate");
     crate.transform().SetPosition({0, 5, 0});
     crate.AddComponent<BoxCollider>().SetSize({2, 2, 2});
-    GameObject& fx = GameObject::Create("fracture");
-    MeshFracture& fracture = fx.AddComponent<MeshFracture>();
+    GameObject &fx = GameObject::Create("fracture");
+    MeshFracture &fracture = fx.AddComponent<MeshFracture>();
     Engine::StepFrame(kFrame); // the collider joins the world
 
     const auto pieces = fracture.Shatter(crate, 8, FractureBlast{{0, 0, 2}, 3.0f, 0.2f, false});
     EXPECT_FALSE(crate.activeSelf());
     EXPECT_NEAR(fx.transform().position().y, 5.0f, 1e-4f);
     ASSERT_EQ(pieces.size(), 8u);
-    for (const auto& piece : pieces) {
+    for (const auto &piece : pieces) {
         const Vector3 p = piece->transform().position();
         EXPECT_NEAR(std::abs(p.x), 0.5f, 1e-4f); // a 2 x 2 x 2 grid of unit boxes
         EXPECT_NEAR(std::abs(p.y - 5.0f), 0.5f, 1e-4f);
@@ -48,15 +48,15 @@ TEST_F(MeshFractureTest, ShatterHidesTheTargetAndScattersPiecesThatVanish) {
     EXPECT_GT(pieces[0]->transform().position().z, z0 + 4.0f);
 
     Engine::StepFrames(150, kFrame); // past the 3 s lifetime
-    for (const auto& piece : pieces) {
+    for (const auto &piece : pieces) {
         EXPECT_FALSE(piece);
     }
 }
 
 TEST_F(MeshFractureTest, FragmentCountIsBoundedAndAnObjectWithoutCollidersStillBreaks) {
-    GameObject& bare = GameObject::Create("bare");
+    GameObject &bare = GameObject::Create("bare");
     bare.transform().SetPosition({1, 0, 0});
-    MeshFracture& fracture = GameObject::Create("fracture").AddComponent<MeshFracture>();
+    MeshFracture &fracture = GameObject::Create("fracture").AddComponent<MeshFracture>();
     fracture.maxFragments = 5;
     EXPECT_EQ(fracture.Shatter(bare, 1000, {}).size(), 5u);
     EXPECT_EQ(fracture.Shatter(bare, 0, {}).size(), 1u);

@@ -11,22 +11,20 @@ namespace {
 
 // Copies an object field by field through its Fields declaration, the way templates are cloned.
 struct FieldTaker {
-    std::vector<std::function<void(void*)>> setters;
-    template <class V>
-    void operator()(const char*, V& value) {
-        if constexpr (requires(V& v, FieldTaker& f) { v.Fields(f); }) {
+    std::vector<std::function<void(void *)>> setters;
+    template <class V> void operator()(const char *, V &value) {
+        if constexpr (requires(V & v, FieldTaker & f) { v.Fields(f); }) {
             value.Fields(*this);
         } else {
-            setters.push_back([src = &value](void* dst) { *static_cast<V*>(dst) = *src; });
+            setters.push_back([src = &value](void *dst) { *static_cast<V *>(dst) = *src; });
         }
     }
 };
 struct FieldGiver {
-    std::vector<std::function<void(void*)>>& setters;
+    std::vector<std::function<void(void *)>> &setters;
     size_t next = 0;
-    template <class V>
-    void operator()(const char*, V& value) {
-        if constexpr (requires(V& v, FieldGiver& f) { v.Fields(f); }) {
+    template <class V> void operator()(const char *, V &value) {
+        if constexpr (requires(V & v, FieldGiver & f) { v.Fields(f); }) {
             value.Fields(*this);
         } else {
             setters.at(next++)(&value);
@@ -36,7 +34,7 @@ struct FieldGiver {
 
 TEST(ParticleFields, AnEffectClonedThroughItsFieldsPlaysTheSame) {
     ParticleSystem source;
-    ParticleSettings& s = source.main();
+    ParticleSettings &s = source.main();
     s.duration = 0.7f;
     s.looping = false;
     s.startDelay = 0.1f;

@@ -13,14 +13,14 @@ namespace {
 constexpr float kDt = 0.02f;
 
 // Advances a system by n frames.
-void Steps(ParticleSimulation& ps, int n) {
+void Steps(ParticleSimulation &ps, int n) {
     for (int i = 0; i < n; ++i) {
         ps.Step(kDt);
     }
 }
 
 // Steps until the system stops; returns the game time that took (or -1 after maxSeconds).
-float RunUntilStopped(ParticleSimulation& ps, float maxSeconds) {
+float RunUntilStopped(ParticleSimulation &ps, float maxSeconds) {
     float t = 0.0f;
     for (int i = 1; i * kDt <= maxSeconds + 1e-4f; ++i) {
         ps.Step(kDt);
@@ -49,7 +49,7 @@ TEST(ParticleSimulation, NonLoopingBurstEndsWhenItsLastParticleAndItsCycleAreOve
         float expectedEnd; // the later of the two
     };
     const Case cases[] = {{2.0f, 1.0f, 2.0f}, {0.5f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         ParticleSimulation ps = Burst(10, c.lifetime, c.duration, false);
         EXPECT_TRUE(ps.isStopped());
         EXPECT_FALSE(ps.IsAlive());
@@ -185,7 +185,7 @@ TEST(ParticleSimulation, EmissionRateBurstCyclesDelayAndCap) {
         int steps;
         int count;
     } checks[] = {{13, 2}, {25, 4}, {25, 6}, {50, 6}}; // at 0.26, 0.76, 1.26 and 2.26 s after the delay
-    for (const auto& check : checks) {
+    for (const auto &check : checks) {
         Steps(delayed, check.steps);
         EXPECT_EQ(delayed.particleCount(), check.count);
     }
@@ -200,7 +200,7 @@ TEST(ParticleSimulation, ParticlesMoveAlongTheConeAndFallWithGravity) {
     ps.Play();
     Steps(ps, 50);
     ASSERT_EQ(ps.particleCount(), 1);
-    const engine::Particle& p = ps.particles()[0];
+    const engine::Particle &p = ps.particles()[0];
     EXPECT_NEAR(p.position.z, 2.0f, 1e-3f);
     EXPECT_NEAR(p.velocity.y, -9.81f, 1e-3f);
     EXPECT_NEAR(p.position.y, -0.5f * 9.81f, 0.15f);

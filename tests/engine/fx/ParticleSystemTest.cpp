@@ -13,12 +13,12 @@ namespace {
 constexpr double kFrame = 0.02;
 
 class ParticleSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::Reset(); }
     void TearDown() override { Engine::Reset(); }
 
     // A one-second splash: ten particles at once, living half a second, not looping.
-    static void Splash(ParticleSystem& ps) {
+    static void Splash(ParticleSystem &ps) {
         ps.main().duration = 1.0f;
         ps.main().looping = false;
         ps.main().rateOverTime = 0.0f;
@@ -28,12 +28,12 @@ protected:
 };
 
 TEST_F(ParticleSystemTest, EffectWithAChildEndsWhenBothAreDoneAndReplaysWhenShownAgain) {
-    GameObject& root = GameObject::Create("splash");
+    GameObject &root = GameObject::Create("splash");
     root.SetActive(false);
-    ParticleSystem& ps = root.AddComponent<ParticleSystem>();
+    ParticleSystem &ps = root.AddComponent<ParticleSystem>();
     Splash(ps);
-    GameObject& child = GameObject::Create("drops", &root.transform());
-    ParticleSystem& drops = child.AddComponent<ParticleSystem>();
+    GameObject &child = GameObject::Create("drops", &root.transform());
+    ParticleSystem &drops = child.AddComponent<ParticleSystem>();
     Splash(drops);
     drops.main().duration = 2.0f;
 
@@ -59,11 +59,11 @@ TEST_F(ParticleSystemTest, EffectWithAChildEndsWhenBothAreDoneAndReplaysWhenShow
 }
 
 TEST_F(ParticleSystemTest, StopReachesChildrenAndPausedGameTimeHoldsTheEffect) {
-    GameObject& root = GameObject::Create("fire");
-    ParticleSystem& ps = root.AddComponent<ParticleSystem>();
+    GameObject &root = GameObject::Create("fire");
+    ParticleSystem &ps = root.AddComponent<ParticleSystem>();
     ps.main().startLifetime = 0.3f;
-    GameObject& child = GameObject::Create("smoke", &root.transform());
-    ParticleSystem& smoke = child.AddComponent<ParticleSystem>();
+    GameObject &child = GameObject::Create("smoke", &root.transform());
+    ParticleSystem &smoke = child.AddComponent<ParticleSystem>();
     Engine::StepFrames(10, kFrame);
     ASSERT_GT(smoke.particleCount(), 0);
 

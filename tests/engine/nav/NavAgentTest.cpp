@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "NavTestWorld.h"
 #include "engine/core/Debug.h"
 #include "engine/nav/NavAgent.h"
-#include "NavTestWorld.h"
 
 using engine::NavAgent;
 using engine::NavMesh;
@@ -14,16 +14,16 @@ namespace {
 
 constexpr float kDt = 0.02f;
 
-float Flat(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float Flat(const glm::vec3 &v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 class NavAgentTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { mesh_ = navtest::BuildPlaneWithBox(); }
     static void TearDownTestSuite() { mesh_.reset(); }
     static std::shared_ptr<NavMesh> mesh_;
 
     // Steps until the agent is inside its stopping distance (the way game code detects arrival); returns the steps.
-    static int RunToArrival(NavAgent& agent, int maxSteps, bool* enteredBox = nullptr) {
+    static int RunToArrival(NavAgent &agent, int maxSteps, bool *enteredBox = nullptr) {
         for (int i = 1; i <= maxSteps; ++i) {
             agent.Step(kDt);
             if (enteredBox && navtest::InsideBox(agent.position(), 0.0f)) {
@@ -101,7 +101,8 @@ TEST_F(NavAgentTest, SetDestinationOffTheMeshIsRefusedAndKeepsThePath) {
     NavAgent agent(mesh_, {-6, 0, -6});
     ASSERT_TRUE(agent.SetDestination({6, 0, -6}));
     const float before = agent.remainingDistance();
-    for (const glm::vec3 target : {glm::vec3(2000, 2000, 2000), glm::vec3(30, 0, 0), glm::vec3(0, 1, 0) + glm::vec3(0, 20, 0)}) {
+    for (const glm::vec3 target :
+         {glm::vec3(2000, 2000, 2000), glm::vec3(30, 0, 0), glm::vec3(0, 1, 0) + glm::vec3(0, 20, 0)}) {
         EXPECT_FALSE(agent.SetDestination(target));
     }
     EXPECT_TRUE(agent.hasPath());
@@ -225,9 +226,9 @@ TEST_F(NavAgentTest, WanderingFromPointToPointNeverGetsStuck) {
     agent.acceleration = 1000.0f;
     agent.angularSpeed = 1000.0f;
     agent.stoppingDistance = 2.0f;
-    const glm::vec3 points[] = {{6, 0, 6},  {0, 0, 1.2f}, {-9.9f, 0, 9.9f}, {9.9f, 0, -9.9f}, {0, 0, -1.3f},
-                                {1.7f, 0, 0}, {-6, 0, 6}, {0, 0, 9.6f},     {0, 0, -9.6f},    {-1.6f, 0, 0}};
-    for (const glm::vec3& p : points) {
+    const glm::vec3 points[] = {{6, 0, 6},    {0, 0, 1.2f}, {-9.9f, 0, 9.9f}, {9.9f, 0, -9.9f}, {0, 0, -1.3f},
+                                {1.7f, 0, 0}, {-6, 0, 6},   {0, 0, 9.6f},     {0, 0, -9.6f},    {-1.6f, 0, 0}};
+    for (const glm::vec3 &p : points) {
         ASSERT_TRUE(agent.SetDestination(p)) << p.x << "," << p.z;
         const int steps = RunToArrival(agent, 1500);
         ASSERT_GT(steps, 0) << "stuck on the way to " << p.x << "," << p.z;
@@ -238,4 +239,3 @@ TEST_F(NavAgentTest, WanderingFromPointToPointNeverGetsStuck) {
 }
 
 } // namespace
-

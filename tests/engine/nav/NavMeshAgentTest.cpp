@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "NavTestWorld.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "NavTestWorld.h"
 
 using namespace engine;
 
@@ -16,10 +16,10 @@ namespace {
 
 constexpr double kFrame = 0.02;
 
-float Flat(const Vector3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float Flat(const Vector3 &v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 class NavMeshAgentTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { mesh_ = navtest::BuildPlaneWithBox(); }
     static void TearDownTestSuite() { mesh_.reset(); }
     void SetUp() override {
@@ -30,8 +30,8 @@ protected:
         Engine::Reset();
         NavMesh::SetActive(nullptr);
     }
-    static NavMeshAgent& MakeAgent(const Vector3& at) {
-        GameObject& go = GameObject::Create("deer");
+    static NavMeshAgent &MakeAgent(const Vector3 &at) {
+        GameObject &go = GameObject::Create("deer");
         go.transform().SetPosition(at);
         return go.AddComponent<NavMeshAgent>();
     }
@@ -40,7 +40,7 @@ protected:
 std::shared_ptr<NavMesh> NavMeshAgentTest::mesh_;
 
 TEST_F(NavMeshAgentTest, WalksItsObjectAroundTheBoxAndTurnsIt) {
-    NavMeshAgent& agent = MakeAgent({0, 0.3f, -6});
+    NavMeshAgent &agent = MakeAgent({0, 0.3f, -6});
     ASSERT_TRUE(agent.isOnNavMesh());
     EXPECT_NEAR(agent.transform().position().y, 0.0f, 0.15f); // placed on the ground
     agent.SetSpeed(3.0f);
@@ -64,7 +64,7 @@ TEST_F(NavMeshAgentTest, WalksItsObjectAroundTheBoxAndTurnsIt) {
 }
 
 TEST_F(NavMeshAgentTest, DisabledAgentRefusesPathsAndReplacesOnEnable) {
-    NavMeshAgent& agent = MakeAgent({-6, 0, -6});
+    NavMeshAgent &agent = MakeAgent({-6, 0, -6});
     agent.SetEnabled(false);
     EXPECT_FALSE(agent.isOnNavMesh());
     {
@@ -82,7 +82,7 @@ TEST_F(NavMeshAgentTest, DisabledAgentRefusesPathsAndReplacesOnEnable) {
 }
 
 TEST_F(NavMeshAgentTest, ObjectMovedByGameCodeKeepsItsDestination) {
-    NavMeshAgent& agent = MakeAgent({-6, 0, -6});
+    NavMeshAgent &agent = MakeAgent({-6, 0, -6});
     ASSERT_TRUE(agent.SetDestination({6, 0, -6}));
     Engine::StepFrames(10, kFrame);
     agent.transform().SetPosition({-6, 0, 6});
@@ -93,7 +93,7 @@ TEST_F(NavMeshAgentTest, ObjectMovedByGameCodeKeepsItsDestination) {
 }
 
 TEST_F(NavMeshAgentTest, UpdatePositionOffLeavesTheObjectWhereItIs) {
-    NavMeshAgent& agent = MakeAgent({-6, 0, -6});
+    NavMeshAgent &agent = MakeAgent({-6, 0, -6});
     agent.SetUpdatePosition(false);
     agent.SetUpdateRotation(false);
     const Quaternion turned = glm::angleAxis(glm::radians(45.0f), Vector3(0, 1, 0));
@@ -106,7 +106,7 @@ TEST_F(NavMeshAgentTest, UpdatePositionOffLeavesTheObjectWhereItIs) {
 }
 
 TEST_F(NavMeshAgentTest, AgentsFollowTheActiveMeshAndSurviveItsRemoval) {
-    NavMeshAgent& agent = MakeAgent({-6, 0, -6});
+    NavMeshAgent &agent = MakeAgent({-6, 0, -6});
     ASSERT_TRUE(agent.SetDestination({6, 0, -6}));
     NavMesh::SetActive(nullptr);
     Engine::StepFrame(kFrame);
@@ -124,17 +124,19 @@ TEST_F(NavMeshAgentTest, FieldsReachTheAgentSettings) {
     // A loader writes template values through Fields; they must land in the simulation.
     struct Loader {
         int visited = 0;
-        void operator()(const char* name, float& v) {
+        void operator()(const char *name, float &v) {
             ++visited;
-            if (std::string_view(name) == "stoppingDistance") v = 2.0f;
-            if (std::string_view(name) == "angularSpeed") v = 1000.0f;
+            if (std::string_view(name) == "stoppingDistance")
+                v = 2.0f;
+            if (std::string_view(name) == "angularSpeed")
+                v = 1000.0f;
         }
-        void operator()(const char*, bool& v) {
+        void operator()(const char *, bool &v) {
             ++visited;
             v = false;
         }
     } loader;
-    NavMeshAgent& agent = MakeAgent({-6, 0, -6});
+    NavMeshAgent &agent = MakeAgent({-6, 0, -6});
     agent.Fields(loader);
     EXPECT_EQ(loader.visited, 8);
     EXPECT_EQ(agent.agent().stoppingDistance, 2.0f);

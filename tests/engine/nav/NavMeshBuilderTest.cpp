@@ -42,7 +42,7 @@ TEST(NavMeshBuilder, PlacedAndMirroredPiecesJoinIntoOneWalkableMesh) {
 
 TEST(NavMeshBuilder, ObjectsPlaceTheirMeshesAndFailuresClearTheActiveMesh) {
     Engine::Reset();
-    GameObject& ground = GameObject::Create("ground");
+    GameObject &ground = GameObject::Create("ground");
     ground.transform().SetPosition({10, 2, 10});
     NavMeshBuilder builder;
     ASSERT_TRUE(builder.Add(ground, kTile, kTileTris));

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "NavTestWorld.h"
 #include "engine/core/Debug.h"
 #include "engine/nav/NavMesh.h"
-#include "NavTestWorld.h"
 
 using engine::NavMesh;
 using engine::NavMeshHit;
@@ -17,7 +17,7 @@ using engine::NavMeshPathStatus;
 namespace {
 
 class NavMeshTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { mesh_ = navtest::BuildPlaneWithBox(); }
     static void TearDownTestSuite() { mesh_.reset(); }
     static std::shared_ptr<NavMesh> mesh_;
@@ -41,14 +41,14 @@ TEST_F(NavMeshTest, SamplePositionFindsTheNearestGroundWithinReach) {
         glm::vec3 expected;
     };
     const Case cases[] = {
-        {{5, 0.5f, 5}, 1.0f, true, {5, 0, 5}},        // above the ground
-        {{5, 0.5f, 5}, 0.3f, false, {}},              // out of reach
-        {{12, 0, 0}, 3.0f, true, {9.5f, 0, 0}},       // beside the ground: clamped onto its eroded edge
-        {{50, 0, 50}, 1.0f, false, {}},               // far away
-        {{0, 1.0f, 0}, 0.2f, false, {}},              // on the box top, which is too small to walk on
+        {{5, 0.5f, 5}, 1.0f, true, {5, 0, 5}},  // above the ground
+        {{5, 0.5f, 5}, 0.3f, false, {}},        // out of reach
+        {{12, 0, 0}, 3.0f, true, {9.5f, 0, 0}}, // beside the ground: clamped onto its eroded edge
+        {{50, 0, 50}, 1.0f, false, {}},         // far away
+        {{0, 1.0f, 0}, 0.2f, false, {}},        // on the box top, which is too small to walk on
         {{2000, 2000, 2000}, 1.0f, false, {}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         NavMeshHit hit;
         EXPECT_EQ(mesh_->SamplePosition(c.point, hit, c.maxDistance), c.found) << c.point.x << "," << c.point.z;
         EXPECT_EQ(hit.hit, c.found);
@@ -111,7 +111,7 @@ TEST_F(NavMeshTest, BakedBlobRoundTripsAndDamageIsRefused) {
     {
         constexpr size_t kPrefix = 4 + 4 + sizeof(engine::NavMeshBuildSettings) + 4 + 4;
         constexpr size_t kPolyCountAt = kPrefix + 6 * 4; // magic, version, x, y, layer, userId
-        auto& bytes = damaged.back();
+        auto &bytes = damaged.back();
         const std::int32_t lie = 1000;
         std::memcpy(bytes.data() + kPolyCountAt, &lie, sizeof(lie));
         std::uint32_t h = 2166136261u;
@@ -120,7 +120,7 @@ TEST_F(NavMeshTest, BakedBlobRoundTripsAndDamageIsRefused) {
         }
         std::memcpy(bytes.data() + kPrefix - 4, &h, sizeof(h));
     }
-    for (const auto& bytes : damaged) {
+    for (const auto &bytes : damaged) {
         engine::LogCapture log;
         EXPECT_FALSE(NavMesh::Load(bytes));
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
@@ -159,7 +159,7 @@ TEST(NavMeshBuild, BadInputIsRefusedWithAnError) {
         {{{0, 0, 0}, {0, 0, NAN}, {1, 0, 0}}, {0, 1, 2}},
         {{{0, 0, 0}, {0, 0.5f, 1}, {1, -0.5f, 0}}, {0, 1, 2}}, // a tiny sliver: nothing walkable
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         engine::LogCapture log;
         EXPECT_FALSE(NavMesh::Build(c.vertices, c.indices));
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);

@@ -31,11 +31,11 @@ inline Soup PlaneWithBox() {
     Soup s;
     s.Quad({-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10});
     const float x = kBoxHalfX, z = kBoxHalfZ, h = kBoxHeight;
-    s.Quad({-x, h, -z}, {-x, h, z}, {x, h, z}, {x, h, -z});                     // top
-    s.Quad({-x, 0, -z}, {-x, h, -z}, {x, h, -z}, {x, 0, -z});                   // front
-    s.Quad({x, 0, z}, {x, h, z}, {-x, h, z}, {-x, 0, z});                       // back
-    s.Quad({-x, 0, z}, {-x, h, z}, {-x, h, -z}, {-x, 0, -z});                   // left
-    s.Quad({x, 0, -z}, {x, h, -z}, {x, h, z}, {x, 0, z});                       // right
+    s.Quad({-x, h, -z}, {-x, h, z}, {x, h, z}, {x, h, -z});   // top
+    s.Quad({-x, 0, -z}, {-x, h, -z}, {x, h, -z}, {x, 0, -z}); // front
+    s.Quad({x, 0, z}, {x, h, z}, {-x, h, z}, {-x, 0, z});     // back
+    s.Quad({-x, 0, z}, {-x, h, z}, {-x, h, -z}, {-x, 0, -z}); // left
+    s.Quad({x, 0, -z}, {x, h, -z}, {x, h, z}, {x, 0, z});     // right
     return s;
 }
 
@@ -49,7 +49,7 @@ inline std::shared_ptr<engine::NavMesh> BuildPlaneWithBox() {
 }
 
 /// True when a ground point lies inside the box footprint grown by a margin.
-inline bool InsideBox(const glm::vec3& p, float margin) {
+inline bool InsideBox(const glm::vec3 &p, float margin) {
     return p.x > -kBoxHalfX - margin && p.x < kBoxHalfX + margin && p.z > -kBoxHalfZ - margin &&
            p.z < kBoxHalfZ + margin;
 }

@@ -20,6 +20,7 @@ std::unordered_map<std::string, int> &Orders() {
 
 Behaviour::~Behaviour() {
     // Normally already done by destruction; this covers a behaviour freed some other way.
+    Lifecycle::Forget(*this);
     if (!destroyed_) {
         RoutineScheduler::StopAll(*this);
         DelayedCalls::Cancel(*this, nullptr);

@@ -64,11 +64,14 @@ void AddLive(Behaviour &b, int order, uint64_t seq) {
 void RemoveLive(Behaviour &b, int order, uint64_t seq) {
     State &s = S();
     LiveEntry key{order, seq, &b};
-    auto it = std::lower_bound(s.live.begin(), s.live.end(), key, Before);
-    if (it != s.live.end() && it->b == &b) {
-        it->b = nullptr;
-        ++s.holes;
-        return;
+    // A hole left by an earlier removal may share the key: look at every entry with it.
+    for (auto it = std::lower_bound(s.live.begin(), s.live.end(), key, Before);
+         it != s.live.end() && it->order == order && it->seq == seq; ++it) {
+        if (it->b == &b) {
+            it->b = nullptr;
+            ++s.holes;
+            return;
+        }
     }
     for (auto &e : s.liveAdded) {
         if (e.b == &b)
@@ -288,6 +291,13 @@ void Lifecycle::LogFailure(Component &c, const char *what, const char *message) 
 }
 
 void Lifecycle::Call(Component &c, const char *what, const std::function<void()> &fn) { CallFast(c, what, fn); }
+
+void Lifecycle::Forget(Behaviour &b) {
+    if (b.live_) {
+        b.live_ = false;
+        RemoveLive(b, b.order_, b.seq_);
+    }
+}
 
 void Lifecycle::GoDark(Behaviour &b) {
     b.live_ = false;

@@ -38,6 +38,8 @@ class Lifecycle {
     static void QueueDestroy(Object *obj, float delay);
     static void ProcessDestroys();
     static void DestroyNow(Object *obj);
+    /// Drops every reference the frame keeps to a behaviour being freed (no callbacks).
+    static void Forget(Behaviour &b);
     /// Takes a live behaviour out of the frame: its routines stop and OnDisable runs.
     static void GoDark(Behaviour &b);
     /// Marks a behaviour destroyed: routines and delayed calls go, OnDestroy runs when it was awoken.

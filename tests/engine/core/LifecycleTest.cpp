@@ -199,3 +199,18 @@ TEST_F(LifecycleTest, ApplicationNotificationsReachActiveBehavioursOnly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, TogglingBetweenFramesThenDestroyingLeavesNothingBehind) {
+    auto& p = MakeProbe("a");
+    MakeProbe("b");
+    p.SetEnabled(false);
+    p.SetEnabled(true);
+    p.SetEnabled(false);
+    Object::DestroyImmediate(&p.gameObject());
+    Frame(2);  // a stale entry of "a" would be a use after free here
+    EXPECT_EQ(CallsOf("b").back(), "LateUpdate");
+}
+
+}  // namespace

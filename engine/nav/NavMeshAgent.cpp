@@ -42,7 +42,7 @@ void NavMeshAgent::Attach() {
         r.live.push_back(this);
         registered_ = true;
     }
-    if (r.hook < 0) {
+    if (r.hook < 0 || !Engine::HasHook(r.hook)) { // Engine::Reset drops every hook
         r.hook = Engine::AddHook(
             Phase::Tweens, [] { StepAll(Time::deltaTime()); }, "navigation agents");
     }

@@ -48,7 +48,7 @@ void Canvas::Refresh() {
 
 void Canvas::OnEnable() { Refresh(); }
 
-void Canvas::Update() { Refresh(); }
+void Canvas::LateUpdate() { Refresh(); }
 
 std::vector<Canvas *> Canvas::ActiveCanvases() {
     std::vector<Canvas *> canvases;

@@ -28,8 +28,8 @@ class Canvas : public Behaviour {
     float scaleFactor() const { return scaleFactor_; }
     /// The canvas's own rect transform (added when missing).
     RectTransform &rectTransform();
-    /// Sizes the root rect to the current screen and runs the layout groups below; runs each frame, and whenever
-    /// the screen changes.
+    /// Sizes the root rect to the current screen and runs the layout groups below; runs late in each frame (after the
+    /// game's updates moved things), and whenever the screen changes.
     void Refresh();
 
     /// The screen size every canvas covers; a window or a test sets it (1280 x 720 until then).
@@ -41,7 +41,7 @@ class Canvas : public Behaviour {
     static void ForceUpdateCanvases();
 
     void OnEnable() override;
-    void Update() override;
+    void LateUpdate() override;
 
   private:
     float scaleFactor_ = 1.0f;

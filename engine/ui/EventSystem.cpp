@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 Ref<EventSystem> gCurrent;
+constexpr int kMousePointer = -1;
 
 GameObject *ParentOf(GameObject &object) {
     Transform *parent = object.transform().parent();
@@ -238,14 +239,19 @@ void EventSystem::ProcessPointer(int pointerId, const Vector2 &position, bool pr
 
 void EventSystem::Update() {
     if (Input::touchCount() > 0) {
+        // A held mouse comes in as a touch too; the hovering mouse pointer leaves while fingers are down.
+        if (auto mouse = pointers_.find(kMousePointer); mouse != pointers_.end()) {
+            UpdateHover(mouse->second, nullptr);
+            pointers_.erase(mouse);
+        }
         for (const Touch &touch : Input::touches()) {
             const bool ended = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
             ProcessPointer(touch.fingerId, touch.position, touch.phase == TouchPhase::Began, ended, true);
         }
         return;
     }
-    ProcessPointer(-1, Vector2(Input::mousePosition()), Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0),
-                   false);
+    ProcessPointer(kMousePointer, Vector2(Input::mousePosition()), Input::GetMouseButtonDown(0),
+                   Input::GetMouseButtonUp(0), false);
 }
 
 GameObject *EventSystem::PressObject(GameObject &object, PointerEventData &data) {

@@ -58,6 +58,8 @@ class EventSystem : public Behaviour {
     /// Only the release (and no click), on the object at a path; false when there is no such object.
     static bool PointerUp(std::string_view path);
 
+    /// Pointer events reach their handlers before the other behaviours update.
+    int ExecutionOrder() const override { return -1000; }
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -153,6 +154,29 @@ TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameObject) {
     // Pressing empty screen selects nothing.
     events->ProcessPointer(0, {1000, 600}, true, true, true);
     EXPECT_EQ(events->currentSelectedGameObject(), nullptr);
+}
+
+TEST_F(EventSystemTest, FramesTurnFedTouchesAndMouseIntoEvents) {
+    Input::Reset();
+    Box("A", canvas->gameObject(), {200, 200}, {100, 100}).AddComponent<Recorder>();
+    Input::Feed(InputEvent::TouchDown(3, {200, 200}));
+    Engine::StepFrame(0.02);
+    Input::Feed(InputEvent::TouchUp(3, {210, 200}));
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"A:Enter", "A:Down", "A:Up", "A:Click", "A:Exit"}));
+    EXPECT_EQ(events->Pointer(3), nullptr); // a lifted finger is forgotten
+
+    gEvents.clear();
+    Input::Feed(InputEvent::MouseMove({190, 190}));
+    Engine::StepFrame(0.02);
+    Input::Feed(InputEvent::MouseDown(0, {190, 190}));
+    Engine::StepFrame(0.02);
+    Input::Feed(InputEvent::MouseUp(0, {190, 190}));
+    Engine::StepFrame(0.02);
+    // A held mouse button is a touch: the hovering mouse leaves while it is down.
+    EXPECT_EQ(gEvents,
+              (std::vector<std::string>{"A:Enter", "A:Exit", "A:Enter", "A:Down", "A:Up", "A:Click", "A:Exit"}));
+    Input::Reset();
 }
 
 TEST_F(EventSystemTest, MouseHoversWithoutPressing) {

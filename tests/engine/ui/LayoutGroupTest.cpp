@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -147,6 +148,66 @@ TEST_F(LayoutGroupTest, ColumnOfWrappedLabelsFitsItsHeight) {
     EXPECT_GT(Drop(second).second, 1.5f * lineHeight);
     EXPECT_NEAR(Drop(second).first, 10 + lineHeight + 4, 0.01f);
     EXPECT_NEAR(group->rect().height, 10 + lineHeight + 4 + Drop(second).second + 10, 0.01f);
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(LayoutGroupTest, GridFillsCellsFromItsStartCorner) {
+    auto &grid = group->gameObject().AddComponent<GridLayoutGroup>();
+    grid.cellSize = {50, 40};
+    grid.spacing = {10, 5};
+    grid.padding = {5, 0, 5, 0};
+    grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 2;
+    std::vector<RectTransform *> cells;
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(&Child("Cell", -1));
+
+    struct Case {
+        GridLayoutGroup::Corner corner;
+        GridLayoutGroup::Axis axis;
+        std::array<std::pair<float, float>, 5> leftTop;
+    };
+    const Case cases[] = {
+        {GridLayoutGroup::Corner::UpperLeft,
+         GridLayoutGroup::Axis::Horizontal,
+         {{{5, 5}, {65, 5}, {5, 50}, {65, 50}, {5, 95}}}},
+        {GridLayoutGroup::Corner::LowerRight,
+         GridLayoutGroup::Axis::Horizontal,
+         {{{65, 95}, {5, 95}, {65, 50}, {5, 50}, {65, 5}}}},
+        {GridLayoutGroup::Corner::UpperLeft,
+         GridLayoutGroup::Axis::Vertical,
+         {{{5, 5}, {5, 50}, {5, 95}, {65, 5}, {65, 50}}}},
+    };
+    for (const Case &c : cases) {
+        grid.startCorner = c.corner;
+        grid.startAxis = c.axis;
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*group);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_NEAR(Span(*cells[i]).first, c.leftTop[i].first, 0.01f) << "cell " << i;
+            EXPECT_NEAR(Drop(*cells[i]).first, c.leftTop[i].second, 0.01f) << "cell " << i;
+            EXPECT_NEAR(Span(*cells[i]).second, 50, 0.01f);
+        }
+    }
+    EXPECT_FLOAT_EQ(grid.preferredWidth(), 5 + 2 * 60 - 10);
+    EXPECT_FLOAT_EQ(grid.preferredHeight(), 5 + 3 * 45 - 5);
+
+    // Without a constraint as many columns as fit; a count of 0 is read as 1.
+    grid.constraint = GridLayoutGroup::Constraint::Flexible;
+    grid.startAxis = GridLayoutGroup::Axis::Horizontal;
+    grid.startCorner = GridLayoutGroup::Corner::UpperLeft;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*group);
+    EXPECT_NEAR(Span(*cells[4]).first, 5 + 4 * 60, 0.01f);
+    EXPECT_NEAR(Drop(*cells[4]).first, 5, 0.01f);
+    grid.constraint = GridLayoutGroup::Constraint::FixedRowCount;
+    grid.constraintCount = 0;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*group);
+    EXPECT_NEAR(Drop(*cells[4]).first, 5, 0.01f);
+    EXPECT_NEAR(Span(*cells[4]).first, 5 + 4 * 60, 0.01f);
 }
 
 } // namespace

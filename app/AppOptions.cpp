@@ -1,0 +1,89 @@
+#include "AppOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+bool ParseNumber(std::string_view text, double &out) {
+    // "1/50" is accepted beside plain decimals.
+    auto slash = text.find('/');
+    if (slash != std::string_view::npos) {
+        double a = 0, b = 0;
+        if (!ParseNumber(text.substr(0, slash), a) || !ParseNumber(text.substr(slash + 1), b) || b == 0)
+            return false;
+        out = a / b;
+        return true;
+    }
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+} // namespace
+
+const char *AppOptions::Usage() {
+    return "usage: wildshot [--headless] [--frames N] [--step SECONDS] [--data-dir DIR] [--content DIR]\n"
+           "  --headless      run without a window on the simulated clock\n"
+           "  --frames N      stop after N frames\n"
+           "  --step S        seconds per headless frame (default 1/50)\n"
+           "  --data-dir DIR  persistent data folder (default: the XDG data folder)\n"
+           "  --content DIR   content folder (default: the shipped content)\n";
+}
+
+std::optional<AppOptions> AppOptions::Parse(int argc, const char *const *argv, std::string &error) {
+    AppOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string_view &out) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--frames") {
+            if (!value(v))
+                return std::nullopt;
+            long long n = 0;
+            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || ptr != v.data() + v.size() || n < 0) {
+                error = "--frames needs a whole number of frames, not \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (arg == "--step") {
+            if (!value(v))
+                return std::nullopt;
+            double s = 0;
+            if (!ParseNumber(v, s) || s <= 0 || s > 10) {
+                error = "--step needs seconds between 0 and 10, not \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.step = s;
+        } else if (arg == "--data-dir") {
+            if (!value(v))
+                return std::nullopt;
+            o.dataDir = v;
+        } else if (arg == "--content") {
+            if (!value(v))
+                return std::nullopt;
+            o.contentDir = v;
+        } else {
+            error = "unknown argument \"" + std::string(arg) + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace app

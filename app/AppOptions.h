@@ -1,0 +1,30 @@
+// The program's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+/// What the command line asks for.
+struct AppOptions {
+    /// Run without a window on the simulated clock.
+    bool headless = false;
+    /// Stop after this many frames (none: run until the game quits).
+    std::optional<long long> frames;
+    /// The persistent data folder (empty: the platform default).
+    std::string dataDir;
+    /// Seconds of simulated time per headless frame.
+    double step = 1.0 / 50.0;
+    /// The content folder (empty: the shipped one).
+    std::string contentDir;
+    /// Print the usage and stop.
+    bool help = false;
+
+    /// Parses argv; on a bad argument returns nothing and sets `error`.
+    static std::optional<AppOptions> Parse(int argc, const char *const *argv, std::string &error);
+    /// The usage text.
+    static const char *Usage();
+};
+
+} // namespace app

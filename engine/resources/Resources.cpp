@@ -1,0 +1,255 @@
+#include "engine/resources/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/BuildSettings.h"
+#include "engine/core/Debug.h"
+#include "engine/resources/JsonDocument.h"
+#include "engine/resources/TextAsset.h"
+
+namespace engine {
+
+namespace {
+
+struct LoaderEntry {
+    std::string typeName;
+    std::vector<std::string> extensions;
+    std::function<Resources::Erased(const ResourceSource &)> load;
+};
+
+struct CacheEntry {
+    Resources::Erased value;
+    bool missing = false;
+};
+
+struct State {
+    std::filesystem::path root = build::kContentDir;
+    std::unordered_map<std::type_index, LoaderEntry> loaders;
+    std::map<std::pair<std::type_index, std::string>, CacheEntry> cache;
+    std::unordered_map<const void *, std::string> pathOf;
+    std::set<std::string> reported;
+};
+
+void RegisterBuiltIns();
+
+State &S() {
+    // Lives for the whole run: assets may still be released during static destruction.
+    static State *state = new State();
+    static bool builtIns = false;
+    if (!builtIns) {
+        builtIns = true;
+        RegisterBuiltIns();
+    }
+    return *state;
+}
+
+/// The file's name without folder and extension.
+std::string StemOf(const std::string &path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// A resource path must stay inside the content folder: relative, no "." or ".." parts, no backslashes.
+bool SafePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+void ReportOnce(const std::string &key, const std::string &line, LogLevel level) {
+    if (!S().reported.insert(key).second)
+        return;
+    Debug::Write(level, line);
+}
+
+void RegisterBuiltIns() {
+    Resources::RegisterLoader<TextAsset>(
+        {".txt", ".csv", ".json", ".bytes", ".xml", ".html"},
+        [](const ResourceSource &src) { return std::make_shared<TextAsset>(StemOf(src.path), src.ReadBytes()); });
+    Resources::RegisterLoader<JsonDocument>({".json"}, [](const ResourceSource &src) {
+        std::string text = src.ReadBytes();
+        if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            text.erase(0, 3);
+        try {
+            return std::make_shared<JsonDocument>(StemOf(src.path), nlohmann::ordered_json::parse(text));
+        } catch (const nlohmann::json::exception &e) {
+            throw ResourceLoadError(std::string("not valid JSON: ") + e.what());
+        }
+    });
+}
+
+} // namespace
+
+std::string ResourceSource::ReadBytes() const {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw ResourceLoadError("cannot be opened");
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad())
+        throw ResourceLoadError("cannot be read");
+    return out.str();
+}
+
+std::string Resources::ShortTypeName(const std::type_info &type) {
+    std::string name = DemangledTypeName(type);
+    auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+void Resources::RegisterErased(std::type_index type, std::string typeName, std::vector<std::string> extensions,
+                               std::function<Erased(const ResourceSource &)> loader) {
+    State &s = S();
+    s.loaders[type] = LoaderEntry{std::move(typeName), std::move(extensions), std::move(loader)};
+    // Assets of this type loaded by an earlier loader would now come out differently.
+    std::erase_if(s.cache, [&](const auto &entry) { return entry.first.first == type; });
+}
+
+std::filesystem::path Resources::FindFile(std::type_index type, std::string_view path) {
+    State &s = S();
+    auto it = s.loaders.find(type);
+    if (it == s.loaders.end() || !SafePath(path))
+        return {};
+    for (const auto &ext : it->second.extensions) {
+        std::filesystem::path file = s.root / (std::string(path) + ext);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec))
+            return file;
+    }
+    return {};
+}
+
+Resources::Erased Resources::LoadErased(std::type_index type, std::string_view path) {
+    State &s = S();
+    std::string key(path);
+    auto cached = s.cache.find({type, key});
+    if (cached != s.cache.end()) {
+        const CacheEntry &e = cached->second;
+        if (e.missing || e.value.asset || e.value.object)
+            return e.value;
+        // A cached template was destroyed (engine reset): load it again.
+        s.cache.erase(cached);
+    }
+    auto loader = s.loaders.find(type);
+    std::string typeName = loader != s.loaders.end() ? loader->second.typeName : std::string(type.name());
+    if (loader == s.loaders.end()) {
+        ReportOnce(key, "Resources.Load: no loader for " + typeName + " (\"" + key + "\")", LogLevel::Error);
+        return {};
+    }
+    if (!SafePath(path)) {
+        ReportOnce(key, "Resources.Load: refused path \"" + key + "\" (must stay inside the content folder)",
+                   LogLevel::Error);
+        s.cache[{type, key}] = CacheEntry{{}, true};
+        return {};
+    }
+    std::filesystem::path file = FindFile(type, path);
+    if (file.empty()) {
+        ReportOnce(key, "Resources.Load: no " + typeName + " at \"" + key + "\"", LogLevel::Warning);
+        s.cache[{type, key}] = CacheEntry{{}, true};
+        return {};
+    }
+    Erased value;
+    try {
+        value = loader->second.load(ResourceSource{key, file});
+    } catch (const std::exception &e) {
+        // Errors of scene-file loaders already begin with the file.
+        std::string what = e.what();
+        std::string line = what.rfind(file.string(), 0) == 0 ? what : file.string() + ": " + what;
+        ReportOnce(key, "Resources.Load: " + line, LogLevel::Error);
+        s.cache[{type, key}] = CacheEntry{{}, true};
+        return {};
+    }
+    if (value.asset)
+        s.pathOf[value.asset.get()] = key;
+    if (GameObject *go = value.object.As<GameObject>().Get())
+        s.pathOf[go] = key;
+    s.cache[{type, key}] = CacheEntry{value, false};
+    return value;
+}
+
+std::vector<std::string> Resources::ListPaths(std::type_index type, std::string_view folder) {
+    State &s = S();
+    std::vector<std::string> out;
+    auto loader = s.loaders.find(type);
+    if (loader == s.loaders.end())
+        return out;
+    std::string prefix(folder);
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.pop_back();
+    if (!prefix.empty() && !SafePath(prefix))
+        return out;
+    std::filesystem::path dir = prefix.empty() ? s.root : s.root / prefix;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return out;
+    std::set<std::string> found;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        std::string ext = it->path().extension().string();
+        const auto &exts = loader->second.extensions;
+        if (std::find(exts.begin(), exts.end(), ext) == exts.end())
+            continue;
+        std::string rel = std::filesystem::relative(it->path(), s.root, ec).generic_string();
+        found.insert(rel.substr(0, rel.size() - ext.size()));
+    }
+    return {found.begin(), found.end()};
+}
+
+std::string Resources::PathOf(const void *asset) {
+    State &s = S();
+    auto it = s.pathOf.find(asset);
+    return it == s.pathOf.end() ? std::string() : it->second;
+}
+
+const std::filesystem::path &Resources::Root() { return S().root; }
+
+void Resources::SetRoot(std::filesystem::path root) {
+    ClearCache();
+    S().root = std::move(root);
+}
+
+void Resources::ClearCache() {
+    State &s = S();
+    auto cache = std::move(s.cache);
+    s.cache.clear();
+    s.pathOf.clear();
+    s.reported.clear();
+    for (auto &[key, entry] : cache) {
+        if (Object *obj = entry.value.object.Get())
+            Object::DestroyImmediate(obj);
+    }
+}
+
+void Resources::UnloadUnused() {
+    State &s = S();
+    for (auto it = s.cache.begin(); it != s.cache.end();) {
+        const auto &asset = it->second.value.asset;
+        if (asset && asset.use_count() == 1) {
+            s.pathOf.erase(asset.get());
+            it = s.cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GameObject *Resources::LoadTemplateRoot(std::string_view path) { return Load<GameObject>(path).Get(); }
+
+} // namespace engine

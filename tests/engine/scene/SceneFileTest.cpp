@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "TestComponents.h"
+#include "engine/core/Debug.h"
+#include "engine/core/SceneManager.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneFile.h"
+
+using namespace engine;
+using namespace scenetest;
+
+namespace {
+
+class SceneFileTest : public testing::Test {
+  protected:
+    void SetUp() override { SetUpWorld(); }
+    void TearDown() override { TearDownWorld(); }
+};
+
+size_t IndexOf(const std::string &call) {
+    auto &calls = Calls();
+    return static_cast<size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
+}
+
+} // namespace
+
+TEST_F(SceneFileTest, BrokenFilesNameFileObjectAndFieldAndLeaveNothingBehind) {
+    struct Case {
+        const char *json;
+        const char *error;
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "components": [{"type": "Nope"}]})",
+         R"(t.json: object "A", component Nope: unknown component type "Nope")"},
+        {R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "sped": 1}]}]})",
+         R"(t.json: object "A/B", component Probe: unknown field "sped")"},
+        {R"({"name": "A", "components": [{"type": "Probe", "count": "many"}]})",
+         R"(t.json: object "A", component Probe, field "count": expected an integer, found a string)"},
+        {R"({"name": "A", "components": [{"type": "Probe", "count": 1.5}]})",
+         R"(t.json: object "A", component Probe, field "count": expected an integer, found a real number)"},
+        {R"({"name": "A", "components": [{"type": "Probe", "stats": {"weights": [1, "x"]}}]})",
+         R"(t.json: object "A", component Probe, field "stats.weights[1]": expected a number, found a string)"},
+        {R"({"name": "A", "components": [{"type": "Probe", "offset": [1, 2]}]})",
+         R"(t.json: object "A", component Probe, field "offset": expected an array of 3 numbers, found an array)"},
+        {R"({"name": "A", "components": [{"type": "Probe", "mood": "Sleepy"}]})",
+         R"(t.json: object "A", component Probe, field "mood": "Sleepy" is not a value of scenetest::Mood)"},
+        {R"({"name": "A", "components": [{"type": "Probe", "target": {"ref": 9}}]})",
+         R"(t.json: object "A", component Probe, field "target": no object or component with id 9 in this file)"},
+        {R"({"name": "A", "id": 1, "components": [{"type": "Probe", "buddy": {"ref": 1, "component": "Marker"}}]})",
+         R"(t.json: object "A", component Probe, field "buddy": object 1 has no Marker)"},
+        {R"({"name": "A", "id": 1, "children": [{"name": "B", "id": 1}]})",
+         R"(t.json: object "A/B": id 1 is used twice)"},
+        {R"({"name": "A", "layer": "Sky"})", R"(t.json: object "A": unknown layer "Sky")"},
+        {R"({"name": "A", "colour": 1})", R"(t.json: object "A": unknown member "colour")"},
+        {R"({"name": "A", "transform": {"position": [0, 0, 0], "size": 1}})",
+         R"(t.json: object "A", component Transform: unknown field "size")"},
+        {R"({"name": "A", "components": [{"type": "Marker", "enabled": false}]})",
+         R"(t.json: object "A", component Marker: only behaviours have "enabled")"},
+        {R"({"name": "A", "components": [{"type": "Probe", "tint": "red"}]})",
+         R"(t.json: object "A", component Probe, field "tint": expected a colour "#RRGGBB" or "#RRGGBBAA", found "red")"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.json);
+        int roots = SceneManager::GetActiveScene().rootCount();
+        try {
+            SceneFile::BuildTree(Json::parse(c.json), "t.json", nullptr);
+            ADD_FAILURE() << "loaded a broken file";
+        } catch (const SceneFileError &e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), roots);
+        EXPECT_TRUE(Calls().empty());
+    }
+}
+
+TEST_F(SceneFileTest, SceneLoadsByItsChineseNameWithEveryAwakeBeforeAnyStart) {
+    SceneManager::LoadScene("场景1H");
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "场景1H");
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 3);
+    Engine::StepFrame(0.02);
+
+    size_t lastAwake = 0;
+    size_t firstStart = Calls().size();
+    for (size_t i = 0; i < Calls().size(); ++i) {
+        const std::string &call = Calls()[i];
+        if (call.ends_with(" Awake"))
+            lastAwake = i;
+        if (call.ends_with(" Start"))
+            firstStart = std::min(firstStart, i);
+    }
+    EXPECT_LT(lastAwake, firstStart) << testing::PrintToString(Calls());
+    EXPECT_LT(IndexOf("manager Awake"), Calls().size());
+    EXPECT_LT(IndexOf("hero Start"), Calls().size());
+    EXPECT_EQ(IndexOf("sleeper Awake"), Calls().size()); // inactive: not yet
+
+    GameObject *manager = GameObject::Find("Manager");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetComponent<Probe>()->target.Get(), GameObject::Find("World/Hero"));
+    EXPECT_EQ(manager->GetComponent<Probe>()->seenInAwake, "Hero with probe");
+
+    // A template placed in the scene: its own tree, renamed, with a component added by the scene.
+    GameObject *panel = GameObject::Find("ScenePanel");
+    ASSERT_NE(panel, nullptr);
+    auto probes = panel->GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[0]->target.Get(), &panel->transform().GetChild(0).gameObject());
+    EXPECT_EQ(probes[1]->target.Get(), GameObject::Find("World/Hero"));
+    ASSERT_TRUE(probes[1]->prefab);
+    EXPECT_EQ(probes[1]->prefab->name(), "Hidden");
+}
+
+TEST_F(SceneFileTest, BrokenSceneLogsThePlaceAndBuildsNothing) {
+    LogCapture log;
+    SceneManager::LoadScene("Broken");
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(
+        log.ContainsPart(R"(Broken.json: object "Bad/Child", component Probe, field "count": expected an integer)"))
+        << testing::PrintToString(log.AllTexts());
+
+    log.Clear();
+    SceneManager::LoadScene("NoSuchScene");
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
+TEST_F(SceneFileTest, DumpReadsBackToTheSameTree) {
+    Ref<GameObject> panel = Resources::Load<GameObject>("Prefabs/UI/Panel");
+    ASSERT_TRUE(panel);
+    GameObject &copy = Instantiate(*panel);
+    copy.GetComponent<Probe>()->SetEnabled(false);
+    Json dump = SceneFile::Dump(copy);
+    GameObject &again = SceneFile::BuildTree(dump, "dump.json", nullptr);
+
+    EXPECT_EQ(again.name(), "Panel(Clone)");
+    auto *probe = again.GetComponent<Probe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_FALSE(probe->enabled());
+    EXPECT_EQ(probe->mood, Mood::Angry);
+    EXPECT_EQ(probe->stats.weights, (std::vector<float>{0.5f, 1.0f}));
+    EXPECT_EQ(probe->target.Get(), &again.transform().GetChild(0).gameObject());
+    EXPECT_EQ(probe->buddy.Get(), again.transform().GetChild(0).gameObject().GetComponent<FastProbe>());
+    ASSERT_TRUE(probe->text);
+    EXPECT_EQ(probe->text->text(), "hello"); // written back as its resource path
+    EXPECT_EQ(dump["components"][0]["text"], Json({{"res", "Texts/Hello"}}));
+    EXPECT_EQ(again.tag(), "Respawn");
+    EXPECT_EQ(Json(SceneFile::Dump(again)["components"]), dump["components"]);
+}

@@ -1,5 +1,8 @@
 #include "engine/tween/TransformTweens.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Object.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Transform.h"
@@ -59,7 +62,61 @@ std::shared_ptr<Tween> Rotate(Transform &t, const Vector3 &endEuler, float durat
         endEuler, duration);
 }
 
+// Offsets a vector property from its value at the start by punch x a decaying swing; ends back at the start.
+class PunchTween : public Tween {
+  public:
+    PunchTween(Ref<Transform> target, Vector3 (*get)(const Transform &), void (*set)(Transform &, const Vector3 &),
+               const Vector3 &punch, float duration, int vibrato, float elasticity)
+        : Tween(duration), target_(std::move(target)), get_(get), set_(set), punch_(punch),
+          vibrato_(std::max(1, vibrato)), elasticity_(std::clamp(elasticity, 0.0f, 1.0f)) {
+        ease_ = Ease::Linear;
+    }
+
+  protected:
+    void Startup() override {
+        if (Transform *t = target_.Get())
+            start_ = get_(*t);
+    }
+    void Apply(float loopTime, int, bool) override {
+        Transform *t = target_.Get();
+        if (!t)
+            return;
+        float p = EasedProgress(loopTime);
+        float swing = p >= 1 ? 0.0f : std::sin(p * 3.14159265f * static_cast<float>(vibrato_ + 1));
+        if (swing < 0)
+            swing *= elasticity_;
+        set_(*t, start_ + punch_ * (swing * (1 - p)));
+    }
+
+  private:
+    Ref<Transform> target_;
+    Vector3 (*get_)(const Transform &);
+    void (*set_)(Transform &, const Vector3 &);
+    Vector3 punch_;
+    Vector3 start_{0.0f};
+    int vibrato_;
+    float elasticity_;
+};
+
+std::shared_ptr<Tween> Punch(Transform &t, Vector3 (*get)(const Transform &), void (*set)(Transform &, const Vector3 &),
+                             const Vector3 &punch, float duration, int vibrato, float elasticity) {
+    Ref<Transform> ref(t);
+    auto tween = std::make_shared<PunchTween>(ref, get, set, punch, duration, vibrato, elasticity);
+    tween->SetTarget(&t).SetLink([ref] { return static_cast<bool>(ref); });
+    TweenManager::Add(tween);
+    return tween;
+}
+
 } // namespace
+
+std::shared_ptr<Tween> DOPunchScale(Transform &t, const Vector3 &punch, float duration, int vibrato, float elasticity) {
+    return Punch(t, Scale, SetScale, punch, duration, vibrato, elasticity);
+}
+
+std::shared_ptr<Tween> DOPunchPosition(Transform &t, const Vector3 &punch, float duration, int vibrato,
+                                       float elasticity) {
+    return Punch(t, LocalPos, SetLocalPos, punch, duration, vibrato, elasticity);
+}
 
 std::shared_ptr<Tweener<Vector3>> DOMove(Transform &t, const Vector3 &end, float duration) {
     return Bind<Vector3>(t, WorldPos, SetWorldPos, end, duration);

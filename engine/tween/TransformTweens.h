@@ -49,6 +49,14 @@ std::shared_ptr<Tweener<float>> DOScaleX(Transform &t, float end, float duration
 std::shared_ptr<Tweener<float>> DOScaleY(Transform &t, float end, float duration);
 std::shared_ptr<Tweener<float>> DOScaleZ(Transform &t, float end, float duration);
 
+/// Shakes the local scale by `punch` and back to where it started: `vibrato` swings that die away over the
+/// duration; `elasticity` 0 to 1 is how far the swings go past the start on the other side.
+std::shared_ptr<Tween> DOPunchScale(Transform &t, const Vector3 &punch, float duration, int vibrato = 10,
+                                    float elasticity = 1);
+/// The same for the local position.
+std::shared_ptr<Tween> DOPunchPosition(Transform &t, const Vector3 &punch, float duration, int vibrato = 10,
+                                       float elasticity = 1);
+
 /// Kills every tween of this transform; returns how many.
 int DOKill(Transform &t, bool complete = false);
 

@@ -197,7 +197,8 @@ void Tween::GotoPosition(double position, bool forceEnd) {
     if (done && !complete_) {
         complete_ = true;
         Fire(onComplete_);
-        if (autoKill_ && !inSequence_)
+        // A completion callback may restart the tween: it then lives on.
+        if (autoKill_ && !inSequence_ && complete_)
             Kill(false);
     } else if (!done) {
         complete_ = false;

@@ -128,3 +128,39 @@ TEST_F(TransformTweensTest, ToastSequenceRestartsFromItsCapturedStart) {
     EXPECT_FLOAT_EQ(toast.transform().localScale().x, 0);
     EXPECT_TRUE(seq->IsActive());
 }
+
+TEST_F(TransformTweensTest, PunchSwingsAndSettlesBackAtTheStart) {
+    auto &text = GameObject::Create("text_Money");
+    text.transform().SetLocalScale(Vector3(2));
+    DOPunchScale(text.transform(), Vector3(0.6f), 0.2f, 1, 1);
+    Engine::StepFrames(2, 0.02); // 0.04 s: the first swing pushes outwards
+    EXPECT_GT(text.transform().localScale().x, 2.1f);
+    Engine::StepFrames(10, 0.02);
+    ExpectVec(text.transform().localScale(), Vector3(2));
+    EXPECT_EQ(TweenManager::ActiveCount(), 0);
+}
+
+TEST_F(TransformTweensTest, DriftRestartedFromItsCompletionRepeatsAndSinkIsRelative) {
+    auto &camera = GameObject::Create("SceneCamera");
+    std::shared_ptr<Tween> drift = DOMoveZ(camera.transform(), 15, 1)->SetEase(Ease::Linear).shared_from_this();
+    std::weak_ptr<Tween> weak = drift;
+    int laps = 0;
+    drift->OnComplete([weak, &laps] {
+        ++laps;
+        if (auto d = weak.lock())
+            d->Restart();
+    });
+    Engine::StepFrames(125, 0.02); // 2.5 s: two laps and half of a third
+    EXPECT_EQ(laps, 2);
+    EXPECT_TRUE(drift->IsActive());
+    // Each lap ends on the frame that reaches it and the next starts afresh: about half way through the third.
+    EXPECT_GT(camera.transform().position().z, 6.5f);
+    EXPECT_LT(camera.transform().position().z, 7.6f);
+    EXPECT_EQ(DOKill(camera.transform()), 1);
+
+    auto &deer = GameObject::Create("Deer");
+    deer.transform().SetPosition({0, 1, 0});
+    DOMoveY(deer.transform(), -3, 4)->SetEase(Ease::Linear).SetRelative();
+    Engine::StepFrames(200, 0.02);
+    EXPECT_NEAR(deer.transform().position().y, -2, 1e-4f);
+}

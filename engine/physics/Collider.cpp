@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Collider::~Collider() { Physics::Unregister(*this); }
+Collider::~Collider() { Physics::Unregister(*this, false); }
 
 void Collider::SetIsTrigger(bool isTrigger) {
     isTrigger_ = isTrigger;

@@ -50,6 +50,8 @@ private:
     Vector3 scale_{1.0f};  // the scale baked into the body's shape
     Vector3 syncedPosition_{0.0f};  // the pose last exchanged with the body
     Quaternion syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    uint64_t syncedChange_ = 0;  // the transform's change count at that exchange
+    int syncedLayer_ = 0;        // the object's layer at that exchange
 };
 
 }  // namespace engine

@@ -25,11 +25,14 @@ struct State {
     int physicsHook = 0;
     int triggersHook = 0;
     bool queriesHitTriggers = true;
+    uint64_t epoch = 1;        // grows when colliders or rigid bodies come, go or change their settings
+    uint64_t syncedEpoch = 0;  // the epoch SyncTransforms last saw
 };
 
+// Never destroyed: colliders owned by other statics may still unregister while the program exits.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 QueryTriggers TriggersOf(std::optional<QueryTriggers> t) {
@@ -157,19 +160,31 @@ void Physics::Register(Collider& c) {
     c.scale_ = d.shape.scale;
     c.syncedPosition_ = d.position;
     c.syncedRotation_ = d.rotation;
+    c.syncedChange_ = t.changeCount();
+    c.syncedLayer_ = d.layer;
     S().colliders[c.body_] = &c;
+    Touch();
     UpdateHooks();
 }
 
-void Physics::Unregister(Collider& c) {
+void Physics::Unregister(Collider& c, bool updateHooks) {
     if (c.body_ == 0) return;
     State& s = S();
     s.colliders.erase(c.body_);
+    Touch();
+    for (Rigidbody* rb : s.rigidbodies) {
+        if (rb->primary_ != &c) continue;
+        // The rigid body flies on without this collider (a fish that lost its body collider still falls).
+        const BodyDesc* d = s.world ? s.world->Desc(c.body_) : nullptr;
+        if (d && d->type == BodyType::Dynamic) {
+            rb->velocity_ = s.world->GetVelocity(c.body_);
+            rb->angularVelocity_ = s.world->GetAngularVelocity(c.body_);
+        }
+        rb->primary_ = nullptr;
+    }
     if (s.world) s.world->RemoveBody(c.body_);
     c.body_ = 0;
-    for (Rigidbody* rb : s.rigidbodies)
-        if (rb->primary_ == &c) rb->primary_ = nullptr;
-    UpdateHooks();
+    if (updateHooks) UpdateHooks();
 }
 
 void Physics::Refresh(Collider& c) {
@@ -184,14 +199,16 @@ void Physics::Refresh(Collider& c) {
 void Physics::Register(Rigidbody& rb) {
     auto& v = S().rigidbodies;
     if (std::find(v.begin(), v.end(), &rb) == v.end()) v.push_back(&rb);
+    Touch();
     UpdateHooks();
 }
 
-void Physics::Unregister(Rigidbody& rb) {
+void Physics::Unregister(Rigidbody& rb, bool updateHooks) {
     auto& v = S().rigidbodies;
     v.erase(std::remove(v.begin(), v.end(), &rb), v.end());
     rb.primary_ = nullptr;
-    UpdateHooks();
+    Touch();
+    if (updateHooks) UpdateHooks();
 }
 
 void Physics::UpdateHooks() {
@@ -216,8 +233,10 @@ void Physics::SyncCollider(PhysicsWorld& w, Collider& c, Rigidbody* primaryOf) {
     BodyType type = WantedType(c);
     // Only the primary collider is simulated; the rest ride along with their transforms.
     if (type == BodyType::Dynamic && primaryOf != rb) type = BodyType::Kinematic;
-    bool becameDynamic = type == BodyType::Dynamic && desc->type != BodyType::Dynamic;
+    bool wasDynamic = desc->type == BodyType::Dynamic;
     if (desc->type != type) w.SetBodyType(id, type);
+    type = desc->type;  // a mesh refuses to simulate and stays kinematic
+    bool becameDynamic = type == BodyType::Dynamic && !wasDynamic;
     if (type == BodyType::Dynamic) {
         if (desc->mass != rb->mass()) w.SetMass(id, rb->mass());
         if (desc->useGravity != rb->useGravity()) w.SetUseGravity(id, rb->useGravity());
@@ -227,7 +246,10 @@ void Physics::SyncCollider(PhysicsWorld& w, Collider& c, Rigidbody* primaryOf) {
     }
     int layer = c.gameObject().layer();
     if (desc->layer != layer) w.SetLayer(id, layer);
+    c.syncedLayer_ = layer;
     Transform& t = c.transform();
+    if (!becameDynamic && t.changeCount() == c.syncedChange_) return;
+    c.syncedChange_ = t.changeCount();
     Vector3 scale = t.lossyScale();
     if (scale != desc->shape.scale) {
         ShapeDesc shape = c.Shape();
@@ -242,29 +264,45 @@ void Physics::SyncCollider(PhysicsWorld& w, Collider& c, Rigidbody* primaryOf) {
         c.syncedPosition_ = pos;
         c.syncedRotation_ = rot;
     }
+    if (becameDynamic) {
+        // Motion given before the body existed (AddForce right after AddComponent) carries over.
+        w.SetVelocity(id, rb->velocity_);
+        w.SetAngularVelocity(id, rb->angularVelocity_);
+        rb->velocity_ = rb->angularVelocity_ = Vector3(0.0f);
+    }
 }
 
 void Physics::SyncTransforms() {
     State& s = S();
     if (s.colliders.empty()) return;
     PhysicsWorld& w = World();
-    for (Rigidbody* rb : s.rigidbodies) {
-        rb->primary_ = nullptr;
-        if (!rb->isActiveAndEnabled()) continue;
-        for (Collider* c : rb->GetComponents<Collider>())
-            if (c->bodyId() != 0 && c->attachedRigidbody() == rb) {
-                rb->primary_ = c;
-                break;
-            }
+    bool structural = s.epoch != s.syncedEpoch;
+    if (structural) {
+        for (Rigidbody* rb : s.rigidbodies) {
+            rb->primary_ = nullptr;
+            if (!rb->isActiveAndEnabled()) continue;
+            for (Collider* c : rb->GetComponents<Collider>())
+                if (c->bodyId() != 0 && c->attachedRigidbody() == rb) {
+                    rb->primary_ = c;
+                    break;
+                }
+        }
     }
+    s.syncedEpoch = s.epoch;
     std::vector<Collider*> all;
     all.reserve(s.colliders.size());
     for (auto& [id, c] : s.colliders) all.push_back(c);
     for (Collider* c : all) {
+        // Unmoved colliders of an unchanged set-up need nothing (a reparent moves the change count too).
+        if (!structural && c->transform().changeCount() == c->syncedChange_ &&
+            c->gameObject().layer() == c->syncedLayer_)
+            continue;
         Rigidbody* rb = c->attachedRigidbody();
         SyncCollider(w, *c, rb && rb->primary_ == c ? rb : nullptr);
     }
 }
+
+void Physics::Touch() { ++S().epoch; }
 
 void Physics::StepWorld(float dt) {
     State& s = S();
@@ -282,6 +320,7 @@ void Physics::StepWorld(float dt) {
             t.SetPositionAndRotation(w.GetPosition(c->bodyId()), w.GetRotation(c->bodyId()));
             c->syncedPosition_ = t.position();
             c->syncedRotation_ = t.rotation();
+            c->syncedChange_ = t.changeCount();
         } else {
             Integrate(*rb, dt, w.GetGravity());
         }
@@ -322,6 +361,15 @@ void Physics::DispatchEvents() {
             break;
         }
     }
+}
+
+void Physics::ResetSettings() {
+    State& s = S();
+    s.queriesHitTriggers = true;
+    PhysicsWorld& w = World();
+    w.SetGravity(kDefaultGravity);
+    for (int a = 0; a < kLayerCount; ++a)
+        for (int b = a; b < kLayerCount; ++b) w.IgnoreLayerCollision(a, b, false);
 }
 
 void Physics::Simulate(float dt) {

@@ -67,6 +67,8 @@ public:
     static void Simulate(float dt);
     /// The world under the components (created on first use).
     static PhysicsWorld& World();
+    /// Restores gravity, the layer matrix and queriesHitTriggers to their defaults (tests call it in SetUp).
+    static void ResetSettings();
     /// The collider behind a body, or nullptr.
     static Collider* ColliderOf(BodyId body);
 
@@ -74,12 +76,15 @@ private:
     friend class Collider;
     friend class Rigidbody;
     static void Register(Collider& collider);
-    static void Unregister(Collider& collider);
+    /// Takes a collider out of the world; a destructor passes false, as the frame loop may be gone at exit.
+    static void Unregister(Collider& collider, bool updateHooks = true);
     static void Refresh(Collider& collider);
     static void Register(Rigidbody& body);
-    static void Unregister(Rigidbody& body);
+    static void Unregister(Rigidbody& body, bool updateHooks = true);
     static void SyncCollider(PhysicsWorld& world, Collider& collider, Rigidbody* primaryOf);
     static void StepWorld(float dt);
+    /// Marks the set-up changed, so the next sync looks at every collider again.
+    static void Touch();
     static void DispatchEvents();
     static void UpdateHooks();
 };

@@ -52,6 +52,9 @@ constexpr int kLayerCount = 32;
 /// Length of a ray "without end".
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+/// Gravity of a new world.
+constexpr glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+
 /// Triangles of a static mesh collider, in the body's local space.
 struct TriangleMesh {
     /// Vertex positions.

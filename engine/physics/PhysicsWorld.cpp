@@ -74,6 +74,9 @@ struct PhysicsWorld::Impl {
             auto* b1 = static_cast<Body*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
             if (!b0 || !b1) return true;
             if (b0->desc.type == BodyType::Static && b1->desc.type == BodyType::Static) return false;
+            // Solid pairs without a simulated side neither push nor report anything: skip their narrow phase.
+            bool simulated = b0->desc.type == BodyType::Dynamic || b1->desc.type == BodyType::Dynamic;
+            if (!simulated && !b0->desc.isTrigger && !b1->desc.isTrigger) return false;
             return !impl->Ignored(b0->desc.layer, b1->desc.layer);
         }
     };
@@ -93,7 +96,7 @@ struct PhysicsWorld::Impl {
     Impl() {
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setGravity(ToBt(kDefaultGravity));
     }
 
     ~Impl() {
@@ -526,8 +529,8 @@ void PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape) {
 
 void PhysicsWorld::SetBodyType(BodyId id, BodyType type) {
     Body* b = impl_->Find(id);
+    if (b && type == BodyType::Dynamic && b->desc.shape.type == ShapeType::Mesh) type = BodyType::Kinematic;
     if (!b || b->desc.type == type) return;
-    if (type == BodyType::Dynamic && b->desc.shape.type == ShapeType::Mesh) type = BodyType::Kinematic;
     b->desc.type = type;
     impl_->Reinsert(*b);
 }

@@ -18,14 +18,32 @@ BodyId SimulatedBody(Collider* primary) {
 
 }  // namespace
 
-Rigidbody::~Rigidbody() { Physics::Unregister(*this); }
+Rigidbody::~Rigidbody() { Physics::Unregister(*this, false); }
 
-void Rigidbody::SetMass(float mass) { mass_ = mass > 0.0f ? mass : 1e-7f; }
-void Rigidbody::SetDrag(float drag) { drag_ = drag; }
-void Rigidbody::SetAngularDrag(float angularDrag) { angularDrag_ = angularDrag; }
-void Rigidbody::SetUseGravity(bool useGravity) { useGravity_ = useGravity; }
-void Rigidbody::SetIsKinematic(bool isKinematic) { isKinematic_ = isKinematic; }
-void Rigidbody::SetConstraints(uint32_t constraints) { constraints_ = constraints; }
+void Rigidbody::SetMass(float mass) {
+    mass_ = mass > 0.0f ? mass : 1e-7f;
+    Physics::Touch();
+}
+void Rigidbody::SetDrag(float drag) {
+    drag_ = drag;
+    Physics::Touch();
+}
+void Rigidbody::SetAngularDrag(float angularDrag) {
+    angularDrag_ = angularDrag;
+    Physics::Touch();
+}
+void Rigidbody::SetUseGravity(bool useGravity) {
+    useGravity_ = useGravity;
+    Physics::Touch();
+}
+void Rigidbody::SetIsKinematic(bool isKinematic) {
+    isKinematic_ = isKinematic;
+    Physics::Touch();
+}
+void Rigidbody::SetConstraints(uint32_t constraints) {
+    constraints_ = constraints;
+    Physics::Touch();
+}
 
 Vector3 Rigidbody::velocity() const {
     BodyId id = SimulatedBody(primary_);
@@ -87,5 +105,6 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) { transform().SetRotati
 
 void Rigidbody::OnEnable() { Physics::Register(*this); }
 void Rigidbody::OnDisable() { Physics::Unregister(*this); }
+void Rigidbody::OnDestroy() { Physics::Unregister(*this); }
 
 }  // namespace engine

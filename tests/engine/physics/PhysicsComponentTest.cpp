@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         Engine::Reset();
         ContactLog::Lines().clear();
-        Physics::SetQueriesHitTriggers(true);
+        Physics::ResetSettings();
     }
     void TearDown() override { Engine::Reset(); }
 
@@ -199,6 +199,24 @@ TEST_F(PhysicsComponents, RigidbodyWithoutColliderFallsAndColliderBoundsFollowTh
     Vector3 near = box.ClosestPointOnBounds({0, 5, 0});
     EXPECT_NEAR(near.x, 10.0f, 1e-4f);
     EXPECT_NEAR(near.y, 2.0f, 1e-4f);
+}
+
+TEST_F(PhysicsComponents, RigidbodyAddedLateKeepsItsPushAndOutlivesItsCollider) {
+    auto& fish = GameObject::Create("fish");
+    fish.transform().SetPosition({0, 100, 0});
+    auto& capsule = fish.AddComponent<CapsuleCollider>();
+    auto& rb = fish.AddComponent<Rigidbody>();
+    rb.SetUseGravity(false);
+    rb.AddForce({0, -150, 0});  // before any step has made the collider a simulated body
+    Engine::StepFrame(kFrame);
+    EXPECT_NEAR(rb.velocity().y, -3.0f, 1e-3f);
+
+    Object::Destroy(&capsule);
+    Engine::StepFrame(kFrame);
+    float y = fish.transform().position().y;
+    for (int i = 0; i < 10; ++i) Engine::StepFrame(kFrame);
+    EXPECT_NEAR(fish.transform().position().y, y - 10 * 3.0f * float(kFrame), 1e-3f) << "flies on without it";
+    EXPECT_NEAR(rb.velocity().y, -3.0f, 1e-3f);
 }
 
 }  // namespace

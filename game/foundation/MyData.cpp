@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextAsset.h"
 #include "game/foundation/ReadCSV.h"
 #include "game/foundation/TableText.h"
 #include "game/foundation/WeaponType.h"
@@ -139,6 +141,16 @@ std::vector<MyWeaponData> ParseWeapons(std::string_view text) {
 }
 
 }  // namespace
+
+void MyData::InitMyData() {
+    if (loaded_) return;
+    auto text = [](std::string_view path) {
+        auto asset = engine::Resources::Load<engine::TextAsset>(path);
+        if (!asset) throw TableError(fmt::format("{} is missing", path));
+        return asset->text();
+    };
+    LoadFromTexts(text(kEnemyTable), text(kSceneTable), text(kWeaponTable));
+}
 
 void MyData::LoadFromTexts(std::string_view enemyText, std::string_view sceneText, std::string_view weaponText) {
     auto enemies = ParseEnemies(enemyText);

@@ -1,0 +1,101 @@
+// The stage controller: game state, level, score and bullets of the current stage, the targets' named messages,
+// the pending reward code and the idle income.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "game/foundation/DateTime.h"
+#include "game/foundation/MonoSingleton.h"
+#include "game/foundation/Signal.h"
+#include "game/stage/GameState.h"
+
+namespace game {
+
+/// The one stage controller, placed under the persistent root of the first scene.
+class GameManager : public MonoSingleton<GameManager> {
+public:
+    /// Seconds of game time per idle-income step, and coins added per step.
+    static constexpr float kIdleIncomeStep = 60.f;
+    static constexpr int kIdleIncomeCoins = 60;
+    static constexpr int kIdleIncomeStart = 200;
+    /// Delay before the danger warning shows, and how long it stays.
+    static constexpr float kDangerDelay = 0.7f;
+    static constexpr float kDangerShown = 2.5f;
+
+    /// Raised with the property name ("NowScore", "BulletNumber") when it changes.
+    Signal<const std::string&> PropertyChanged;
+
+    bool CantMoveScreen = false;
+    engine::Ref<engine::GameObject> gunObj;
+    engine::Ref<engine::GameObject> gunClone;
+    engine::Ref<engine::GameObject> bulletShotPoint;
+    engine::Ref<engine::Transform> flyAnimalAREA;
+    engine::Ref<engine::Transform> duckSpwanCenterPos;
+    int hitBoxAddBulletNum = 5;
+    bool isceshi_ = false;
+    GameState gameState = GameState::Menu;
+    int WhitchAd = 0;
+    DateTime ClickPlayTime;
+    int OnlineRevenue = kIdleIncomeStart;
+    bool isPause = false;
+    std::vector<engine::Ref<engine::GameObject>> all3DVoiceEffect;
+    /// Invoked when the death tilt ends.
+    Signal<> GameFailure;
+    int nowStar = 0;
+    int airDropWeaponIndex = 2;
+    std::vector<int> AllLookedADLevel;
+    float time = 0;
+    engine::Vector3 point{0.f};
+    int attackinganimal = 0;
+    bool canShowDanger = false;
+    bool hasattacking = false;
+
+    /// The test flag: panels grant rewards at once instead of asking for adverts.
+    bool isceshi() const { return isceshi_; }
+    bool InfinitiAmmo() const { return infinitiAmmo_; }
+    void InfinitiAmmo(bool v) { infinitiAmmo_ = v; }
+    int NowLevel() const { return nowLevel_; }
+    void SetNowLevel(int level) { nowLevel_ = level; }
+    bool GetTrophy() const { return getTrophy_; }
+    void SetGetTrophy(bool v) { getTrophy_ = v; }
+    int NowScore() const { return nowScore_; }
+    void NowScore(int v);
+    int BulletNumber() const { return bulletNumber_; }
+    void BulletNumber(int v);
+    int AirDropWeaponIndex() const { return airDropWeaponIndex; }
+
+    /// Records the reward code of a rewarded-advert request and asks the service facade for the advert.
+    void ShowRewardAD(int ADindex);
+    /// Handles a target's named message ("changestate", "runtoattack", "cancelruntoattack", "attack"); any error
+    /// raised while handling it is logged and the message dropped.
+    void SendMyMessage(const std::string& message, engine::Object* obj = nullptr,
+                       std::optional<float> secendobj = std::nullopt);
+    /// Waits `seconds` of game time, then runs `action`.
+    engine::Routine WaitToDo(float seconds, std::function<void()> action);
+    /// Stores the player point (the start point calls this).
+    void ResetPoint(engine::Vector3 p, std::function<void()> onComplete = {});
+    /// Sets the time scale to 0.001.
+    void Pause();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Routine ClosePicIE();
+    void HandleMessage(const std::string& message, engine::Object* obj, std::optional<float> secendobj);
+
+    bool infinitiAmmo_ = false;
+    int nowLevel_ = 0;
+    bool getTrophy_ = false;
+    int bulletNumber_ = 0;
+    int nowScore_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/foundation/MyData.h"
+#include "game/stage/GameManager.h"
+
+using engine::Engine;
+using game::GameManager;
+
+namespace {
+
+constexpr double kStep = 0.02;
+
+class GameManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Reset(); }
+    void TearDown() override { Engine::Reset(); }
+    GameManager& Make() {
+        auto& gm = engine::GameObject::Create("GameManager").AddComponent<GameManager>();
+        Engine::StepFrame(kStep);
+        return gm;
+    }
+};
+
+TEST_F(GameManagerTest, CreationLoadsTheTables) {
+    Make();
+    EXPECT_TRUE(game::MyData::IsLoaded());
+    EXPECT_GE(game::MyData::SceneDataMaxID(), 30);
+}
+
+TEST_F(GameManagerTest, ScoreAndBulletsNotifyOnlyOnChange) {
+    GameManager& gm = Make();
+    std::vector<std::string> names;
+    gm.PropertyChanged.Add([&](const std::string& n) { names.push_back(n); });
+    gm.NowScore(0);
+    gm.NowScore(40);
+    gm.NowScore(40);
+    gm.BulletNumber(8);
+    gm.BulletNumber(8);
+    gm.BulletNumber(7);
+    EXPECT_EQ(names, (std::vector<std::string>{"NowScore", "BulletNumber", "BulletNumber"}));
+}
+
+TEST_F(GameManagerTest, IdleIncomeGrowsEverySixtySecondsOfGameTime) {
+    GameManager& gm = Make();
+    for (int i = 0; i < static_cast<int>(125 / kStep); ++i) Engine::StepFrame(kStep);
+    EXPECT_EQ(gm.OnlineRevenue, 320);
+}
+
+TEST_F(GameManagerTest, ChargeCountersAndTheDangerWarningShowAtMostOnce) {
+    GameManager& gm = Make();
+    gm.canShowDanger = true;
+    gm.SendMyMessage("runtoattack");
+    gm.SendMyMessage("runtoattack");
+    EXPECT_EQ(gm.attackinganimal, 2);
+    Engine::StepFrames(50, kStep);  // 1 s: past the 0.7 s delay
+    EXPECT_FALSE(gm.canShowDanger) << "the warning was shown";
+    gm.SendMyMessage("cancelruntoattack");
+    gm.SendMyMessage("cancelruntoattack");
+    EXPECT_EQ(gm.attackinganimal, 0);
+
+    // A charge that ends within 0.7 s shows nothing.
+    gm.canShowDanger = true;
+    gm.SendMyMessage("runtoattack");
+    Engine::StepFrames(10, kStep);
+    gm.SendMyMessage("cancelruntoattack");
+    Engine::StepFrames(50, kStep);
+    EXPECT_TRUE(gm.canShowDanger);
+}
+
+TEST_F(GameManagerTest, AttackIsHandledOncePerStageAndErrorsAreLogged) {
+    GameManager& gm = Make();
+    auto& boar = engine::GameObject::Create("Boar");
+    gm.SendMyMessage("attack", &boar.transform(), 0.5f);
+    EXPECT_TRUE(gm.hasattacking);
+    EXPECT_TRUE(gm.CantMoveScreen);
+    gm.CantMoveScreen = false;
+    gm.SendMyMessage("attack", &boar.transform(), 0.5f);
+    EXPECT_FALSE(gm.CantMoveScreen) << "a second attack does nothing";
+
+    engine::LogCapture log;
+    gm.hasattacking = false;
+    gm.SendMyMessage("attack");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << "the guard logs and drops the message";
+    EXPECT_FALSE(gm.hasattacking);
+}
+
+TEST_F(GameManagerTest, RewardCodeStaysUntilTheNextRequest) {
+    GameManager& gm = Make();
+    gm.ShowRewardAD(5);
+    Engine::StepFrames(5, kStep);
+    EXPECT_EQ(gm.WhitchAd, 5);
+}
+
+}  // namespace

@@ -65,6 +65,15 @@ void BM_CanvasLayout(benchmark::State &state) {
 }
 BENCHMARK(BM_CanvasLayout);
 
+void BM_CanvasSteadyFrame(benchmark::State &state) {
+    // Nothing moved: the canvas still sizes itself and runs its layout pass, as it does every frame.
+    Canvas &canvas = BuildCanvas();
+    for (auto _ : state)
+        canvas.Refresh();
+    Engine::Reset();
+}
+BENCHMARK(BM_CanvasSteadyFrame);
+
 void BM_CanvasHitTest(benchmark::State &state) {
     BuildCanvas();
     int i = 0;

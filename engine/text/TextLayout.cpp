@@ -150,7 +150,8 @@ TextBlock TextLayout::LayoutAtSize(const AnalysedText &text, const TextSettings 
 TextBlock TextLayout::Layout(std::string_view utf8, const TextSettings &settings, float width, float height) {
     const ShapeOptions options{settings.fontSize, settings.language, settings.direction};
     AnalysedText text = shaper_.Analyse(utf8, options);
-    float size = settings.fontSize;
+    // A negative size from a broken field lays out like an empty one.
+    float size = std::max(settings.fontSize, 0.0f);
     if (settings.bestFit) {
         int low = static_cast<int>(std::ceil(std::min(settings.minSize, settings.maxSize)));
         int high = static_cast<int>(std::floor(std::max(settings.minSize, settings.maxSize)));

@@ -10,42 +10,59 @@
 namespace engine {
 namespace {
 
-void CollectActive(RectTransform &rect, std::vector<RectTransform *> &out) {
+// The live layout parts of one element.
+struct LayoutNode {
+    std::vector<LayoutGroup *> groups;
+    std::vector<ContentSizeFitter *> fitters;
+};
+
+// Elements with layout parts, parents before their children.
+void Collect(RectTransform &rect, std::vector<LayoutNode> &out) {
     if (!rect.gameObject().activeInHierarchy())
         return;
-    out.push_back(&rect);
+    LayoutNode node;
+    for (Component *component : rect.gameObject().GetAllComponents()) {
+        auto *behaviour = dynamic_cast<Behaviour *>(component);
+        if (!behaviour || !behaviour->isActiveAndEnabled())
+            continue;
+        if (auto *group = dynamic_cast<LayoutGroup *>(behaviour))
+            node.groups.push_back(group);
+        else if (auto *fitter = dynamic_cast<ContentSizeFitter *>(behaviour))
+            node.fitters.push_back(fitter);
+    }
+    if (!node.groups.empty() || !node.fitters.empty())
+        out.push_back(std::move(node));
     for (Transform *child : rect.children()) {
         if (auto *childRect = dynamic_cast<RectTransform *>(child))
-            CollectActive(*childRect, out);
-    }
-}
-
-template <class T, class Call> void ForEachLive(RectTransform &rect, Call call) {
-    for (T *component : rect.GetComponents<T>()) {
-        if (component->isActiveAndEnabled())
-            call(*component);
+            Collect(*childRect, out);
     }
 }
 
 } // namespace
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform &root) {
-    // Parents come before their children in `tree`, so walking it backwards visits children first.
-    std::vector<RectTransform *> tree;
-    CollectActive(root, tree);
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-        ForEachLive<LayoutGroup>(**it, [](LayoutGroup &g) { g.CalculateLayoutInputHorizontal(); });
+    // Walking the list backwards visits children before their parents.
+    std::vector<LayoutNode> nodes;
+    Collect(root, nodes);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        for (LayoutGroup *group : it->groups)
+            group->CalculateLayoutInputHorizontal();
     }
-    for (RectTransform *rect : tree) {
-        ForEachLive<ContentSizeFitter>(*rect, [](ContentSizeFitter &f) { f.SetLayoutHorizontal(); });
-        ForEachLive<LayoutGroup>(*rect, [](LayoutGroup &g) { g.SetLayoutHorizontal(); });
+    for (LayoutNode &node : nodes) {
+        for (ContentSizeFitter *fitter : node.fitters)
+            fitter->SetLayoutHorizontal();
+        for (LayoutGroup *group : node.groups)
+            group->SetLayoutHorizontal();
     }
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-        ForEachLive<LayoutGroup>(**it, [](LayoutGroup &g) { g.CalculateLayoutInputVertical(); });
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        for (LayoutGroup *group : it->groups)
+            group->CalculateLayoutInputVertical();
     }
-    for (RectTransform *rect : tree) {
-        ForEachLive<ContentSizeFitter>(*rect, [](ContentSizeFitter &f) { f.SetLayoutVertical(); });
-        ForEachLive<LayoutGroup>(*rect, [](LayoutGroup &g) { g.SetLayoutVertical(); });
+    for (LayoutNode &node : nodes) {
+        for (ContentSizeFitter *fitter : node.fitters)
+            fitter->SetLayoutVertical();
+        for (LayoutGroup *group : node.groups)
+            group->SetLayoutVertical();
     }
 }
 

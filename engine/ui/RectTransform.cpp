@@ -55,6 +55,8 @@ void RectTransform::RectChanged() {
 void RectTransform::OnChildrenChanged() { RectChanged(); }
 
 void RectTransform::SetAnchorMin(const Vector2 &anchor) {
+    if (anchor == anchorMin_)
+        return;
     Sync();
     anchorMin_ = anchor;
     Apply();
@@ -62,6 +64,8 @@ void RectTransform::SetAnchorMin(const Vector2 &anchor) {
 }
 
 void RectTransform::SetAnchorMax(const Vector2 &anchor) {
+    if (anchor == anchorMax_)
+        return;
     Sync();
     anchorMax_ = anchor;
     Apply();
@@ -69,6 +73,8 @@ void RectTransform::SetAnchorMax(const Vector2 &anchor) {
 }
 
 void RectTransform::SetPivot(const Vector2 &pivot) {
+    if (pivot == pivot_)
+        return;
     Sync();
     pivot_ = pivot;
     Apply();
@@ -97,6 +103,8 @@ void RectTransform::SetAnchoredPosition3D(const Vector3 &position) {
 }
 
 void RectTransform::SetSizeDelta(const Vector2 &size) {
+    if (size == sizeDelta_)
+        return;
     Sync();
     sizeDelta_ = size;
     RectChanged();
@@ -133,9 +141,15 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     Sync();
     const int axis = edge == Edge::Top || edge == Edge::Bottom ? 1 : 0;
     const bool farEdge = edge == Edge::Top || edge == Edge::Right;
-    anchorMin_[axis] = anchorMax_[axis] = farEdge ? 1.0f : 0.0f;
+    const float anchor = farEdge ? 1.0f : 0.0f;
+    const float anchored = farEdge ? -inset - size * (1.0f - pivot_[axis]) : inset + size * pivot_[axis];
+    // Layout groups place every child each frame; an unchanged place must not re-lay the subtree.
+    if (anchorMin_[axis] == anchor && anchorMax_[axis] == anchor && sizeDelta_[axis] == size &&
+        anchored_[axis] == anchored)
+        return;
+    anchorMin_[axis] = anchorMax_[axis] = anchor;
     sizeDelta_[axis] = size;
-    anchored_[axis] = farEdge ? -inset - size * (1.0f - pivot_[axis]) : inset + size * pivot_[axis];
+    anchored_[axis] = anchored;
     Apply();
     RectChanged();
 }

@@ -81,12 +81,13 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // Declared first so it outlives the Bullet objects that hold it.
+    Filter filter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    Filter filter;
     std::map<BodyId, std::unique_ptr<Body>> bodies;
     BodyId nextId = 1;
     uint32_t ignore[kLayerCount] = {};

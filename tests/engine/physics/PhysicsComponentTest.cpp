@@ -201,6 +201,33 @@ TEST_F(PhysicsComponents, RigidbodyWithoutColliderFallsAndColliderBoundsFollowTh
     EXPECT_NEAR(near.y, 2.0f, 1e-4f);
 }
 
+TEST_F(PhysicsComponents, ChildCollidersRideAlongWithTheSimulatedBody) {
+    auto& ground = GameObject::Create("ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().SetSize({20, 1, 20});
+    auto& crate = GameObject::Create("crate");
+    crate.transform().SetPosition({0, 3, 0});
+    crate.AddComponent<BoxCollider>();
+    crate.AddComponent<Rigidbody>();
+    auto& head = GameObject::Create("head", &crate.transform());
+    head.transform().SetLocalPosition({0, 1, 0});
+    auto& sensor = head.AddComponent<SphereCollider>();
+    sensor.SetRadius(0.25f);
+    EXPECT_EQ(sensor.attachedRigidbody(), crate.GetComponent<Rigidbody>());
+
+    for (int i = 0; i < 100; ++i) Engine::StepFrame(kFrame);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f) << "the child does not hold the body up";
+    EXPECT_NEAR(sensor.bounds().center.y, 1.5f, 0.03f);
+    ASSERT_EQ(Physics::OverlapSphere({0, 1.5f, 0}, 0.1f).size(), 1u);
+    EXPECT_EQ(Physics::OverlapSphere({0, 1.5f, 0}, 0.1f)[0].Get(), &sensor);
+
+    // Made kinematic, the body stops falling and follows its transform.
+    crate.GetComponent<Rigidbody>()->SetIsKinematic(true);
+    crate.transform().SetPosition({0, 5, 0});
+    for (int i = 0; i < 10; ++i) Engine::StepFrame(kFrame);
+    EXPECT_NEAR(crate.transform().position().y, 5.0f, 1e-5f);
+}
+
 TEST_F(PhysicsComponents, RigidbodyAddedLateKeepsItsPushAndOutlivesItsCollider) {
     auto& fish = GameObject::Create("fish");
     fish.transform().SetPosition({0, 100, 0});

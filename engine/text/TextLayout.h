@@ -40,6 +40,8 @@ struct TextSettings {
     std::string language;
     /// Base direction of the paragraphs.
     TextDirection direction = TextDirection::Auto;
+
+    bool operator==(const TextSettings &other) const = default;
 };
 
 /// A glyph placed in the box: pen position from the box's top-left corner, x right, y down.

@@ -1,7 +1,5 @@
 #include "engine/ui/Text.h"
 
-#include <fmt/format.h>
-
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -22,6 +20,7 @@ void Text::SetFont(std::string file) {
     if (file == font_)
         return;
     font_ = std::move(file);
+    laidOut_ = false;
     if (!font_.empty())
         SharedFonts().AddFontFile(font_);
 }
@@ -45,14 +44,13 @@ TextSettings Text::Settings() const {
 const TextBlock &Text::Layout() {
     const Rect box = rectTransform().rect();
     const TextSettings settings = Settings();
-    // Everything the layout depends on; the cached block is reused while it stays the same.
-    const std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", text_, font_, fontSize, lineSpacing,
-                                        static_cast<int>(alignment), static_cast<int>(horizontalOverflow),
-                                        static_cast<int>(verticalOverflow), resizeTextForBestFit, resizeTextMinSize,
-                                        resizeTextMaxSize, language, box.width, box.height);
-    if (key != laidOutKey_) {
+    // The block is reused while the text, the settings and the box stay the same.
+    if (!laidOut_ || settings != laidOutSettings_ || text_ != laidOutText_ || box.size() != laidOutBox_) {
         block_ = SharedLayout().Layout(text_, settings, box.width, box.height);
-        laidOutKey_ = key;
+        laidOutSettings_ = settings;
+        laidOutText_ = text_;
+        laidOutBox_ = box.size();
+        laidOut_ = true;
     }
     return block_;
 }

@@ -54,7 +54,10 @@ class Text : public Graphic, public ILayoutElement {
     std::string text_;
     std::string font_;
     TextBlock block_;
-    std::string laidOutKey_;
+    bool laidOut_ = false;
+    TextSettings laidOutSettings_;
+    std::string laidOutText_;
+    Vector2 laidOutBox_{0.0f};
 };
 
 } // namespace engine

@@ -12,6 +12,12 @@ public:
     Vector3 size() const { return size_; }
     void SetSize(const Vector3& size);
     ShapeDesc Shape() const override;
+    /// Fields as stored in scenes and templates.
+    template <class F>
+    void Fields(F& f) {
+        Collider::Fields(f);
+        f("size", size_);
+    }
 
 private:
     Vector3 size_{1.0f};

@@ -15,6 +15,13 @@ public:
     float height() const { return height_; }
     void SetHeight(float height);
     ShapeDesc Shape() const override;
+    /// Fields as stored in scenes and templates.
+    template <class F>
+    void Fields(F& f) {
+        Collider::Fields(f);
+        f("radius", radius_);
+        f("height", height_);
+    }
 
 private:
     float radius_ = 0.5f;

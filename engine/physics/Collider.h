@@ -35,6 +35,13 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
+    /// Fields as stored in scenes and templates.
+    template <class F>
+    void Fields(F& f) {
+        f("isTrigger", isTrigger_);
+        f("center", center_);
+    }
+
     /// The geometry in local space, scale not applied.
     virtual ShapeDesc Shape() const = 0;
 

@@ -52,6 +52,17 @@ public:
     /// Turns the body to a rotation.
     void MoveRotation(const Quaternion& rotation);
 
+    /// Fields as stored in scenes and templates.
+    template <class F>
+    void Fields(F& f) {
+        f("mass", mass_);
+        f("drag", drag_);
+        f("angularDrag", angularDrag_);
+        f("useGravity", useGravity_);
+        f("isKinematic", isKinematic_);
+        f("constraints", constraints_);
+    }
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -12,6 +12,12 @@ public:
     float radius() const { return radius_; }
     void SetRadius(float radius);
     ShapeDesc Shape() const override;
+    /// Fields as stored in scenes and templates.
+    template <class F>
+    void Fields(F& f) {
+        Collider::Fields(f);
+        f("radius", radius_);
+    }
 
 private:
     float radius_ = 0.5f;

@@ -13,9 +13,11 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace engine {
 namespace {
@@ -244,6 +246,29 @@ TEST_F(PhysicsComponents, RigidbodyAddedLateKeepsItsPushAndOutlivesItsCollider) 
     for (int i = 0; i < 10; ++i) Engine::StepFrame(kFrame);
     EXPECT_NEAR(fish.transform().position().y, y - 10 * 3.0f * float(kFrame), 1e-3f) << "flies on without it";
     EXPECT_NEAR(rb.velocity().y, -3.0f, 1e-3f);
+}
+
+TEST_F(PhysicsComponents, RegisteredTypesCopyTheirFieldsIntoAFreshCollider) {
+    RegisterPhysicsTypes();
+    const ComponentType* type = ComponentRegistry::Find("CapsuleCollider");
+    ASSERT_TRUE(type && type->create && type->copy);
+    auto& a = GameObject::Create("a");
+    auto& original = a.AddComponent<CapsuleCollider>();
+    original.SetRadius(0.25f);
+    original.SetHeight(3.0f);
+    original.SetCenter({0, 1, 0});
+    original.SetIsTrigger(true);
+
+    auto& b = GameObject::Create("b");
+    b.SetActive(false);
+    auto& copy = static_cast<CapsuleCollider&>(b.AddComponent(type->create()));
+    type->copy(original, copy);
+    b.SetActive(true);
+    EXPECT_TRUE(copy.isTrigger());
+    EXPECT_NEAR(copy.bounds().center.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(copy.bounds().extents.y, 1.5f, 1e-5f);
+    EXPECT_NEAR(copy.bounds().extents.x, 0.25f, 1e-5f);
+    EXPECT_TRUE(ComponentRegistry::Find("Rigidbody"));
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ struct State {
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     std::map<std::pair<std::type_index, std::string>, CacheEntry> cache;
     std::unordered_map<const void *, std::string> pathOf;
+    /// Templates by address, with a handle that tells whether the address still means that template.
+    std::unordered_map<const void *, std::pair<Ref<Object>, std::string>> objectPathOf;
     std::set<std::string> reported;
 };
 
@@ -176,8 +178,8 @@ Resources::Erased Resources::LoadErased(std::type_index type, std::string_view p
     }
     if (value.asset)
         s.pathOf[value.asset.get()] = key;
-    if (GameObject *go = value.object.As<GameObject>().Get())
-        s.pathOf[go] = key;
+    if (Object *obj = value.object.Get())
+        s.objectPathOf[obj] = {value.object, key};
     s.cache[{type, key}] = CacheEntry{value, false};
     return value;
 }
@@ -214,8 +216,11 @@ std::vector<std::string> Resources::ListPaths(std::type_index type, std::string_
 
 std::string Resources::PathOf(const void *asset) {
     State &s = S();
-    auto it = s.pathOf.find(asset);
-    return it == s.pathOf.end() ? std::string() : it->second;
+    if (auto it = s.pathOf.find(asset); it != s.pathOf.end())
+        return it->second;
+    if (auto it = s.objectPathOf.find(asset); it != s.objectPathOf.end() && it->second.first)
+        return it->second.second;
+    return {};
 }
 
 const std::filesystem::path &Resources::Root() { return S().root; }
@@ -230,6 +235,7 @@ void Resources::ClearCache() {
     auto cache = std::move(s.cache);
     s.cache.clear();
     s.pathOf.clear();
+    s.objectPathOf.clear();
     s.reported.clear();
     for (auto &[key, entry] : cache) {
         if (Object *obj = entry.value.object.Get())

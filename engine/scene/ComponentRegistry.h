@@ -21,8 +21,8 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     /// True when a component is of this type or derives from it.
     std::function<bool(const Component &)> isInstance;
-    /// Reads the fields present in a JSON object (members named in `reserved` are not fields).
-    std::function<void(Component &, const Json &, ReadContext &, std::initializer_list<const char *> reserved)> read;
+    /// Reads the fields present in a JSON object; a member that is no field is an error.
+    std::function<void(Component &, const Json &, ReadContext &)> read;
     /// Writes every field into a JSON object.
     std::function<void(Component &, Json &, WriteContext &)> write;
     /// Copies every field value from one instance to another of this exact type.
@@ -54,10 +54,10 @@ class ComponentRegistry {
         }
         t.isInstance = [](const Component &c) { return dynamic_cast<const T *>(&c) != nullptr; };
         if constexpr (fields::HasFields<T>) {
-            t.read = [](Component &c, const Json &j, ReadContext &ctx, std::initializer_list<const char *> reserved) {
+            t.read = [](Component &c, const Json &j, ReadContext &ctx) {
                 fields::FieldReader reader(j, ctx);
                 static_cast<T &>(c).Fields(reader);
-                reader.CheckUnknown(reserved);
+                reader.CheckUnknown();
             };
             t.write = [](Component &c, Json &j, WriteContext &ctx) {
                 fields::FieldWriter writer(j, ctx);
@@ -71,9 +71,9 @@ class ComponentRegistry {
                 static_cast<T &>(c).Fields(remapper);
             };
         } else {
-            t.read = [](Component &, const Json &j, ReadContext &ctx, std::initializer_list<const char *> reserved) {
+            t.read = [](Component &, const Json &j, ReadContext &ctx) {
                 fields::FieldReader reader(j, ctx);
-                reader.CheckUnknown(reserved);
+                reader.CheckUnknown();
             };
             t.write = [](Component &, Json &, WriteContext &) {};
             t.copy = [](Component &, Component &) {};

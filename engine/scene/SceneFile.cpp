@@ -18,7 +18,7 @@ namespace engine {
 namespace {
 
 constexpr const char *kTemplateHolderName = "<templates>";
-const std::initializer_list<const char *> kComponentReserved = {"type", "id", "enabled"};
+const std::set<std::string> kComponentMembers = {"type", "id", "enabled", "fields"};
 const std::set<std::string> kNodeMembers = {"name",      "id",         "tag",      "layer",   "active",
                                             "transform", "components", "children", "template"};
 
@@ -142,8 +142,17 @@ class Builder {
             ctx_.Fail(fmt::format("unknown component type \"{}\"", typeName));
         if (!type->create)
             ctx_.Fail("this type cannot be created from a file");
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            if (!kComponentMembers.count(it.key())) {
+                ctx_.Fail(fmt::format("unknown member \"{}\" (fields go under \"fields\")", it.key()));
+            }
+        }
         std::unique_ptr<Component> made = type->create();
-        type->read(*made, entry, ctx_, kComponentReserved);
+        if (auto it = entry.find("fields"); it != entry.end()) {
+            if (!it->is_object())
+                ctx_.Fail("\"fields\" must be an object");
+            type->read(*made, *it, ctx_);
+        }
         auto enabled = entry.find("enabled");
         if (enabled != entry.end()) {
             if (!enabled->is_boolean())
@@ -253,8 +262,12 @@ Json DumpNode(const GameObject &go, WriteContext &ctx) {
         entry["id"] = ctx.IdOf(c);
         if (auto *b = dynamic_cast<Behaviour *>(c); b && !b->enabled())
             entry["enabled"] = false;
-        if (type)
-            type->write(*c, entry, ctx);
+        if (type) {
+            Json fields = Json::object();
+            type->write(*c, fields, ctx);
+            if (!fields.empty())
+                entry["fields"] = std::move(fields);
+        }
         components.push_back(std::move(entry));
     }
     if (!components.empty())

@@ -34,21 +34,21 @@ TEST_F(SceneFileTest, BrokenFilesNameFileObjectAndFieldAndLeaveNothingBehind) {
     const Case cases[] = {
         {R"({"name": "A", "components": [{"type": "Nope"}]})",
          R"(t.json: object "A", component Nope: unknown component type "Nope")"},
-        {R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "sped": 1}]}]})",
+        {R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "fields": {"sped": 1}}]}]})",
          R"(t.json: object "A/B", component Probe: unknown field "sped")"},
-        {R"({"name": "A", "components": [{"type": "Probe", "count": "many"}]})",
+        {R"({"name": "A", "components": [{"type": "Probe", "fields": {"count": "many"}}]})",
          R"(t.json: object "A", component Probe, field "count": expected an integer, found a string)"},
-        {R"({"name": "A", "components": [{"type": "Probe", "count": 1.5}]})",
+        {R"({"name": "A", "components": [{"type": "Probe", "fields": {"count": 1.5}}]})",
          R"(t.json: object "A", component Probe, field "count": expected an integer, found a real number)"},
-        {R"({"name": "A", "components": [{"type": "Probe", "stats": {"weights": [1, "x"]}}]})",
+        {R"({"name": "A", "components": [{"type": "Probe", "fields": {"stats": {"weights": [1, "x"]}}}]})",
          R"(t.json: object "A", component Probe, field "stats.weights[1]": expected a number, found a string)"},
-        {R"({"name": "A", "components": [{"type": "Probe", "offset": [1, 2]}]})",
+        {R"({"name": "A", "components": [{"type": "Probe", "fields": {"offset": [1, 2]}}]})",
          R"(t.json: object "A", component Probe, field "offset": expected an array of 3 numbers, found an array)"},
-        {R"({"name": "A", "components": [{"type": "Probe", "mood": "Sleepy"}]})",
+        {R"({"name": "A", "components": [{"type": "Probe", "fields": {"mood": "Sleepy"}}]})",
          R"(t.json: object "A", component Probe, field "mood": "Sleepy" is not a value of scenetest::Mood)"},
-        {R"({"name": "A", "components": [{"type": "Probe", "target": {"ref": 9}}]})",
+        {R"({"name": "A", "components": [{"type": "Probe", "fields": {"target": {"ref": 9}}}]})",
          R"(t.json: object "A", component Probe, field "target": no object or component with id 9 in this file)"},
-        {R"({"name": "A", "id": 1, "components": [{"type": "Probe", "buddy": {"ref": 1, "component": "Marker"}}]})",
+        {R"({"name": "A", "id": 1, "components": [{"type": "Probe", "fields": {"buddy": {"ref": 1, "component": "Marker"}}}]})",
          R"(t.json: object "A", component Probe, field "buddy": object 1 has no Marker)"},
         {R"({"name": "A", "id": 1, "children": [{"name": "B", "id": 1}]})",
          R"(t.json: object "A/B": id 1 is used twice)"},
@@ -56,9 +56,11 @@ TEST_F(SceneFileTest, BrokenFilesNameFileObjectAndFieldAndLeaveNothingBehind) {
         {R"({"name": "A", "colour": 1})", R"(t.json: object "A": unknown member "colour")"},
         {R"({"name": "A", "transform": {"position": [0, 0, 0], "size": 1}})",
          R"(t.json: object "A", component Transform: unknown field "size")"},
+        {R"({"name": "A", "components": [{"type": "Probe", "speed": 2}]})",
+         R"(t.json: object "A", component Probe: unknown member "speed" (fields go under "fields"))"},
         {R"({"name": "A", "components": [{"type": "Marker", "enabled": false}]})",
          R"(t.json: object "A", component Marker: only behaviours have "enabled")"},
-        {R"({"name": "A", "components": [{"type": "Probe", "tint": "red"}]})",
+        {R"({"name": "A", "components": [{"type": "Probe", "fields": {"tint": "red"}}]})",
          R"(t.json: object "A", component Probe, field "tint": expected a colour "#RRGGBB" or "#RRGGBBAA", found "red")"},
     };
     for (const auto &c : cases) {
@@ -146,7 +148,7 @@ TEST_F(SceneFileTest, DumpReadsBackToTheSameTree) {
     EXPECT_EQ(probe->buddy.Get(), again.transform().GetChild(0).gameObject().GetComponent<FastProbe>());
     ASSERT_TRUE(probe->text);
     EXPECT_EQ(probe->text->text(), "hello"); // written back as its resource path
-    EXPECT_EQ(dump["components"][0]["text"], Json({{"res", "Texts/Hello"}}));
+    EXPECT_EQ(dump["components"][0]["fields"]["text"], Json({{"res", "Texts/Hello"}}));
     EXPECT_EQ(again.tag(), "Respawn");
     EXPECT_EQ(Json(SceneFile::Dump(again)["components"]), dump["components"]);
 }

@@ -26,6 +26,12 @@ glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+           glm::length(q) > 1e-6f;
+}
+
 uint64_t PairKey(BodyId a, BodyId b) {
     if (a > b) std::swap(a, b);
     return (uint64_t(a) << 32) | b;
@@ -311,7 +317,7 @@ struct PhysicsWorld::Impl {
                                  uint32_t mask, QueryTriggers triggers, bool all) const {
         std::vector<PhysicsHit> out;
         float len = glm::length(direction);
-        if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return out;
+        if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(len) || !Finite(origin)) return out;
         glm::vec3 dir = direction / len;
         float range = RayLength(origin, maxDistance);
         glm::vec3 to = origin + dir * range;
@@ -448,6 +454,12 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
     Body& b = *body;
     b.id = impl_->nextId++;
     b.desc = desc;
+    if (!Finite(b.desc.position) || !Finite(b.desc.rotation)) {
+        // A broken pose would poison Bullet's tree of boxes; start at the origin instead.
+        Debug::LogError("Physics body: position or rotation is not a finite value; placed at the origin");
+        b.desc.position = glm::vec3(0.0f);
+        b.desc.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
     if (b.desc.layer < 0 || b.desc.layer >= kLayerCount) {
         Debug::LogErrorf("Physics body: layer {} is out of range 0-31; using layer 0", b.desc.layer);
         b.desc.layer = 0;
@@ -458,7 +470,7 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
     }
     impl_->BuildShape(b);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.shape.get());
-    info.m_startWorldTransform = impl_->ShapeTransform(b, desc.position, desc.rotation);
+    info.m_startWorldTransform = impl_->ShapeTransform(b, b.desc.position, glm::normalize(b.desc.rotation));
     b.rb = std::make_unique<btRigidBody>(info);
     b.rb->setUserPointer(&b);
     impl_->ApplyMotion(b);
@@ -486,6 +498,10 @@ const BodyDesc* PhysicsWorld::Desc(BodyId id) const {
 void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation, bool teleport) {
     Body* b = impl_->Find(id);
     if (!b) return;
+    if (!Finite(position) || !Finite(rotation)) {
+        Debug::LogError("Physics body: position or rotation is not a finite value; the body stays where it was");
+        return;
+    }
     btTransform t = impl_->ShapeTransform(*b, position, glm::normalize(rotation));
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
@@ -724,6 +740,7 @@ bool OverlapCallback::needsCollision(btBroadphaseProxy* proxy) const {
 
 std::vector<BodyId> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
                                                 QueryTriggers triggers) const {
+    if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center)) return {};
     btSphereShape sphere(std::max(radius, kMinHalfSize));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

@@ -1,6 +1,10 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Debug.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -89,10 +93,12 @@ TEST(PhysicsWorldRay, MeshWithIndicesOutOfRangeKeepsTheGoodTriangles) {
     PhysicsWorld w;
     auto mesh = Quad(1.0f);
     mesh->indices.insert(mesh->indices.end(), {0, 1, 99});
+    LogCapture log;
     BodyDesc d;
     d.shape.type = ShapeType::Mesh;
     d.shape.mesh = mesh;
     BodyId id = w.AddBody(d);
+    EXPECT_TRUE(log.Contains("Mesh collider: dropped 1 triangles with vertex indices out of range"));
     EXPECT_TRUE(w.Raycast({0.5f, 5, 0.5f}, {0, -1, 0}));
     EXPECT_FALSE(w.GetBounds(id).extents.x > 1.0f);
 
@@ -139,6 +145,16 @@ TEST(PhysicsWorldRay, LayerMasksTriggersAndAllHits) {
     w.SetEnabled(back, false);
     EXPECT_EQ(w.RaycastAll({0, 0, 0}, {0, 0, 1}).size(), 1u) << "a disabled body is not hit";
     EXPECT_FALSE(w.Raycast({0, 0, 0}, {0, 0, 0})) << "a zero direction hits nothing";
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(w.Raycast({nan, 0, 0}, {0, 0, 1}));
+    EXPECT_TRUE(w.OverlapSphere({0, 0, 0}, nan).empty());
+
+    // A pose of NaN is refused and logged; the body keeps its place and the world keeps working.
+    LogCapture log;
+    w.SetPose(surface, {nan, 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_TRUE(log.Contains("Physics body: position or rotation is not a finite value; the body stays where it was"));
+    EXPECT_NEAR(w.GetPosition(surface).z, 5.0f, 1e-6f);
+    EXPECT_EQ(w.Raycast({0, 0, 0}, {0, 0, 1})->body, surface);
 }
 
 TEST(PhysicsWorldQuery, OverlapSphereAndClosestPointOnBounds) {

@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -76,7 +77,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
         return;
     }
     // Without a body of its own the change lands in the velocity the next step integrates.
-    float dt = 0.02f;
+    float dt = Time::fixedDeltaTime();
     switch (mode) {
     case ForceMode::Force: velocity_ += force / mass_ * dt; break;
     case ForceMode::Acceleration: velocity_ += force * dt; break;
@@ -91,7 +92,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
         Physics::World().AddTorque(id, torque, mode);
         return;
     }
-    float dt = 0.02f;
+    float dt = Time::fixedDeltaTime();
     switch (mode) {
     case ForceMode::Force: angularVelocity_ += torque / mass_ * dt; break;
     case ForceMode::Acceleration: angularVelocity_ += torque * dt; break;

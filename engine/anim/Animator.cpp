@@ -53,6 +53,8 @@ bool Animator::SetControllerPath(const std::string &path) {
 
 void Animator::Awake() {
     runtime_.onEvent = [this](const AnimationEvent &e) { Dispatch(e); };
+    if (controllerAsset_ && !runtime_.isInitialized())
+        runtime_.SetController(controllerAsset_);
 }
 
 void Animator::OnEnable() {

@@ -81,6 +81,15 @@ class Animator : public Behaviour {
     /// Steps every enabled animator of active objects by the game or real frame time.
     static void UpdateAll(float deltaTime, float unscaledDeltaTime);
 
+    /// Fields of scene files and clones: "controller" ({"res": path}), "applyTracks", "keepStateOnDisable",
+    /// "speed". A controller given in code (SetController) is not a field and is not cloned.
+    template <class F> void Fields(F &f) {
+        f("controller", controllerAsset_);
+        f("applyTracks", applyTracks);
+        f("keepStateOnDisable", keepStateOnDisable);
+        f("speed", runtime_.speed);
+    }
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -93,6 +102,7 @@ class Animator : public Behaviour {
 
     AnimatorRuntime runtime_;
     std::string controllerPath_;
+    std::shared_ptr<AnimatorController> controllerAsset_;
 };
 
 } // namespace engine

@@ -217,6 +217,15 @@ AnimatorLayer ReadLayer(const nlohmann::json &j, const std::string &where, Anima
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json &j, std::string_view source,
                                                                  const AnimationClipLibrary *library) {
+    std::string error;
+    auto c = Parse(j, source, library, error);
+    if (!c)
+        Debug::LogErrorf("Animator controller '{}': {}", source, error);
+    return c;
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::json &j, std::string_view source,
+                                                              const AnimationClipLibrary *library, std::string &error) {
     auto c = std::make_shared<AnimatorController>();
     try {
         c->name = animjson::String(j, "name", "controller", "");
@@ -238,9 +247,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                 throw ContentError("clips: expected an array");
             for (size_t i = 0; i < cs.size(); ++i) {
                 auto clip = std::make_shared<AnimationClip>();
-                std::string error;
-                if (!AnimationClip::FromJson(cs[i], *clip, error))
-                    throw ContentError("clips[" + std::to_string(i) + "]: " + error);
+                std::string clipError;
+                if (!AnimationClip::FromJson(cs[i], *clip, clipError))
+                    throw ContentError("clips[" + std::to_string(i) + "]: " + clipError);
                 c->clips[clip->name] = std::move(clip);
             }
         }
@@ -250,10 +259,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         for (size_t i = 0; i < layers.size(); ++i)
             c->layers.push_back(ReadLayer(layers[i], "layers[" + std::to_string(i) + "]", *c));
     } catch (const ContentError &e) {
-        Debug::LogErrorf("Animator controller '{}': {}", source, e.what());
+        error = e.what();
         return nullptr;
     } catch (const nlohmann::json::exception &e) {
-        Debug::LogErrorf("Animator controller '{}': {}", source, e.what());
+        error = e.what();
         return nullptr;
     }
     // A state whose clip is nowhere plays as a one-second state without motion.

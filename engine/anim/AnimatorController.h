@@ -104,6 +104,10 @@ class AnimatorController {
     /// A resolved clip by name, or null.
     const AnimationClip *FindClip(std::string_view name) const;
 
+    /// Builds a controller from JSON; on a malformed controller gives null and sets error to the place and the problem
+    /// (missing clips only warn, naming the source).
+    static std::shared_ptr<AnimatorController> Parse(const nlohmann::json &j, std::string_view source,
+                                                     const AnimationClipLibrary *library, std::string &error);
     /// Builds a controller from JSON; a malformed controller is logged with the source and the place and gives null.
     static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json &j, std::string_view source,
                                                         const AnimationClipLibrary *library = nullptr);

@@ -1,0 +1,63 @@
+#include "engine/anim/AnimTypes.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneFile.h"
+
+using namespace engine;
+
+namespace {
+
+struct AnimTypesTest : ::testing::Test {
+    std::filesystem::path oldRoot;
+    void SetUp() override {
+        Engine::Reset();
+        oldRoot = Resources::Root();
+        Resources::SetRoot(WILDSHOT_TEST_DIR "/fixtures/content");
+        RegisterEngineTypes();
+        RegisterAnimTypes();
+    }
+    void TearDown() override {
+        Engine::Reset();
+        Resources::SetRoot(oldRoot);
+        Animator::SetControllerLoader(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(AnimTypesTest, ControllerResourceFindsItsClipsBesideIt) {
+    auto c = Resources::Load<AnimatorController>("Anim/deer");
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->FindClip("walk"));
+    EXPECT_FLOAT_EQ(c->FindClip("walk")->length, 1.25f);
+    EXPECT_FLOAT_EQ(c->FindClip("idle")->length, 3);
+    EXPECT_EQ(Resources::Load<AnimatorController>("Anim/deer"), c); // cached
+}
+
+TEST_F(AnimTypesTest, BrokenControllerIsOneLoggedLineAndNoAsset) {
+    LogCapture log;
+    EXPECT_FALSE(Resources::Load<AnimatorController>("Anim/broken"));
+    EXPECT_FALSE(Resources::Load<AnimatorController>("Anim/broken"));
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.ContainsPart("broken.controller.json: layers[0] ('Base Layer').states[0].transitions[0].to: no "
+                                 "state named 'b'"));
+}
+
+TEST_F(AnimTypesTest, SceneFileAnimatorGetsItsControllerAndFields) {
+    auto node = nlohmann::json::parse(R"({"name": "Deer", "components": [
+        {"type": "Animator", "controller": {"res": "Anim/deer"}, "speed": 2, "keepStateOnDisable": true}]})");
+    GameObject &deer = SceneFile::BuildTree(node, "test", nullptr);
+    auto *anim = deer.GetComponent<Animator>();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_FLOAT_EQ(anim->speed(), 2);
+    EXPECT_TRUE(anim->keepStateOnDisable);
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Base Layer.idel"));
+    EXPECT_TRUE(anim->SetControllerPath("Anim/deer"));
+}

@@ -1,0 +1,93 @@
+#include "engine/audio/AudioSource.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+namespace {
+
+std::shared_ptr<const AudioClip> Clip(double seconds) {
+    return AudioClip::FromSamples("clip", 1, 1000, std::vector<std::int16_t>(static_cast<size_t>(seconds * 1000)));
+}
+
+class AudioSourceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::Reset();
+        AudioSystem::SetDevice(std::make_unique<NullAudioDevice>());
+        RegisterAudioTypes();
+    }
+    void TearDown() override {
+        Engine::Reset();
+        Time::SetTimeScale(1);
+    }
+    const AudioSourceState &StateOf(AudioSource &s) { return *AudioSystem::Device().Find(s.handle()); }
+};
+
+TEST_F(AudioSourceTest, PlaysInRealTimeEvenWhenGameTimeIsSlowed) {
+    auto &source = GameObject::Create("carrier").AddComponent<AudioSource>();
+    source.clip = Clip(0.5);
+    Time::SetTimeScale(0.1f);
+    source.Play();
+    EXPECT_TRUE(source.isPlaying());
+    Engine::StepFrames(20, 0.02); // 0.4 s of real time
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_NEAR(source.time(), 0.4, 0.03);
+    Engine::StepFrames(10, 0.02);
+    EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioSourceTest, SettingsAndPositionReachTheDeviceEachFrame) {
+    auto &go = GameObject::Create("carrier");
+    auto &source = go.AddComponent<AudioSource>();
+    source.clip = Clip(2);
+    source.loop = true;
+    source.Play();
+    source.volume = 0.25f;
+    source.mute = true;
+    go.transform().SetPosition({3, 4, 5});
+    Engine::StepFrame(0.02);
+    const AudioSourceState &state = StateOf(source);
+    EXPECT_FLOAT_EQ(state.volume, 0.25f);
+    EXPECT_TRUE(state.mute);
+    EXPECT_TRUE(state.loop);
+    EXPECT_FLOAT_EQ(state.position.y, 4);
+}
+
+TEST_F(AudioSourceTest, DeactivationStopsAndReactivationPlaysOnAwake) {
+    auto &go = GameObject::Create("carrier");
+    go.SetActive(false);
+    auto &source = go.AddComponent<AudioSource>();
+    source.clip = Clip(1);
+    go.SetActive(true);
+    EXPECT_TRUE(source.isPlaying());
+    go.SetActive(false);
+    EXPECT_FALSE(source.isPlaying());
+    source.playOnAwake = false;
+    go.SetActive(true);
+    EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioSourceTest, DestroyingTheObjectReleasesItsDeviceSource) {
+    auto &go = GameObject::Create("carrier");
+    go.AddComponent<AudioSource>().PlayOneShot(Clip(1));
+    const size_t before = AudioSystem::Device().SourceCount();
+    Object::DestroyImmediate(&go);
+    EXPECT_EQ(AudioSystem::Device().SourceCount(), before - 1);
+}
+
+TEST_F(AudioSourceTest, ClipsLoadFromContentAsWav) {
+    auto clip = Resources::Load<AudioClip>("Audio/按钮点击");
+    ASSERT_TRUE(clip);
+    EXPECT_GT(clip->length(), 0.05);
+    EXPECT_LT(clip->length(), 1.0);
+}
+
+} // namespace
+} // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Platform.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -43,7 +44,9 @@ int main(int argc, char **argv) {
     if (!options->contentDir.empty())
         engine::Resources::SetRoot(options->contentDir);
 
+    // Every area with components registers them; the game's own come last.
     engine::RegisterEngineTypes();
+    engine::RegisterPhysicsTypes();
     game::RegisterGameTypes();
 
     // The first scene must load: a broken or missing one stops the program.

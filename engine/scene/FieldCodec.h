@@ -1,7 +1,8 @@
 // How each kind of field value is read from and written to JSON, and how references in it are remapped.
 //
 // Kinds: bool, integers, float, double, std::string, enums (number, or name when registered with EnumNames),
-// glm vectors ([x, y, ...]), quaternions ([x, y, z] Euler degrees or [x, y, z, w]), Color ([r, g, b(, a)] or
+// glm vectors ([x, y, ...]), Rect ([x, y, width, height]), quaternions ([x, y, z] Euler degrees or [x, y, z, w]), Color
+// ([r, g, b(, a)] or
 // "#RRGGBB(AA)"), std::vector of any kind, Ref<T> ({"ref": id} or {"ref": id, "component": "Type"}, a template
 // {"res": path} for GameObjects and components, or null), std::shared_ptr<T> of a resource type ({"res": path}),
 // and plain structs that declare `template <class F> void Fields(F&)` (a JSON object).
@@ -296,6 +297,10 @@ template <class V> void Read(const Json &j, V &v, ReadContext &ctx) {
         v = ReadColor(j, ctx);
     } else if constexpr (std::is_same_v<V, Quaternion>) {
         v = ReadQuaternion(j, ctx);
+    } else if constexpr (std::is_same_v<V, Rect>) {
+        Vector4 r;
+        Read(j, r, ctx);
+        v = Rect{r.x, r.y, r.z, r.w};
     } else if constexpr (IsGlmVec<V>::value) {
         constexpr int n = IsGlmVec<V>::size;
         if (!j.is_array() || static_cast<int>(j.size()) != n) {
@@ -358,6 +363,8 @@ template <class V> Json Write(const V &v, WriteContext &ctx) {
         return Json(static_cast<long long>(v));
     } else if constexpr (std::is_same_v<V, Color>) {
         return Json::array({v.r, v.g, v.b, v.a});
+    } else if constexpr (std::is_same_v<V, Rect>) {
+        return Json::array({v.x, v.y, v.width, v.height});
     } else if constexpr (std::is_same_v<V, Quaternion>) {
         Vector3 e = Quat::ToEuler(v);
         return Json::array({e.x, e.y, e.z});

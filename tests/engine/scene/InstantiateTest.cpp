@@ -39,6 +39,7 @@ TEST_F(InstantiateTest, TemplateLoadsEveryFieldKindAndStaysOutOfTheScene) {
     EXPECT_LT(Quat::Angle(probe->turn, Quat::Euler(0, 45, 0)), 0.01f);
     EXPECT_EQ(probe->tint, Color::FromBytes(255, 0, 0, 128));
     EXPECT_EQ(probe->mood, Mood::Angry);
+    EXPECT_EQ(probe->area, (Rect{0, 0, 10, 5}));
     EXPECT_EQ(probe->words, (std::vector<std::string>{"a", "中文"}));
     EXPECT_EQ(probe->stats.hp, 3);
     EXPECT_EQ(probe->stats.weights, (std::vector<float>{0.5f, 1.0f}));

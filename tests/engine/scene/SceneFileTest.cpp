@@ -143,6 +143,7 @@ TEST_F(SceneFileTest, DumpReadsBackToTheSameTree) {
     ASSERT_NE(probe, nullptr);
     EXPECT_FALSE(probe->enabled());
     EXPECT_EQ(probe->mood, Mood::Angry);
+    EXPECT_EQ(probe->area, (Rect{0, 0, 10, 5}));
     EXPECT_EQ(probe->stats.weights, (std::vector<float>{0.5f, 1.0f}));
     EXPECT_EQ(probe->target.Get(), &again.transform().GetChild(0).gameObject());
     EXPECT_EQ(probe->buddy.Get(), again.transform().GetChild(0).gameObject().GetComponent<FastProbe>());

@@ -41,6 +41,7 @@ class Probe : public engine::Behaviour {
     engine::Vector3 offset{0.0f};
     engine::Quaternion turn{1, 0, 0, 0};
     engine::Color tint = engine::Color::white;
+    engine::Rect area;
     Mood mood = Mood::Calm;
     std::vector<std::string> words;
     Stats stats;
@@ -62,6 +63,7 @@ class Probe : public engine::Behaviour {
         f("offset", offset);
         f("turn", turn);
         f("tint", tint);
+        f("area", area);
         f("mood", mood);
         f("words", words);
         f("stats", stats);

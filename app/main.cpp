@@ -3,6 +3,8 @@
 #include <string>
 
 #include "AppOptions.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -47,6 +49,8 @@ int main(int argc, char **argv) {
     // Every area with components registers them; the game's own come last.
     engine::RegisterEngineTypes();
     engine::RegisterPhysicsTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterAnimTypes();
     game::RegisterGameTypes();
 
     // The first scene must load: a broken or missing one stops the program.

@@ -204,12 +204,14 @@ std::vector<std::string> Resources::ListPaths(std::type_index type, std::string_
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec))
             continue;
-        std::string ext = it->path().extension().string();
-        const auto &exts = loader->second.extensions;
-        if (std::find(exts.begin(), exts.end(), ext) == exts.end())
-            continue;
+        // Extensions may have several parts (".anim.json"): match the end of the file name.
         std::string rel = std::filesystem::relative(it->path(), s.root, ec).generic_string();
-        found.insert(rel.substr(0, rel.size() - ext.size()));
+        for (const auto &ext : loader->second.extensions) {
+            if (rel.size() > ext.size() && rel.compare(rel.size() - ext.size(), ext.size(), ext) == 0) {
+                found.insert(rel.substr(0, rel.size() - ext.size()));
+                break;
+            }
+        }
     }
     return {found.begin(), found.end()};
 }

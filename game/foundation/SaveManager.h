@@ -19,6 +19,9 @@ public:
     /// unreadable file is kept aside under a new name first). Never leaves the game without a record.
     static SaveData& LoadLiveRecord();
 
+    template <class F>
+    void Fields(F&) {}
+
     /// Runs before the other components of the first scene.
     int ExecutionOrder() const override { return -100; }
     void Awake() override;

@@ -27,6 +27,9 @@ public:
 
     /// The object's proxy, added when it has none.
     static UIEventListener& GET(engine::GameObject& obj);
+    template <class F>
+    void Fields(F&) {}
+
     /// Removes every OnClick handler.
     void DesOnClickEvent() { OnClick.Clear(); }
 

@@ -83,6 +83,18 @@ public:
     /// Sets the time scale to 0.001.
     void Pause();
 
+    /// Fields set on the scene object.
+    template <class F>
+    void Fields(F& f) {
+        f("isceshi_", isceshi_);
+        f("hitBoxAddBulletNum", hitBoxAddBulletNum);
+        f("AllLookedADLevel", AllLookedADLevel);
+        f("bulletShotPoint", bulletShotPoint);
+        f("flyAnimalAREA", flyAnimalAREA);
+        f("duckSpwanCenterPos", duckSpwanCenterPos);
+        f("all3DVoiceEffect", all3DVoiceEffect);
+    }
+
     void Awake() override;
     void Start() override;
     void Update() override;

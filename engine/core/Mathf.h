@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Time.h"
+
 namespace engine {
 
 /// Scalar math helpers (all angles in degrees).
@@ -80,11 +82,21 @@ struct Mathf {
         }
         return output;
     }
+    /// SmoothDamp over this frame's Time::deltaTime.
+    static float SmoothDamp(float current, float target, float &currentVelocity, float smoothTime,
+                            float maxSpeed = Infinity) {
+        return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime());
+    }
     /// SmoothDamp for angles: goes the short way round.
     static float SmoothDampAngle(float current, float target, float &currentVelocity, float smoothTime, float maxSpeed,
                                  float deltaTime) {
         target = current + DeltaAngle(current, target);
         return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
+    }
+    /// SmoothDampAngle over this frame's Time::deltaTime.
+    static float SmoothDampAngle(float current, float target, float &currentVelocity, float smoothTime,
+                                 float maxSpeed = Infinity) {
+        return SmoothDampAngle(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime());
     }
 
     /// True when a and b are equal within a small relative tolerance.

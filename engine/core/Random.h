@@ -83,13 +83,14 @@ class Random {
     static float Range(float min, float max);
     /// A real in [0, 1] (both included).
     static float value();
-    /// A point inside or on the circle of radius 1.
+    /// A point inside or on the circle of radius 1 (two real draws: Range(0, 2 pi) angle, then value() as the
+    /// squared radius).
     static Vector2 insideUnitCircle();
-    /// A point inside or on the sphere of radius 1.
+    /// A point inside or on the sphere of radius 1 (onUnitSphere's draws, then value() as the cubed radius).
     static Vector3 insideUnitSphere();
-    /// A point on the sphere of radius 1.
+    /// A point on the sphere of radius 1 (two real draws: Range(-1, 1) as z, then Range(0, 2 pi) angle).
     static Vector3 onUnitSphere();
-    /// A rotation drawn uniformly.
+    /// A rotation drawn uniformly (three real draws: value(), Range(0, 2 pi), Range(0, 2 pi)).
     static Quaternion rotation();
 
     /// Replaces the source (tests: a ScriptedRandom); returns a pointer to it for further scripting.

@@ -130,6 +130,11 @@ struct Vec3 {
         }
         return output;
     }
+    /// SmoothDamp over this frame's Time::deltaTime.
+    static Vector3 SmoothDamp(const Vector3 &current, const Vector3 &target, Vector3 &currentVelocity, float smoothTime,
+                              float maxSpeed = Mathf::Infinity) {
+        return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime());
+    }
 };
 
 } // namespace engine

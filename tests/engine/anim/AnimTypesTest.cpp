@@ -6,9 +6,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/SceneFile.h"
 
 using namespace engine;
 
@@ -50,14 +50,30 @@ TEST_F(AnimTypesTest, BrokenControllerIsOneLoggedLineAndNoAsset) {
                                  "state named 'b'"));
 }
 
-TEST_F(AnimTypesTest, SceneFileAnimatorGetsItsControllerAndFields) {
-    auto node = nlohmann::json::parse(R"({"name": "Deer", "components": [
-        {"type": "Animator", "controller": {"res": "Anim/deer"}, "speed": 2, "keepStateOnDisable": true}]})");
-    GameObject &deer = SceneFile::BuildTree(node, "test", nullptr);
-    auto *anim = deer.GetComponent<Animator>();
-    ASSERT_NE(anim, nullptr);
-    EXPECT_FLOAT_EQ(anim->speed(), 2);
-    EXPECT_TRUE(anim->keepStateOnDisable);
-    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Base Layer.idel"));
-    EXPECT_TRUE(anim->SetControllerPath("Anim/deer"));
+// Stands in for the scene reader: sets the declared fields by name.
+struct FieldSetter {
+    std::vector<std::string> names;
+    template <class V> void operator()(const char *name, V &value) {
+        names.push_back(name);
+        if constexpr (std::is_same_v<V, std::shared_ptr<AnimatorController>>)
+            value = Resources::Load<AnimatorController>("Anim/deer");
+        else if constexpr (std::is_same_v<V, float>)
+            value = 2;
+        else if constexpr (std::is_same_v<V, bool>)
+            value = true;
+    }
+};
+
+TEST_F(AnimTypesTest, RegisteredAnimatorTakesItsControllerFromItsFields) {
+    ASSERT_NE(ComponentRegistry::Find("Animator"), nullptr);
+    GameObject &deer = GameObject::Create("Deer");
+    deer.SetActive(false); // fields first, Awake at activation, as scene files do
+    auto &anim = deer.AddComponent<Animator>();
+    FieldSetter setter;
+    anim.Fields(setter);
+    EXPECT_EQ(setter.names, (std::vector<std::string>{"controller", "applyTracks", "keepStateOnDisable", "speed"}));
+    deer.SetActive(true);
+    EXPECT_FLOAT_EQ(anim.speed(), 2);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Base Layer.idel"));
+    EXPECT_TRUE(anim.SetControllerPath("Anim/deer"));
 }

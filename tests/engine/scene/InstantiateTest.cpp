@@ -156,3 +156,22 @@ TEST_F(InstantiateTest, BrokenAndSelfUsingTemplatesGiveNoneWithAnErrorNamingTheF
     EXPECT_TRUE(log.Contains("Resources.Load: no GameObject at \"Prefabs/UI/Missing\""));
     EXPECT_EQ(SceneFile::TemplateHolder().transform().childCount(), 0); // nothing half-built stays behind
 }
+
+namespace {
+/// A component type nobody registered.
+class Unlisted : public Component {};
+} // namespace
+
+TEST_F(InstantiateTest, UnregisteredComponentsAreLeftOutWithAnError) {
+    LogCapture log;
+    GameObject &live = GameObject::Create("Live");
+    live.AddComponent<Unlisted>();
+    live.AddComponent<Marker>();
+    GameObject &copy = Instantiate(live);
+    EXPECT_EQ(copy.GetComponent<Unlisted>(), nullptr);
+    EXPECT_NE(copy.GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(
+        log.Texts(LogLevel::Error),
+        std::vector<std::string>{
+            "Instantiate: 'Live' has a Unlisted, which is not a registered component type; the copy goes without it"});
+}

@@ -1,0 +1,75 @@
+// The OpenGL ES 3.0 back end: draws frames with the context current on this thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderDevice.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+class Texture;
+
+/// Draws camera passes (meshes, lines, image effects) and the interface with OpenGL ES 3.0. Meshes, textures and
+/// render targets are uploaded on first use and again when their version changes; uploads not used for a while
+/// are freed. Needs a current context when made, while drawing and when destroyed.
+class GlRenderDevice : public RenderDevice {
+  public:
+    /// Compiles the programs; check IsReady() (a failure is logged).
+    GlRenderDevice();
+    ~GlRenderDevice() override;
+
+    std::string Name() const override { return "OpenGL ES"; }
+    void Render(const RenderFrame &frame) override;
+    PixelImage ReadScreen() override;
+    /// The pixels of a render texture a camera has drawn (empty when it was never drawn).
+    PixelImage ReadTexture(const Texture &texture);
+
+    /// True when every program compiled.
+    bool IsReady() const { return ready_; }
+    /// Number of draw calls in the last frame.
+    int DrawCalls() const { return drawCalls_; }
+
+  private:
+    struct GpuMesh;
+    struct GpuTexture;
+    struct Program;
+    struct Target;
+
+    void DrawPass(const CameraPass &pass, int screenWidth, int screenHeight);
+    void DrawItems(const CameraPass &pass, const std::vector<DrawItem> &items, bool transparent);
+    void DrawLines(const CameraPass &pass);
+    void DrawUi(const RenderFrame &frame);
+    void RunEffects(const CameraPass &pass, unsigned sourceTexture, unsigned destFbo, const Rect &destViewport,
+                    int width, int height);
+    GpuMesh *Upload(const Mesh &mesh);
+    unsigned TextureId(const Texture *texture);
+    GpuTexture *RenderTarget(const class RenderTexture &texture);
+    unsigned GlyphTexture(const class GlyphAtlas &atlas);
+    Target &Scratch(int index, int width, int height);
+    void Collect();
+
+    bool ready_ = false;
+    int drawCalls_ = 0;
+    uint64_t frame_ = 0;
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+    std::unique_ptr<Program> mesh_, color_, copy_, analogTv_, whiteBalance_;
+    std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<uint64_t, std::unique_ptr<GpuTexture>> textures_;
+    std::vector<std::unique_ptr<Target>> scratch_;
+    unsigned white_ = 0;
+    unsigned glyphs_ = 0;
+    uint64_t glyphVersion_ = 0;
+    int glyphHeight_ = 0;
+    unsigned streamVao_ = 0;
+    unsigned streamVbo_ = 0;
+    unsigned emptyVao_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,160 @@
+// GLSL ES 3.00 sources of the OpenGL ES back end's programs.
+#pragma once
+
+namespace engine::glsl {
+
+/// Meshes: the lit and unlit shading models, fog, vertex colours.
+inline constexpr const char *kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uTexST;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUV = aUV * uTexST.xy + uTexST.zw;
+    vColor = aColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char *kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uFog;
+uniform vec4 uFogParams;
+uniform vec3 uFogColor;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUV) * uColor * vColor;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        c.rgb *= uAmbient + uLightColor * diffuse;
+    }
+    if (uFog == 1) {
+        float d = length(vWorld - uEye);
+        float f;
+        if (uFogParams.x < 0.5) f = (uFogParams.w - d) / max(uFogParams.w - uFogParams.z, 1e-4);
+        else if (uFogParams.x < 1.5) f = exp(-uFogParams.y * d);
+        else f = exp(-(uFogParams.y * d) * (uFogParams.y * d));
+        c.rgb = mix(uFogColor, c.rgb, clamp(f, 0.0, 1.0));
+    }
+    fragColor = c;
+}
+)";
+
+/// Lines and interface quads: position and colour (and texture coordinates for quads).
+inline constexpr const char *kColorVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char *kColorFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uAlphaOnly;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUV);
+    if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    fragColor = t * vColor;
+}
+)";
+
+/// Full-screen passes: one triangle covering the target.
+inline constexpr const char *kPostVertex = R"(#version 300 es
+out vec2 vUV;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char *kCopyFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUV;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUV); }
+)";
+
+/// uP0: scan-line count, scale, noise intensity, scan-line intensity; uP1: distortion, cubic distortion,
+/// grey flag, time.
+inline constexpr const char *kAnalogTvFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUV;
+uniform sampler2D uTex;
+uniform vec4 uP0;
+uniform vec4 uP1;
+out vec4 fragColor;
+float noise(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+void main() {
+    vec2 c = vUV - 0.5;
+    float r2 = dot(c, c);
+    float f = 1.0 + r2 * (uP1.x + uP1.y * sqrt(r2));
+    vec2 uv = f * c / max(uP0.y, 1e-3) + 0.5;
+    if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) {
+        fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
+    vec4 col = texture(uTex, uv);
+    if (uP1.z > 0.5) col.rgb = vec3(dot(col.rgb, vec3(0.299, 0.587, 0.114)));
+    float n = noise(uv * 1000.0 + fract(uP1.w * 7.0) * 100.0);
+    col.rgb += (n - 0.5) * uP0.z;
+    float s = 0.5 + 0.5 * sin(uv.y * uP0.x * 3.14159265);
+    col.rgb *= mix(1.0, s, uP0.w);
+    fragColor = vec4(clamp(col.rgb, 0.0, 1.0), col.a);
+}
+)";
+
+/// uP0: the reference white; uP1.x: 1 for the luminance-preserving mode.
+inline constexpr const char *kWhiteBalanceFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUV;
+uniform sampler2D uTex;
+uniform vec4 uP0;
+uniform vec4 uP1;
+out vec4 fragColor;
+void main() {
+    vec4 col = texture(uTex, vUV);
+    vec3 w = max(uP0.rgb, vec3(1e-3));
+    vec3 r = col.rgb / w;
+    if (uP1.x > 0.5) r *= dot(w, vec3(0.299, 0.587, 0.114));
+    fragColor = vec4(clamp(r, 0.0, 1.0), col.a);
+}
+)";
+
+} // namespace engine::glsl

@@ -1,0 +1,10 @@
+#include "engine/render/NullRenderDevice.h"
+
+namespace engine {
+
+void NullRenderDevice::Render(const RenderFrame &frame) {
+    last_ = frame;
+    ++frames_;
+}
+
+} // namespace engine

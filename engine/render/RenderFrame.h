@@ -1,0 +1,96 @@
+// What one frame draws, as the back ends receive it: camera passes over sorted draw lists, then interface quads.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/CameraMath.h"
+#include "engine/core/MathTypes.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageEffect.h"
+#include "engine/render/LineDrawing.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+class RenderTexture;
+class Texture;
+class GlyphAtlas;
+
+/// One submesh of one renderer with its material and world matrix. Pointers are valid while the frame is drawn.
+struct DrawItem {
+    const Mesh *mesh = nullptr;
+    int submesh = 0;
+    const Material *material = nullptr;
+    Matrix4x4 model{1.0f};
+    /// Distance from the camera along its forward axis (sorting).
+    float depth = 0.0f;
+    int queue = 0;
+    /// The drawn object's name and instance id (tests, debugging).
+    std::string objectName;
+    int objectId = 0;
+};
+
+/// The lighting the lit shader uses for a camera pass.
+struct LightingState {
+    /// Direction the main light shines along (world), and its colour times intensity; black when there is none.
+    Vector3 direction{0.0f, -1.0f, 0.0f};
+    Color color = Color::black;
+    Color ambient = Color::black;
+    bool fog = false;
+    Color fogColor = Color::gray;
+    /// Fog mode (0 linear, 1 exponential, 2 exponential squared), density, start, end.
+    Vector4 fogParams{2.0f, 0.01f, 0.0f, 300.0f};
+};
+
+/// One camera's part of the frame.
+struct CameraPass {
+    std::string cameraName;
+    CameraView view;
+    Matrix4x4 viewMatrix{1.0f};
+    Matrix4x4 projection{1.0f};
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color background = Color::black;
+    /// The texture drawn into, or null for the screen.
+    std::shared_ptr<RenderTexture> target;
+    /// Pixels of the target drawn into.
+    Rect viewport;
+    /// Opaque items front to back, then transparent items back to front.
+    std::vector<DrawItem> opaque;
+    std::vector<DrawItem> transparent;
+    std::vector<Line> lines;
+    std::vector<EffectPass> effects;
+    LightingState lighting;
+};
+
+/// A textured, tinted quad of the interface in screen pixels (origin lower left).
+struct UiQuad {
+    /// Corners: lower-left, upper-left, upper-right, lower-right.
+    Vector2 corners[4];
+    Vector2 uv[4]{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    Color color = Color::white;
+    /// The sampled texture (null: plain colour); with glyphs the texture is the glyph atlas' alpha.
+    std::shared_ptr<Texture> texture;
+    bool glyphs = false;
+    /// Scissor rect in screen pixels, when masked.
+    bool clipped = false;
+    Rect clip;
+    /// The element's object name (tests, debugging).
+    std::string objectName;
+};
+
+/// A whole frame.
+struct RenderFrame {
+    /// Screen size in pixels.
+    int width = 0;
+    int height = 0;
+    std::vector<CameraPass> cameras;
+    /// Interface quads, bottom first.
+    std::vector<UiQuad> ui;
+    /// The glyph atlas the glyph quads sample (null without text).
+    const GlyphAtlas *glyphAtlas = nullptr;
+};
+
+} // namespace engine

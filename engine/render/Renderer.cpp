@@ -1,0 +1,104 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/FrameBuilder.h"
+
+namespace engine {
+
+namespace {
+std::vector<Renderer *> &EnabledList() {
+    static std::vector<Renderer *> list;
+    return list;
+}
+} // namespace
+
+Renderer::~Renderer() { Unlist(); }
+
+void Renderer::OnEnable() {
+    if (!listed_) {
+        EnabledList().push_back(this);
+        listed_ = true;
+    }
+}
+
+void Renderer::OnDisable() { Unlist(); }
+
+void Renderer::Unlist() {
+    if (!listed_)
+        return;
+    auto &list = EnabledList();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    listed_ = false;
+}
+
+bool Renderer::isVisible() const { return visibleFrame_ != 0 && visibleFrame_ == FrameBuilder::FrameNumber(); }
+
+const std::vector<Renderer *> &Renderer::Enabled() { return EnabledList(); }
+
+std::shared_ptr<Material> Renderer::sharedMaterial() const {
+    return sharedMaterials.empty() ? nullptr : sharedMaterials.front();
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    if (sharedMaterials.empty())
+        sharedMaterials.resize(1);
+    sharedMaterials[0] = std::move(material);
+    if (!owned_.empty())
+        owned_[0] = false;
+}
+
+std::shared_ptr<Material> Renderer::material() {
+    if (sharedMaterials.empty())
+        sharedMaterials.push_back(nullptr);
+    owned_.resize(sharedMaterials.size(), false);
+    if (!owned_[0]) {
+        auto &slot = sharedMaterials[0];
+        slot = slot ? std::make_shared<Material>(*slot) : std::make_shared<Material>();
+        owned_[0] = true;
+    }
+    return sharedMaterials[0];
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+    owned_.resize(sharedMaterials.size(), false);
+    for (size_t i = 0; i < sharedMaterials.size(); ++i) {
+        if (!owned_[i]) {
+            auto &slot = sharedMaterials[i];
+            slot = slot ? std::make_shared<Material>(*slot) : std::make_shared<Material>();
+            owned_[i] = true;
+        }
+    }
+    return sharedMaterials;
+}
+
+MeshBounds Renderer::bounds() const {
+    auto mesh = DrawnMesh();
+    const Transform &t = transform();
+    if (!mesh)
+        return {t.position(), Vector3(0.0f)};
+    const MeshBounds &local = mesh->bounds();
+    const Matrix4x4 &m = t.localToWorldMatrix();
+    Vector3 center = Vector3(m * Vector4(local.center, 1.0f));
+    // The extents of a box turned by m: the sum of |m| along each axis.
+    Vector3 e(0.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        e += glm::abs(Vector3(m[axis])) * local.extents[axis];
+    return {center, e};
+}
+
+std::shared_ptr<Mesh> MeshFilter::mesh() {
+    if (!ownsMesh_) {
+        sharedMesh = sharedMesh ? std::make_shared<Mesh>(*sharedMesh) : std::make_shared<Mesh>();
+        ownsMesh_ = true;
+    }
+    return sharedMesh;
+}
+
+std::shared_ptr<Mesh> MeshRenderer::DrawnMesh() const {
+    auto *filter = GetComponent<MeshFilter>();
+    return filter ? filter->sharedMesh : nullptr;
+}
+
+} // namespace engine

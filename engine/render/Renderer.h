@@ -1,0 +1,96 @@
+// Base of the components that put geometry on screen: materials, layer visibility and world bounds.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+/// Something cameras draw: a mesh with one material per submesh. Enabled renderers of active objects are drawn.
+class Renderer : public Behaviour {
+  public:
+    ~Renderer() override;
+
+    /// The materials shared with other renderers (one per submesh; the last repeats for further submeshes).
+    std::vector<std::shared_ptr<Material>> sharedMaterials;
+    /// Whether the object casts and receives shadows (kept for content; shadows are not drawn).
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    /// The first shared material, or null.
+    std::shared_ptr<Material> sharedMaterial() const;
+    void SetSharedMaterial(std::shared_ptr<Material> material);
+    /// This renderer's own copy of its first material, made on first use so changes touch only this renderer.
+    std::shared_ptr<Material> material();
+    void SetMaterial(std::shared_ptr<Material> material) { SetSharedMaterial(std::move(material)); }
+    /// Own copies of every material (made on first use).
+    std::vector<std::shared_ptr<Material>> materials();
+
+    /// The mesh drawn, or null.
+    virtual std::shared_ptr<Mesh> DrawnMesh() const = 0;
+    /// World-space bounds of the drawn mesh (empty at the object's position without one).
+    MeshBounds bounds() const;
+    /// True when drawn this frame by some camera.
+    bool isVisible() const;
+
+    /// Every enabled renderer of an active object, in the order they were enabled.
+    static const std::vector<Renderer *> &Enabled();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class F> void Fields(F &f) {
+        f("materials", sharedMaterials);
+        f("castShadows", castShadows);
+        f("receiveShadows", receiveShadows);
+    }
+
+  private:
+    friend class FrameBuilder;
+    void Unlist();
+    std::vector<bool> owned_;
+    bool listed_ = false;
+    uint64_t visibleFrame_ = 0;
+};
+
+/// Holds the mesh a MeshRenderer on the same object draws.
+class MeshFilter : public Component {
+  public:
+    /// The mesh (shared with whoever else uses it).
+    std::shared_ptr<Mesh> sharedMesh;
+    /// The mesh to edit: an own copy of the shared mesh, made on first use.
+    std::shared_ptr<Mesh> mesh();
+    void SetMesh(std::shared_ptr<Mesh> m) {
+        sharedMesh = std::move(m);
+        ownsMesh_ = false;
+    }
+
+    template <class F> void Fields(F &f) { f("mesh", sharedMesh); }
+
+  private:
+    bool ownsMesh_ = false;
+};
+
+/// Draws the mesh of the MeshFilter on its object.
+class MeshRenderer : public Renderer {
+  public:
+    std::shared_ptr<Mesh> DrawnMesh() const override;
+};
+
+/// Draws a mesh of its own (models with skins; drawn in their bind pose).
+class SkinnedMeshRenderer : public Renderer {
+  public:
+    std::shared_ptr<Mesh> sharedMesh;
+    std::shared_ptr<Mesh> DrawnMesh() const override { return sharedMesh; }
+
+    template <class F> void Fields(F &f) {
+        Renderer::Fields(f);
+        f("mesh", sharedMesh);
+    }
+};
+
+} // namespace engine

@@ -1,0 +1,189 @@
+// What the cameras would draw, seen through the null back end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RenderTestScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/ImageEffect.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineDrawing.h"
+#include "engine/render/NullRenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+namespace {
+
+using test::ColorMaterial;
+using test::MakeCamera;
+using test::MakeShape;
+
+class FrameBuilderTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::Reset();
+        LineDrawing::Clear();
+        Screen::SetSize(320, 180);
+        RenderSystem::InstallNull();
+    }
+    void TearDown() override {
+        RenderSystem::Uninstall();
+        Engine::Reset();
+        Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+    }
+    static const RenderFrame &Frame() {
+        Engine::StepFrame(0.02);
+        return static_cast<NullRenderDevice *>(RenderSystem::Device())->LastFrame();
+    }
+    static std::vector<std::string> Names(const std::vector<DrawItem> &items) {
+        std::vector<std::string> names;
+        for (const DrawItem &i : items)
+            names.push_back(i.objectName);
+        return names;
+    }
+};
+
+TEST_F(FrameBuilderTest, CamerasDrawInDepthOrderAndOnlyWhileEnabled) {
+    MakeCamera("Late", {}, 5.0f);
+    MakeCamera("Early", {}, -1.0f);
+    Camera &off = MakeCamera("Off", {}, 0.0f);
+    off.SetEnabled(false);
+    MakeCamera("Inactive", {}, 1.0f).gameObject().SetActive(false);
+
+    const RenderFrame &frame = Frame();
+    ASSERT_EQ(frame.cameras.size(), 2u);
+    EXPECT_EQ(frame.cameras[0].cameraName, "Early");
+    EXPECT_EQ(frame.cameras[1].cameraName, "Late");
+    EXPECT_EQ(frame.width, 320);
+    EXPECT_EQ(frame.cameras[0].viewport, (Rect{0, 0, 320, 180}));
+}
+
+TEST_F(FrameBuilderTest, CullingMaskAndFrustumDecideWhatIsDrawn) {
+    Camera &camera = MakeCamera("Camera");
+    camera.cullingMask = ~(1 << 8);
+    auto red = ColorMaterial(Color::red);
+    MeshRenderer &ahead = MakeShape("Ahead", PrimitiveType::Cube, {0, 0, 5}, red);
+    MakeShape("Hidden layer", PrimitiveType::Cube, {0, 0, 5}, red, 8);
+    MeshRenderer &behind = MakeShape("Behind", PrimitiveType::Cube, {0, 0, -5}, red);
+    MakeShape("Too far", PrimitiveType::Cube, {0, 0, 2000}, red);
+    MakeShape("Off to the side", PrimitiveType::Cube, {50, 0, 5}, red);
+    MakeShape("Disabled", PrimitiveType::Cube, {0, 0, 6}, red).SetEnabled(false);
+    MakeShape("No material", PrimitiveType::Cube, {0, 0, 6}, nullptr);
+
+    const RenderFrame &frame = Frame();
+    ASSERT_EQ(frame.cameras.size(), 1u);
+    EXPECT_EQ(Names(frame.cameras[0].opaque), std::vector<std::string>{"Ahead"});
+    EXPECT_TRUE(ahead.isVisible());
+    EXPECT_FALSE(behind.isVisible());
+}
+
+TEST_F(FrameBuilderTest, OpaqueGoesFrontToBackAndTransparentBackToFrontAfterIt) {
+    MakeCamera("Camera");
+    auto solid = ColorMaterial(Color::red);
+    auto glass = ColorMaterial(Color(0, 1, 0, 0.5f), true);
+    MakeShape("Solid far", PrimitiveType::Cube, {0, 0, 9}, solid);
+    MakeShape("Solid near", PrimitiveType::Cube, {0, 0, 3}, solid);
+    MakeShape("Glass near", PrimitiveType::Quad, {0, 0, 2}, glass);
+    MakeShape("Glass far", PrimitiveType::Quad, {0, 0, 8}, glass);
+    auto early = ColorMaterial(Color::white);
+    early->SetRenderQueue(RenderQueue::Background);
+    MakeShape("Backdrop", PrimitiveType::Cube, {0, 0, 20}, early);
+
+    const CameraPass &pass = Frame().cameras.at(0);
+    EXPECT_EQ(Names(pass.opaque), (std::vector<std::string>{"Backdrop", "Solid near", "Solid far"}));
+    EXPECT_EQ(Names(pass.transparent), (std::vector<std::string>{"Glass far", "Glass near"}));
+}
+
+TEST_F(FrameBuilderTest, RenderTextureCamerasUseTheTextureSizeAndViewportRect) {
+    Camera &camera = MakeCamera("Tank");
+    camera.targetTexture = std::make_shared<RenderTexture>(200, 100);
+    camera.rect = {0.5f, 0.0f, 0.5f, 2.0f}; // clipped to the target
+    const CameraPass &pass = Frame().cameras.at(0);
+    EXPECT_EQ(pass.target, camera.targetTexture);
+    EXPECT_EQ(pass.viewport, (Rect{100, 0, 100, 100}));
+    EXPECT_FLOAT_EQ(pass.view.Aspect(), 1.0f);
+    // Screen points of a texture camera are texture pixels.
+    Vector3 centre = camera.WorldToScreenPoint({0, 0, 10});
+    EXPECT_NEAR(centre.x, 150.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 50.0f, 1e-3f);
+}
+
+TEST_F(FrameBuilderTest, MainCameraIsTheFirstEnabledOneTaggedSo) {
+    MakeCamera("Plain");
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera &tagged = MakeCamera("Tagged", {}, 2.0f);
+    tagged.gameObject().SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), &tagged);
+    tagged.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(FrameBuilderTest, EnabledImageEffectsRunInComponentOrder) {
+    Camera &camera = MakeCamera("Gun camera");
+    auto &tv = camera.gameObject().AddComponent<AnalogTvEffect>();
+    auto &balance = camera.gameObject().AddComponent<WhiteBalanceEffect>();
+    const CameraPass &pass = Frame().cameras.at(0);
+    ASSERT_EQ(pass.effects.size(), 2u);
+    EXPECT_EQ(pass.effects[0].kind, "AnalogTv");
+    EXPECT_EQ(pass.effects[0].params[0], Vector4(2000.0f, 1.0f, 0.32f, 0.8f));
+    EXPECT_EQ(pass.effects[1].kind, "WhiteBalance");
+    EXPECT_EQ(pass.effects[1].params[0], Vector4(0.98f, 0.47f, 0.88f, 1.0f));
+
+    tv.SetEnabled(false);
+    balance.white = Color::white;
+    const CameraPass &later = Frame().cameras.at(0);
+    ASSERT_EQ(later.effects.size(), 1u);
+    EXPECT_EQ(later.effects[0].params[0], Vector4(1.0f));
+}
+
+TEST_F(FrameBuilderTest, LinesLastTheirFrameOrTheirDuration) {
+    MakeCamera("Camera");
+    LineDrawing::DrawLine({0, 0, 1}, {1, 0, 1}, Color::green);
+    LineDrawing::DrawRay({0, 0, 1}, {0, 2, 0}, Color::red, 0.1f);
+    EXPECT_EQ(Frame().cameras.at(0).lines.size(), 2u);
+    const auto &lines = Frame().cameras.at(0).lines; // 0.02 s later
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].end, Vector3(0, 2, 1));
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(Frame().cameras.at(0).lines.empty());
+}
+
+TEST_F(FrameBuilderTest, LightingComesFromTheBrightestDirectionalLight) {
+    MakeCamera("Camera");
+    GameObject &sun = GameObject::Create("Sun");
+    sun.transform().SetEulerAngles({90, 0, 0}); // shining straight down
+    auto &light = sun.AddComponent<Light>();
+    light.intensity = 1.5f;
+    light.color = Color(1, 0.5f, 0.5f);
+    GameObject::Create("Dim").AddComponent<Light>().intensity = 0.2f;
+    GameObject::Create("Lamp").AddComponent<Light>().type = LightType::Point;
+
+    const LightingState &l = Frame().cameras.at(0).lighting;
+    EXPECT_NEAR(l.direction.y, -1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(l.color.r, 1.5f);
+    EXPECT_FLOAT_EQ(l.color.g, 0.75f);
+}
+
+TEST(RendererMaterials, OwnMaterialIsACopyMadeOnce) {
+    Engine::Reset();
+    auto shared = test::ColorMaterial(Color::red);
+    MeshRenderer &a = MakeShape("A", PrimitiveType::Cube, {}, shared);
+    MeshRenderer &b = MakeShape("B", PrimitiveType::Cube, {}, shared);
+    auto own = a.material();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(a.material(), own);
+    own->SetColor(Color::green);
+    EXPECT_EQ(shared->color(), Color::red);
+    EXPECT_EQ(b.sharedMaterial(), shared);
+    // A new shared material replaces the copy; the next material() copies again.
+    a.SetSharedMaterial(shared);
+    EXPECT_NE(a.material(), shared);
+    Engine::Reset();
+}
+
+} // namespace
+} // namespace engine

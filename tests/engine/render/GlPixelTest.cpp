@@ -1,0 +1,143 @@
+// Real pixels from the OpenGL ES back end, drawn under Xvfb (Mesa's software GL).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "RenderTestScene.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/GlRenderDevice.h"
+#include "engine/render/ImageEffect.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/window/Window.h"
+
+namespace engine {
+namespace {
+
+/// Set for the inner run that xvfb-run starts; without it the GL cases are skipped.
+constexpr const char *kInnerRunVariable = "WILDSHOT_GL_PIXEL_RUN";
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+bool Near(std::array<uint8_t, 4> px, int r, int g, int b, int slack = 8) {
+    return std::abs(px[0] - r) <= slack && std::abs(px[1] - g) <= slack && std::abs(px[2] - b) <= slack;
+}
+
+std::string Show(std::array<uint8_t, 4> px) {
+    return std::to_string(px[0]) + "," + std::to_string(px[1]) + "," + std::to_string(px[2]) + "," +
+           std::to_string(px[3]);
+}
+
+class GlPixels : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv(kInnerRunVariable))
+            GTEST_SKIP() << "runs inside xvfb-run (see XvfbRender)";
+        WindowSettings settings;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.hidden = true;
+        settings.highDpi = false;
+        settings.vsync = false;
+        auto opened = Window::Open(settings);
+        ASSERT_TRUE(opened) << opened.Error();
+        window = std::move(opened).Value();
+        Engine::Reset();
+        Screen::SetSize(kWidth, kHeight);
+        Canvas::SetScreenSize({kWidth, kHeight});
+        auto owned = std::make_unique<GlRenderDevice>();
+        device = owned.get();
+        ASSERT_TRUE(device->IsReady());
+        RenderSystem::Install(std::move(owned));
+    }
+    void TearDown() override {
+        RenderSystem::Uninstall();
+        Engine::Reset();
+        window.reset();
+    }
+
+    std::unique_ptr<Window> window;
+    GlRenderDevice *device = nullptr;
+};
+
+TEST_F(GlPixels, RedCubeClearColourAndCanvasImage) {
+    test::MakeCamera("Camera", {0, 0, 0}, 0, Color::blue);
+    test::MakeShape("Cube", PrimitiveType::Cube, {0, 0, 3}, test::ColorMaterial(Color::red));
+    GameObject &canvas = test::MakeCanvas("Canvas");
+    test::MakeBox("Image", canvas, {2, 30}, {10, 10}, Color::green);
+    Engine::StepFrame(0.02);
+
+    PixelImage image = device->ReadScreen();
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+    EXPECT_TRUE(Near(image.At(kWidth / 2, kHeight / 2), 255, 0, 0)) << Show(image.At(kWidth / 2, kHeight / 2));
+    EXPECT_TRUE(Near(image.At(0, 0), 0, 0, 255)) << Show(image.At(0, 0));
+    EXPECT_TRUE(Near(image.At(kWidth - 1, kHeight - 1), 0, 0, 255));
+    EXPECT_TRUE(Near(image.At(6, 35), 0, 255, 0)) << Show(image.At(6, 35));
+    EXPECT_TRUE(Near(image.At(14, 35), 0, 0, 255)) << "the image stays inside its rect";
+}
+
+TEST_F(GlPixels, LitFaceAddsTheLightToAmbientAndScreenshotsArePng) {
+    test::MakeCamera("Camera", {0, 0, 0}, 0, Color::black);
+    auto lit = std::make_shared<Material>(Shader::Find("Standard"));
+    lit->SetColor(Color::white);
+    test::MakeShape("Cube", PrimitiveType::Cube, {0, 0, 3}, lit);
+    GameObject &sun = GameObject::Create("Sun");
+    sun.transform().SetEulerAngles({0, 0, 0}); // shining along +z, onto the face the camera sees
+    sun.AddComponent<Light>().intensity = 0.5f;
+    Engine::StepFrame(0.02);
+    auto centre = device->ReadScreen().At(kWidth / 2, kHeight / 2);
+    // Ambient (about 0.21) is added; the face turned away from the light would get ambient only.
+    EXPECT_GT(centre[0], 150);
+    EXPECT_LT(centre[0], 230);
+
+    auto file = std::filesystem::temp_directory_path() / "wildshot-render-test.png";
+    ASSERT_TRUE(RenderSystem::WriteScreenshot(file));
+    EXPECT_GT(std::filesystem::file_size(file), 8u);
+    std::filesystem::remove(file);
+}
+
+TEST_F(GlPixels, RenderTextureCameraWithWhiteBalance) {
+    Camera &tank = test::MakeCamera("Tank", {0, 0, 0}, -1, Color(0.49f, 0.235f, 0.44f, 1.0f));
+    tank.targetTexture = std::make_shared<RenderTexture>(16, 16);
+    tank.gameObject().AddComponent<WhiteBalanceEffect>().white = Color(0.98f, 0.47f, 0.88f);
+    test::MakeCamera("Screen", {0, 0, 0}, 0, Color::black);
+    Engine::StepFrame(0.02);
+    PixelImage tex = device->ReadTexture(*tank.targetTexture);
+    ASSERT_EQ(tex.width, 16);
+    // Half the reference white comes out as middle grey.
+    EXPECT_TRUE(Near(tex.At(8, 8), 128, 128, 128)) << Show(tex.At(8, 8));
+}
+
+/// Runs the GL cases above in this same program under xvfb-run.
+TEST(XvfbRender, PixelTestsPassUnderXvfb) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // Mesa keeps allocations until exit; the leak checker would count them against the test.
+    auto logFile =
+        std::filesystem::temp_directory_path() / ("wildshot-xvfb-render-" + std::to_string(::getpid()) + ".log");
+    std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + kInnerRunVariable + "=1 xvfb-run -a '" + self +
+                          "' --gtest_filter='GlPixels.*' >'" + logFile.string() + "' 2>&1";
+    int status = std::system(command.c_str());
+    std::string log;
+    if (FILE *f = std::fopen(logFile.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            log.append(buffer, n);
+        std::fclose(f);
+    }
+    std::filesystem::remove(logFile);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 3 tests"), std::string::npos) << log;
+}
+
+} // namespace
+} // namespace engine

@@ -236,7 +236,7 @@ void GameObject::DontDestroyOnLoad(Object *obj) {
         if (auto *c = dynamic_cast<Component *>(obj))
             go = &c->gameObject();
     }
-    if (!go || go->IsDestroyed())
+    if (!go || go->IsDestroyed() || go->destroying_)
         return;
     GameObject &root = go->transform().root().gameObject();
     Scene &persistent = SceneManager::PersistentScene();

@@ -307,6 +307,8 @@ void Lifecycle::GoDark(Behaviour &b) {
 }
 
 void Lifecycle::TearDown(Behaviour &b) {
+    if (b.destroyed_)
+        return;
     b.destroyed_ = true;
     RoutineScheduler::StopAll(b);
     DelayedCalls::Cancel(b, nullptr);
@@ -346,23 +348,39 @@ void Lifecycle::DestroyNow(Object *obj) {
     if (auto *go = dynamic_cast<GameObject *>(obj)) {
         if (go->destroying_)
             return;
+        // Callbacks may add children to the dying tree (moving objects in or out is refused) or destroy an
+        // ancestor at once, so everything is held weakly and the tree is collected again until every object in
+        // it has had its OnDisable and OnDestroy.
+        Ref<GameObject> self(go);
         std::vector<GameObject *> tree;
-        CollectTree(*go, tree, nullptr);
-        for (GameObject *g : tree)
-            g->destroying_ = true;
-        std::vector<Behaviour *> behaviours;
-        for (GameObject *g : tree) {
-            for (auto &c : g->components_) {
-                if (auto *b = dynamic_cast<Behaviour *>(c.get()))
-                    behaviours.push_back(b);
+        for (int pass = 0; pass < 16; ++pass) {
+            tree.clear();
+            CollectTree(*go, tree, nullptr);
+            std::vector<Ref<Behaviour>> behaviours;
+            for (GameObject *g : tree) {
+                if (g->destroying_ && pass > 0)
+                    continue;
+                g->destroying_ = true;
+                for (auto &c : g->components_) {
+                    if (auto *b = dynamic_cast<Behaviour *>(c.get()))
+                        behaviours.emplace_back(b);
+                }
             }
+            if (behaviours.empty() && pass > 0)
+                break;
+            for (auto &ref : behaviours) {
+                if (Behaviour *b = ref.Get(); b && b->live_)
+                    GoDark(*b);
+            }
+            for (auto &ref : behaviours) {
+                if (Behaviour *b = ref.Get())
+                    TearDown(*b);
+            }
+            if (!self)
+                return; // an ancestor went at once meanwhile, and this tree with it
         }
-        for (Behaviour *b : behaviours) {
-            if (b->live_)
-                GoDark(*b);
-        }
-        for (Behaviour *b : behaviours)
-            TearDown(*b);
+        tree.clear();
+        CollectTree(*go, tree, nullptr);
         // Unlink the top of the tree from its parent or scene.
         Transform &t = go->transform();
         if (Transform *parent = t.parent_) {
@@ -393,15 +411,20 @@ void Lifecycle::DestroyNow(Object *obj) {
         Debug::LogErrorf("Cannot destroy the Transform of '{}'; destroy the GameObject instead", go.name());
         return;
     }
+    Ref<Component> self(c);
     if (auto *b = dynamic_cast<Behaviour *>(c)) {
         if (b->destroyed_)
             return;
         if (b->live_)
             GoDark(*b);
+        if (!self)
+            return; // its object went at once meanwhile
         TearDown(*b);
+        if (!self)
+            return;
     }
-    if (c->IsDestroyed() || go.destroying_)
-        return; // the object went meanwhile
+    if (go.destroying_)
+        return; // the object is on its way out and takes the component along
     auto &list = go.components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto &p) { return p.get() == c; });
     if (it == list.end())

@@ -268,6 +268,10 @@ void Transform::DetachChildren() {
 void Transform::SetParent(Transform *parent, bool worldPositionStays) {
     if (parent == parent_)
         return;
+    if (gameObject().destroying_ || (parent && parent->gameObject().destroying_)) {
+        Debug::LogErrorf("Transform::SetParent: '{}' cannot move into or out of an object being destroyed", name());
+        return;
+    }
     if (parent && parent->IsChildOf(*this)) {
         Debug::LogErrorf("Transform::SetParent: '{}' cannot become a child of itself or of its own descendant '{}'",
                          name(), parent->name());

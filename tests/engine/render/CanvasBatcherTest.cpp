@@ -1,0 +1,133 @@
+// The interface as quads: rects, group alpha, masks, nested canvases and text.
+#include <gtest/gtest.h>
+
+#include "RenderTestScene.h"
+#include "engine/core/Engine.h"
+#include "engine/render/CanvasBatcher.h"
+#include "engine/render/FrameBuilder.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+using test::MakeBox;
+using test::MakeCanvas;
+
+/// Stands for a scroll view's mask: clips by its type name.
+class RectMask2D : public Behaviour {
+  public:
+    const char *TypeName() const override { return "RectMask2D"; }
+};
+
+class CanvasBatcherTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::Reset();
+        Canvas::SetScreenSize({400, 300});
+    }
+    void TearDown() override {
+        Engine::Reset();
+        Canvas::SetScreenSize({1280, 720});
+    }
+    static std::vector<UiQuad> Quads() { return FrameBuilder::Build(400, 300).ui; }
+    static std::vector<std::string> Names(const std::vector<UiQuad> &quads) {
+        std::vector<std::string> names;
+        for (const UiQuad &q : quads)
+            names.push_back(q.objectName);
+        return names;
+    }
+};
+
+TEST_F(CanvasBatcherTest, GraphicsBecomeQuadsOverTheirRectsInDrawOrder) {
+    GameObject &top = MakeCanvas("Top", 5);
+    GameObject &bottom = MakeCanvas("Bottom", 0);
+    MakeBox("Popup", top, {0, 0}, {10, 10}, Color::white);
+    Graphic &panel = MakeBox("Panel", bottom, {20, 30}, {100, 50}, Color::red);
+    MakeBox("Button", panel.gameObject(), {5, 5}, {10, 10}, Color::green);
+    MakeBox("Hidden", bottom, {0, 0}, {10, 10}, Color::green).gameObject().SetActive(false);
+    MakeBox("Invisible", bottom, {0, 0}, {10, 10}, Color::clear);
+
+    auto quads = Quads();
+    EXPECT_EQ(Names(quads), (std::vector<std::string>{"Panel", "Button", "Popup"}));
+    EXPECT_EQ(quads[0].corners[0], Vector2(20, 30));
+    EXPECT_EQ(quads[0].corners[2], Vector2(120, 80));
+    EXPECT_EQ(quads[1].corners[0], Vector2(25, 35));
+    EXPECT_EQ(quads[0].color, Color::red);
+}
+
+TEST_F(CanvasBatcherTest, GroupAlphaFadesEverythingBelow) {
+    GameObject &canvas = MakeCanvas("Canvas");
+    Graphic &panel = MakeBox("Panel", canvas, {0, 0}, {100, 100}, Color(1, 1, 1, 0.5f));
+    panel.gameObject().AddComponent<CanvasGroup>().alpha = 0.5f;
+    MakeBox("Child", panel.gameObject(), {0, 0}, {10, 10}, Color::white);
+    auto quads = Quads();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].color.a, 0.25f);
+    EXPECT_FLOAT_EQ(quads[1].color.a, 0.5f);
+}
+
+TEST_F(CanvasBatcherTest, MasksClipTheirSubtreeAndNestTheirRects) {
+    GameObject &canvas = MakeCanvas("Canvas");
+    Graphic &view = MakeBox("View", canvas, {10, 10}, {100, 100}, Color::white);
+    view.gameObject().AddComponent<RectMask2D>();
+    Graphic &inner = MakeBox("Inner", view.gameObject(), {50, 50}, {100, 100}, Color::white);
+    inner.gameObject().AddComponent<RectMask2D>();
+    MakeBox("Row", inner.gameObject(), {0, 0}, {10, 10}, Color::white);
+    MakeBox("Outside", canvas, {0, 0}, {10, 10}, Color::white);
+
+    auto quads = Quads();
+    ASSERT_EQ(Names(quads), (std::vector<std::string>{"View", "Inner", "Row", "Outside"}));
+    EXPECT_TRUE(quads[0].clipped);
+    EXPECT_EQ(quads[0].clip, (Rect{10, 10, 100, 100}));
+    EXPECT_EQ(quads[2].clip, (Rect{60, 60, 50, 50}));
+    EXPECT_FALSE(quads[3].clipped);
+}
+
+TEST_F(CanvasBatcherTest, NestedCanvasDrawsInItsOwnTurn) {
+    GameObject &canvas = MakeCanvas("Canvas");
+    GameObject &nested = MakeCanvas("Nested", 3);
+    nested.transform().SetParent(&canvas.transform(), false);
+    MakeBox("In nested", nested, {0, 0}, {10, 10}, Color::white);
+    MakeBox("In root", canvas, {0, 0}, {10, 10}, Color::white);
+    EXPECT_EQ(Names(Quads()), (std::vector<std::string>{"In root", "In nested"}));
+}
+
+TEST_F(CanvasBatcherTest, TextGivesGlyphQuadsInsideItsRect) {
+    GameObject &canvas = MakeCanvas("Canvas");
+    GameObject &label = GameObject::Create("Label", &canvas.transform());
+    auto &rect = label.AddComponent<RectTransform>();
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetSizeDelta({200, 40});
+    rect.SetAnchoredPosition({50, 100});
+    auto &text = label.AddComponent<Text>();
+    text.SetText("Hi 你好");
+    text.fontSize = 20;
+    text.color = Color::yellow;
+
+    RenderFrame frame = FrameBuilder::Build(400, 300);
+    ASSERT_NE(frame.glyphAtlas, nullptr);
+    ASSERT_EQ(frame.ui.size(), 4u); // the space has no bitmap
+    for (const UiQuad &q : frame.ui) {
+        EXPECT_TRUE(q.glyphs);
+        EXPECT_EQ(q.color, Color::yellow);
+        for (const Vector2 &c : q.corners) {
+            EXPECT_GE(c.x, 50.0f);
+            EXPECT_LE(c.x, 250.0f);
+            EXPECT_GE(c.y, 95.0f); // descenders may reach a little below the line box
+            EXPECT_LE(c.y, 140.0f);
+        }
+        for (const Vector2 &uv : q.uv) {
+            EXPECT_GE(uv.x, 0.0f);
+            EXPECT_LE(uv.x, 1.0f);
+            EXPECT_GE(uv.y, 0.0f);
+            EXPECT_LE(uv.y, 1.0f);
+        }
+    }
+    EXPECT_LT(frame.ui[0].corners[0].x, frame.ui[1].corners[0].x);
+}
+
+} // namespace
+} // namespace engine

@@ -86,6 +86,18 @@ class Churner : public Behaviour {
         if (Rng()() % 4 == 0)
             Act();
     }
+    void OnEnable() override {
+        if (Rng()() % 8 == 0)
+            Act();
+    }
+    void OnDestroy() override {
+        if (Rng()() % 8 == 0)
+            Act();
+    }
+    void Start() override {
+        if (Rng()() % 8 == 0)
+            Act();
+    }
     void OnDisable() override {
         if (Rng()() % 8 == 0)
             Act();

@@ -163,8 +163,9 @@ void SceneManager::UnloadUnusedAssets() {
 
 void SceneManager::ProcessPendingLoads() {
     State &s = S();
-    // Loads run in the order asked; an asynchronous load held at 0.9 holds back the ones behind it.
-    while (!s.pending.empty()) {
+    // Loads run in the order asked; an asynchronous load held at 0.9 holds back the ones behind it. A load asked
+    // for while a scene activates (in Awake or a sceneLoaded callback) waits for the next frame.
+    for (size_t count = s.pending.size(); count > 0 && !s.pending.empty(); --count) {
         PendingLoad load = s.pending.front();
         if (load.op) {
             load.op->progress_ = std::max(load.op->progress_, kHeldProgress);

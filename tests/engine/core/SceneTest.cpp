@@ -158,3 +158,22 @@ TEST_F(SceneTest, ObjectKeptWhileItsSceneIsBuiltStillAwakes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneTest, LoadAskedDuringActivationWaitsForTheNextFrame) {
+    int loads = 0;
+    SceneManager::AddSceneLoaded([&](Scene&) {
+        ++loads;
+        SceneManager::LoadScene("menu");  // every load asks for another: one per frame, never a hang
+    });
+    SceneManager::LoadScene("stage");
+    Frame();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "stage");
+    Frame();
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "menu");
+}
+
+}  // namespace

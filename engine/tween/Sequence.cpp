@@ -73,22 +73,36 @@ Sequence &Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
 void Sequence::Apply(float loopTime, int loopIndex, bool backward) {
     auto keepAlive = weak_from_this().lock();
     double t = std::clamp<double>(loopTime, 0, duration_);
+    bool newLoop = loopIndex != lastLoop_;
     // A new loop (restart type) first runs the old one to its end, then starts again from zero.
-    if (loopIndex != lastLoop_ && !backward && previous_ >= 0 && previous_ < duration_) {
+    if (newLoop && !backward && previous_ >= 0 && previous_ < duration_) {
         lastLoop_ = loopIndex;
         Apply(duration_, loopIndex, false);
-        previous_ = -1;
     }
     lastLoop_ = loopIndex;
-    if (!backward && t < previous_)
+    bool jumpedBack = !backward && (newLoop || t < previous_);
+    if (jumpedBack) {
+        // Back to an earlier time (a restart or a new loop): the tweens not reached yet show their start values,
+        // latest first, so the earliest tween's start is what remains; they play again when their time comes.
+        for (auto it = items_.rbegin(); it != items_.rend() && !killed_; ++it) {
+            Tween *tw = it->tween.get();
+            if (!tw || !tw->started_ || t >= it->at)
+                continue;
+            tw->GotoPosition(0, false);
+            tw->position_ = 0;
+            tw->complete_ = false;
+            tw->completedLoops_ = 0;
+            tw->startFired_ = false;
+        }
         previous_ = -1;
+    }
     double from = previous_;
     auto run = [&](Item &item) {
         if (killed_)
             return;
         if (item.tween) {
-            // Not reached yet: the tween has not captured its start value, so it must not be touched.
-            if (t < item.at && !item.tween->started_)
+            // Not reached yet: nothing to show (never started), or already rewound above.
+            if (t < item.at && (!item.tween->started_ || !backward))
                 return;
             item.tween->GotoPosition(t - item.at, false);
         } else if (!backward && from < item.at && item.at <= t) {

@@ -181,7 +181,7 @@ void Tween::GotoPosition(double position, bool forceEnd) {
     // A zero-length tween shows its end at once.
     if (duration_ <= 0)
         t = backward ? 0.0f : duration_;
-    Apply(t, loopType_ == LoopType::Incremental ? loopIndex : 0, backward);
+    Apply(t, loopIndex, backward);
     int finishedLoops = done ? (loops_ > 0 ? loops_ : completedLoops_ + 1) : loopIndex;
     while (completedLoops_ < finishedLoops && !killed_) {
         ++completedLoops_;

@@ -97,6 +97,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
     virtual void Startup() = 0;
     /// Shows the value at a time inside a loop (loopIndex counts completed loops; backward for yoyo returns).
     virtual void Apply(float loopTime, int loopIndex, bool backward) = 0;
+    /// True when each loop starts where the last one ended.
+    bool incremental() const { return loopType_ == LoopType::Incremental; }
     /// Eased progress at a time inside one loop.
     float EasedProgress(float loopTime) const;
 

@@ -93,8 +93,9 @@ template <class T> class Tweener : public Tween {
     }
 
     void Apply(float loopTime, int loopIndex, bool) override {
-        T from = loopIndex > 0 ? tweenvalue::Shift(start_, end_, loopIndex) : start_;
-        T to = loopIndex > 0 ? tweenvalue::Shift(start_, end_, loopIndex + 1) : end_;
+        int k = incremental() ? loopIndex : 0;
+        T from = k > 0 ? tweenvalue::Shift(start_, end_, k) : start_;
+        T to = k > 0 ? tweenvalue::Shift(start_, end_, k + 1) : end_;
         Set(tweenvalue::Lerp(from, to, EasedProgress(loopTime)));
     }
 

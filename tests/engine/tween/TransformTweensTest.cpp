@@ -127,6 +127,12 @@ TEST_F(TransformTweensTest, ToastSequenceRestartsFromItsCapturedStart) {
     EXPECT_FLOAT_EQ(toast.transform().localPosition().y, -450);
     EXPECT_FLOAT_EQ(toast.transform().localScale().x, 0);
     EXPECT_TRUE(seq->IsActive());
+    // Restarted after the whole run: the rise starts again from the bottom, not from the second move's start.
+    seq->Restart();
+    EXPECT_FLOAT_EQ(toast.transform().localPosition().y, -750);
+    Engine::StepFrames(60, 0.02); // 1.2 s: the second move is under way again
+    EXPECT_GT(toast.transform().localPosition().y, -500);
+    EXPECT_LT(toast.transform().localPosition().y, -450);
 }
 
 TEST_F(TransformTweensTest, PunchSwingsAndSettlesBackAtTheStart) {

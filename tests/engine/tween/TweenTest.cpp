@@ -354,3 +354,23 @@ TEST_F(TweenFixture, SequenceWithDelayedChildAndRestart) {
     Step(0.75f);
     EXPECT_NEAR(value, 2.5f, 1e-5f);
 }
+
+TEST_F(TweenFixture, LoopingSequenceReplaysItsChildrenAndCallbacks) {
+    int calls = 0;
+    auto seq = Sequence::Create();
+    seq->Append(Make(1, 0.5f)->SetEase(Ease::Linear).shared_from_this());
+    seq->AppendCallback([&] { ++calls; });
+    seq->SetLoops(3, LoopType::Restart);
+    Step(0.25f);
+    EXPECT_NEAR(value, 0.5f, 1e-5f);
+    Step(0.5f); // 0.75 s: second loop, a quarter in
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(value, 0.5f, 1e-5f);
+    Step(0.1f, 5); // to 1.25 s: third loop half way
+    EXPECT_EQ(calls, 2);
+    EXPECT_NEAR(value, 0.5f, 1e-4f);
+    Step(1);
+    EXPECT_EQ(calls, 3);
+    EXPECT_FLOAT_EQ(value, 1);
+    EXPECT_FALSE(seq->IsActive());
+}

@@ -1,6 +1,7 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -36,11 +37,21 @@ float Time::unscaledTime() { return static_cast<float>(S().unscaledTime); }
 float Time::realtimeSinceStartup() { return static_cast<float>(S().realtime); }
 float Time::fixedTime() { return static_cast<float>(S().fixedTime); }
 float Time::fixedDeltaTime() { return S().fixedDelta; }
-void Time::SetFixedDeltaTime(float seconds) { S().fixedDelta = std::max(seconds, 0.0001f); }
+void Time::SetFixedDeltaTime(float seconds) {
+    if (std::isfinite(seconds))
+        S().fixedDelta = std::max(seconds, 0.0001f);
+}
 float Time::timeScale() { return S().timeScale; }
-void Time::SetTimeScale(float scale) { S().timeScale = std::max(scale, 0.0f); }
+void Time::SetTimeScale(float scale) {
+    // A negative or non-finite scale would run game time backwards or poison every clock.
+    if (std::isfinite(scale))
+        S().timeScale = std::max(scale, 0.0f);
+}
 float Time::maximumDeltaTime() { return S().maximumDelta; }
-void Time::SetMaximumDeltaTime(float seconds) { S().maximumDelta = std::max(seconds, S().fixedDelta); }
+void Time::SetMaximumDeltaTime(float seconds) {
+    if (std::isfinite(seconds))
+        S().maximumDelta = std::max(seconds, S().fixedDelta);
+}
 int Time::frameCount() { return S().frameCount; }
 bool Time::inFixedTimeStep() { return S().inFixed; }
 double Time::timeAsDouble() { return S().inFixed ? S().fixedTime : S().time; }
@@ -48,7 +59,7 @@ double Time::realtimeAsDouble() { return S().realtime; }
 
 void Time::BeginFrame(double realSeconds) {
     TimeState &s = S();
-    realSeconds = std::max(realSeconds, 0.0);
+    realSeconds = std::isfinite(realSeconds) ? std::max(realSeconds, 0.0) : 0.0;
     s.frameCount++;
     s.unscaledDelta = realSeconds;
     s.realtime += realSeconds;

@@ -55,40 +55,47 @@ void ScriptedRandom::InitState(int seed) {
         fallback_->InitState(seed);
 }
 
-int ScriptedRandom::RangeInt(int min, int max) {
-    int v;
-    if (!ints_.empty()) {
-        v = ints_.front();
-        if (v < min || v >= max) {
-            throw ScriptedRandomError(fmt::format("ScriptedRandom: queued int {} is outside Range({}, {}) at draw {}",
-                                                  v, min, max, history_.size() + 1));
+namespace {
+
+/// One scripted draw: the next queued value (checked against the range), else the fallback, else an error.
+template <class T, class Fallback>
+T ScriptedDraw(std::deque<T> &queue, const char *kind, T min, T max, bool inRange, size_t drawNumber,
+               Fallback &&fallback) {
+    if (!queue.empty()) {
+        T v = queue.front();
+        if (!inRange) {
+            throw ScriptedRandomError(fmt::format("ScriptedRandom: queued {} {} is outside Range({}, {}) at draw {}",
+                                                  kind, v, min, max, drawNumber));
         }
-        ints_.pop_front();
-    } else if (fallback_) {
-        v = fallback_->RangeInt(min, max);
-    } else {
-        throw ScriptedRandomError(
-            fmt::format("ScriptedRandom: no int queued for Range({}, {}) at draw {}", min, max, history_.size() + 1));
+        queue.pop_front();
+        return v;
     }
+    if (auto v = fallback())
+        return *v;
+    throw ScriptedRandomError(
+        fmt::format("ScriptedRandom: no {} queued for Range({}, {}) at draw {}", kind, min, max, drawNumber));
+}
+
+} // namespace
+
+int ScriptedRandom::RangeInt(int min, int max) {
+    bool inRange = !ints_.empty() && ints_.front() >= min && ints_.front() < max;
+    int v = ScriptedDraw(ints_, "int", min, max, inRange, history_.size() + 1, [&]() -> std::optional<int> {
+        if (fallback_)
+            return fallback_->RangeInt(min, max);
+        return std::nullopt;
+    });
     history_.push_back(fmt::format("int[{},{})={}", min, max, v));
     return v;
 }
 
 float ScriptedRandom::RangeFloat(float min, float max) {
-    float v;
-    if (!floats_.empty()) {
-        v = floats_.front();
-        if (v < std::min(min, max) || v > std::max(min, max)) {
-            throw ScriptedRandomError(fmt::format("ScriptedRandom: queued float {} is outside Range({}, {}) at draw {}",
-                                                  v, min, max, history_.size() + 1));
-        }
-        floats_.pop_front();
-    } else if (fallback_) {
-        v = fallback_->RangeFloat(min, max);
-    } else {
-        throw ScriptedRandomError(
-            fmt::format("ScriptedRandom: no float queued for Range({}, {}) at draw {}", min, max, history_.size() + 1));
-    }
+    bool inRange = !floats_.empty() && floats_.front() >= std::min(min, max) && floats_.front() <= std::max(min, max);
+    float v = ScriptedDraw(floats_, "float", min, max, inRange, history_.size() + 1, [&]() -> std::optional<float> {
+        if (fallback_)
+            return fallback_->RangeFloat(min, max);
+        return std::nullopt;
+    });
     history_.push_back(fmt::format("float[{},{}]={}", min, max, v));
     return v;
 }

@@ -84,9 +84,8 @@ void RegisterBuiltIns() {
         {".txt", ".csv", ".json", ".bytes", ".xml", ".html"},
         [](const ResourceSource &src) { return std::make_shared<TextAsset>(StemOf(src.path), src.ReadBytes()); });
     Resources::RegisterLoader<JsonDocument>({".json"}, [](const ResourceSource &src) {
-        std::string text = src.ReadBytes();
-        if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            text.erase(0, 3);
+        std::string bytes = src.ReadBytes();
+        std::string_view text = TextAsset::WithoutByteOrderMark(bytes);
         try {
             return std::make_shared<JsonDocument>(StemOf(src.path), nlohmann::ordered_json::parse(text));
         } catch (const nlohmann::json::exception &e) {

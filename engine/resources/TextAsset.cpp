@@ -2,10 +2,6 @@
 
 namespace engine {
 
-std::string TextAsset::text() const {
-    if (data_.size() >= 3 && data_.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        return data_.substr(3);
-    return data_;
-}
+std::string TextAsset::text() const { return std::string(WithoutByteOrderMark(data_)); }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -14,6 +15,10 @@ class TextAsset {
     const std::string &name() const { return name_; }
     /// The contents as text (UTF-8, a leading byte-order mark removed).
     std::string text() const;
+    /// `data` without a leading UTF-8 byte-order mark.
+    static std::string_view WithoutByteOrderMark(std::string_view data) {
+        return data.substr(0, 3) == "\xEF\xBB\xBF" ? data.substr(3) : data;
+    }
     /// The contents byte for byte.
     const std::string &bytes() const { return data_; }
 

@@ -1,15 +1,14 @@
 #include "engine/scene/SceneFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/SceneManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/TextAsset.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 
@@ -142,17 +141,23 @@ class Builder {
             ctx_.Fail(fmt::format("unknown component type \"{}\"", typeName));
         if (!type->create)
             ctx_.Fail("this type cannot be created from a file");
+        // Field values sit in the entry itself or under "fields" (where a field may be called type, id, ...).
+        Json values = Json::object();
         for (auto it = entry.begin(); it != entry.end(); ++it) {
-            if (!kComponentMembers.count(it.key())) {
-                ctx_.Fail(fmt::format("unknown member \"{}\" (fields go under \"fields\")", it.key()));
-            }
+            if (!kComponentMembers.count(it.key()))
+                values[it.key()] = *it;
         }
-        std::unique_ptr<Component> made = type->create();
         if (auto it = entry.find("fields"); it != entry.end()) {
             if (!it->is_object())
                 ctx_.Fail("\"fields\" must be an object");
-            type->read(*made, *it, ctx_);
+            for (auto f = it->begin(); f != it->end(); ++f) {
+                if (values.contains(f.key()))
+                    ctx_.Fail(fmt::format("field \"{}\" is given twice", f.key()));
+                values[f.key()] = *f;
+            }
         }
+        std::unique_ptr<Component> made = type->create();
+        type->read(*made, values, ctx_);
         auto enabled = entry.find("enabled");
         if (enabled != entry.end()) {
             if (!enabled->is_boolean())
@@ -206,16 +211,14 @@ template <class F> void BuildAllOrNothing(ReadContext &ctx, Builder &builder, F 
 }
 
 Json ParseFile(const std::filesystem::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw SceneFileError(file.string() + ": cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        s.erase(0, 3);
+    std::string bytes;
     try {
-        return Json::parse(s);
+        bytes = ResourceSource{{}, file}.ReadBytes();
+    } catch (const std::exception &e) {
+        throw SceneFileError(file.string() + ": " + e.what());
+    }
+    try {
+        return Json::parse(TextAsset::WithoutByteOrderMark(bytes));
     } catch (const Json::exception &e) {
         throw SceneFileError(file.string() + ": not valid JSON: " + e.what());
     }

@@ -214,3 +214,25 @@ TEST_F(LifecycleTest, TogglingBetweenFramesThenDestroyingLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, TreeBuiltUnderAnInactiveRootAwakesOnlyWhenActivated) {
+    Ref<GameObject> root;
+    {
+        BuildScope build;
+        auto& r = GameObject::Create("template");
+        r.SetActive(false);
+        r.AddComponent<Probe>("r");
+        GameObject::Create("part", &r.transform()).AddComponent<Probe>("part");
+        root = r;
+    }
+    Frame();
+    EXPECT_TRUE(Calls().empty());
+    root->SetActive(true);
+    EXPECT_EQ(Calls(), (Strings{"r.Awake", "r.OnEnable", "part.Awake", "part.OnEnable"}));
+    Frame();
+    EXPECT_EQ(CallsOf("part"), (Strings{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+}
+
+}  // namespace

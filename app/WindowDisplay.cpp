@@ -1,0 +1,102 @@
+#include "WindowDisplay.h"
+
+#include <string_view>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/render/GlRenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/window/Window.h"
+
+namespace app {
+
+WindowDisplay::WindowDisplay() = default;
+
+WindowDisplay::~WindowDisplay() { Close(); }
+
+bool WindowDisplay::TakeScreenshotFlag(std::vector<char *> &args, std::string &file, std::string &error) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (std::string_view(args[i]) != "--screenshot")
+            continue;
+        if (i + 1 >= args.size()) {
+            error = "--screenshot needs a file";
+            return false;
+        }
+        file = args[i + 1];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        --i;
+    }
+    return true;
+}
+
+bool WindowDisplay::Open(bool headless, std::string screenshotFile) {
+    headless_ = headless;
+    screenshot_ = std::move(screenshotFile);
+    if (headless_ && screenshot_.empty()) {
+        engine::RenderSystem::InstallNull();
+        return true;
+    }
+    engine::WindowSettings settings;
+    settings.hidden = headless_;
+    settings.offscreen = headless_;
+    settings.vsync = !headless_;
+    auto opened = engine::Window::Open(settings);
+    if (!opened) {
+        if (!headless_) {
+            engine::Debug::LogErrorf("wildshot: {}", opened.Error());
+            return false;
+        }
+        // Headless without GL: the run goes on, only the screenshot is lost.
+        engine::Debug::LogWarningf("wildshot: no offscreen OpenGL ES for the screenshot: {}", opened.Error());
+        engine::RenderSystem::InstallNull();
+        return true;
+    }
+    window_ = std::move(opened).Value();
+    auto device = std::make_unique<engine::GlRenderDevice>();
+    if (!device->IsReady()) {
+        engine::Debug::LogError("wildshot: the OpenGL ES renderer could not start");
+        window_.reset();
+        return false;
+    }
+    engine::RenderSystem::Install(std::move(device));
+    if (!headless_)
+        engine::UrlOpener::SetLive(true);
+    return true;
+}
+
+void WindowDisplay::Frame(double headlessStep) {
+    if (headless_) {
+        if (window_)
+            window_->PumpEvents();
+        engine::Engine::StepFrame(headlessStep);
+        return;
+    }
+    window_->PumpEvents();
+    engine::Engine::RunFrame();
+    window_->Present();
+    limiter_.Wait();
+}
+
+bool WindowDisplay::Close() {
+    bool ok = true;
+    if (!screenshot_.empty()) {
+        // Drawn once more: the presented frame's back buffer is gone after the swap.
+        engine::RenderSystem::RenderNow();
+        auto written = engine::RenderSystem::WriteScreenshot(screenshot_);
+        if (written) {
+            engine::Debug::Logf("wildshot: screenshot written to {}", screenshot_);
+        } else {
+            engine::Debug::LogErrorf("wildshot: the screenshot {} could not be written: {}", screenshot_,
+                                     written.Error());
+            ok = false;
+        }
+        screenshot_.clear();
+    }
+    // The GL back end goes while its context is still current.
+    engine::RenderSystem::Uninstall();
+    window_.reset();
+    return ok;
+}
+
+} // namespace app

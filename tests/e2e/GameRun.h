@@ -1,0 +1,78 @@
+// Boots the real game headless on the shipped content, as the program does, for whole-game tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/resources/Resources.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/SceneFile.h"
+#include "game/foundation/SaveData.h"
+#include "game/foundation/SaveData2.h"
+#include "game/foundation/SaveManager.h"
+
+namespace game {
+void RegisterGameTypes();
+}
+
+namespace e2e {
+
+/// Simulated seconds per frame, as the headless program steps by default.
+constexpr double kFrame = 0.02;
+
+/// One launch of the game on a data folder: loads the first scene and runs frames; Quit ends the launch.
+class GameRun {
+public:
+    explicit GameRun(const std::filesystem::path& dataDir) {
+        engine::Engine::Reset();
+        game::SaveData::ResetInstance();
+        game::SaveData2::ResetForTests();
+        game::SaveManager::donsave = false;
+        engine::Platform::SetPersistentDataPath(dataDir);
+        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
+        engine::RegisterAllEngineTypes();
+        game::RegisterGameTypes();
+        engine::InstallFrameServices();
+        engine::SceneManager::SetSceneBuilder(
+            [](const std::string& name, engine::Scene& into) { return engine::SceneFile::LoadScene(name, into); });
+        engine::SceneManager::LoadScene("Main");
+        engine::Engine::StepFrame(kFrame);
+    }
+    ~GameRun() { Quit(); }
+
+    void Frames(int n) { engine::Engine::StepFrames(n, kFrame); }
+    void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
+
+    /// Quits as the program does: the quit notification, then everything is torn down.
+    void Quit() {
+        if (quit_) return;
+        quit_ = true;
+        engine::Engine::NotifyQuit();
+        engine::Engine::Reset();
+        game::SaveData::ResetInstance();
+        game::SaveData2::ResetForTests();
+    }
+
+private:
+    bool quit_ = false;
+};
+
+/// A fresh data folder for one test, removed afterwards.
+class TempDataDir {
+public:
+    explicit TempDataDir(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() / ("wildshot-e2e-" + name)) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDataDir() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace e2e

@@ -85,6 +85,7 @@ class Camera : public Behaviour {
         f("backgroundColor", backgroundColor);
         f("depth", depth);
         f("cullingMask", cullingMask);
+        f("rect", rect);
         f("targetTexture", targetTexture);
     }
 

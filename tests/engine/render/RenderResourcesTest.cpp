@@ -1,0 +1,136 @@
+// Textures, materials, render textures and glTF models loaded as resources.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Model.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+namespace {
+
+/// One triangle (0,0,0) (0,1,0) (1,0,0) in glTF's frame with indices 0 1 2, in a node moved by +1 x under a root.
+std::string TriangleGltf(int lastIndex = 2, int positionCount = 3) {
+    std::string buffer = lastIndex == 2 ? "AAAAAAAAAAAAAAAAAAAAAAAAgD8AAAAAAACAPwAAAAAAAAAAAAABAAIAAAA="
+                                        : "AAAAAAAAAAAAAAAAAAAAAAAAgD8AAAAAAACAPwAAAAAAAAAAAAABAAcAAAA=";
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+  "nodes": [{"name": "Root", "children": [1]}, {"name": "Body", "mesh": 0, "translation": [1, 0, 0]}],
+  "meshes": [{"name": "Tri", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]}],
+  "materials": [{"name": "Fur", "pbrMetallicRoughness": {"baseColorFactor": [1, 0.5, 0, 1]}}],
+  "buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,)" +
+           buffer + R"("}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": )" +
+           std::to_string(positionCount) + R"(, "type": "VEC3", "min": [0,0,0], "max": [1,1,0]},
+                {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}]})";
+}
+
+class RenderResourcesTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::Reset();
+        oldRoot = Resources::Root();
+        root = std::filesystem::temp_directory_path() / ("wildshot-render-resources-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root / "Models");
+        Resources::SetRoot(root);
+        RegisterRenderTypes();
+    }
+    void TearDown() override {
+        Resources::SetRoot(oldRoot);
+        std::filesystem::remove_all(root);
+        Engine::Reset();
+    }
+    void Write(const std::string &name, const std::string &text) { std::ofstream(root / name) << text; }
+
+    std::filesystem::path oldRoot;
+    std::filesystem::path root;
+};
+
+TEST_F(RenderResourcesTest, MaterialFilesNameShaderPropertiesAndTextures) {
+    PixelImage red{1, 1, {255, 0, 0, 255}};
+    ASSERT_TRUE(PngWriter::Write(root / "Models/skin.png", red));
+    Write("Models/night.mat", R"({"shader": "Unlit/Texture", "color": [0, 1, 0],
+        "floats": {"_jinshudu": -0.2}, "textures": {"_MainTex": "Models/skin"}, "keywords": ["GLOW"], "renderQueue": 3000})");
+    auto m = Resources::Load<Material>("Models/night");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->shader()->name(), "Unlit/Texture");
+    EXPECT_EQ(m->color(), Color::green);
+    EXPECT_FLOAT_EQ(m->GetFloat("_jinshudu"), -0.2f);
+    EXPECT_TRUE(m->IsKeywordEnabled("GLOW"));
+    EXPECT_TRUE(m->IsTransparent());
+    auto texture = std::dynamic_pointer_cast<Texture2D>(m->mainTexture());
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->GetPixel(0, 0), Color::red);
+    EXPECT_EQ(Resources::Load<Texture2D>("Models/skin"), texture) << "one cached texture";
+}
+
+TEST_F(RenderResourcesTest, BrokenMaterialFilesGiveNothingAndALogLine) {
+    Write("Models/bad.mat", R"({"shader": "Standard", "floats": {"_Glossiness": "high"}})");
+    LogCapture log;
+    EXPECT_FALSE(Resources::Load<Material>("Models/bad"));
+    EXPECT_TRUE(log.ContainsPart("must be a number")) << testing::PrintToString(log.AllTexts());
+}
+
+TEST_F(RenderResourcesTest, RenderTexturesAreSharedBetweenTextureAndTargetReferences) {
+    Write("Models/tank.rendertexture", R"({"width": 320, "height": 200})");
+    auto target = Resources::Load<RenderTexture>("Models/tank");
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->width(), 320);
+    EXPECT_EQ(Resources::Load<Texture>("Models/tank"), target);
+}
+
+TEST_F(RenderResourcesTest, GltfModelsComeInOurFrameWithTheirHierarchy) {
+    Write("Models/tri.gltf", TriangleGltf());
+    auto model = Resources::Load<Model>("Models/tri");
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->meshes.size(), 1u);
+    const Mesh &mesh = *model->meshes[0];
+    EXPECT_EQ(mesh.vertices()[2], Vector3(-1, 0, 0)) << "x is mirrored";
+    // The glTF front (facing -z) stays the front after the mirror.
+    const auto &v = mesh.vertices();
+    const auto &t = mesh.GetTriangles(0);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_LT(glm::cross(v[t[1]] - v[t[0]], v[t[2]] - v[t[0]]).z, 0.0f);
+
+    GameObject &go = model->Instantiate();
+    EXPECT_EQ(go.name(), "tri");
+    Transform *body = go.transform().Find("Root/Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->localPosition(), Vector3(-1, 0, 0));
+    auto *renderer = body->GetComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->sharedMaterial()->color(), Color(1, 0.5f, 0, 1));
+    EXPECT_EQ(Resources::Load<Mesh>("Models/tri"), model->meshes[0]);
+}
+
+TEST_F(RenderResourcesTest, GltfFilesWithBadIndicesOrShortBuffersAreRefused) {
+    struct Case {
+        const char *file;
+        std::string text;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"Models/far.gltf", TriangleGltf(7), "index past its vertices"},
+        {"Models/long.gltf", TriangleGltf(2, 30), "reaches past its buffer"},
+        {"Models/junk.gltf", "{not json", ""},
+    };
+    for (const Case &c : cases) {
+        Write(c.file, c.text);
+        LogCapture log;
+        std::string path = std::filesystem::path(c.file).replace_extension().string();
+        EXPECT_FALSE(Resources::Load<Model>(path)) << c.file;
+        EXPECT_TRUE(log.ContainsPart(c.error)) << c.file << ": " << testing::PrintToString(log.AllTexts());
+    }
+}
+
+} // namespace
+} // namespace engine

@@ -3,15 +3,12 @@
 #include <string>
 
 #include "AppOptions.h"
-#include "engine/anim/AnimTypes.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Platform.h"
 #include "engine/resources/Resources.h"
-#include "engine/scene/ComponentRegistry.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
 
 namespace game {
@@ -47,11 +44,9 @@ int main(int argc, char **argv) {
         engine::Resources::SetRoot(options->contentDir);
 
     // Every area with components registers them; the game's own come last.
-    engine::RegisterEngineTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterAnimTypes();
+    engine::RegisterAllEngineTypes();
     game::RegisterGameTypes();
+    engine::InstallFrameServices();
 
     // The first scene must load: a broken or missing one stops the program.
     bool firstSceneBuilt = false;

@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/fx/CombatTextOverlay.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -31,6 +33,8 @@ void RegisterAllEngineTypes() {
 
 void InstallFrameServices() {
     if (servicesHook >= 0 && Engine::HasHook(servicesHook)) return;
+    TweenManager::InstallHook();
+    Animator::InstallHook();
     servicesHook = Engine::AddHook(
         Phase::PreUpdate,
         [] {

@@ -6,7 +6,7 @@ namespace engine {
 /// Registers the component types and resource loaders of every engine area (scene files included). Idempotent.
 void RegisterAllEngineTypes();
 /// Adds the per-frame services the areas leave to the program: the main-thread queue and the web-request pump
-/// (before Update). Call again after Engine::Reset, which drops every hook.
+/// (before Update), tweens and animators. Call again after Engine::Reset, which drops every hook.
 void InstallFrameServices();
 
 }  // namespace engine

@@ -1,23 +1,20 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
-namespace {
-
-Vector2 gScreenSize{1280.0f, 720.0f};
-
-} // namespace
-
-Vector2 Canvas::ScreenSize() { return gScreenSize; }
+// The screen is the platform's: a window resize there reaches every canvas at its next refresh.
+Vector2 Canvas::ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
 void Canvas::SetScreenSize(const Vector2 &size) {
-    gScreenSize = glm::max(size, Vector2(1.0f));
+    Screen::SetSize(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
     ForceUpdateCanvases();
 }
 
@@ -33,16 +30,17 @@ void Canvas::Refresh() {
     if (renderMode == RenderMode::WorldSpace || nested)
         return;
     const CanvasScaler *scaler = GetComponent<CanvasScaler>();
-    scaleFactor_ = scaler ? scaler->ScaleFactorFor(gScreenSize) : 1.0f;
+    const Vector2 screen = ScreenSize();
+    scaleFactor_ = scaler ? scaler->ScaleFactorFor(screen) : 1.0f;
     rect.SetAnchorMin(Vector2(0.0f));
     rect.SetAnchorMax(Vector2(0.0f));
     rect.SetPivot(Vector2(0.5f));
-    if (rect.sizeDelta() != gScreenSize / scaleFactor_)
-        rect.SetSizeDelta(gScreenSize / scaleFactor_);
+    if (rect.sizeDelta() != screen / scaleFactor_)
+        rect.SetSizeDelta(screen / scaleFactor_);
     if (rect.localScale() != Vector3(scaleFactor_, scaleFactor_, 1.0f))
         rect.SetLocalScale({scaleFactor_, scaleFactor_, 1.0f});
-    if (rect.anchoredPosition() != gScreenSize * 0.5f)
-        rect.SetAnchoredPosition(gScreenSize * 0.5f);
+    if (rect.anchoredPosition() != screen * 0.5f)
+        rect.SetAnchoredPosition(screen * 0.5f);
     LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
 }
 

@@ -32,7 +32,7 @@ class Canvas : public Behaviour {
     /// game's updates moved things), and whenever the screen changes.
     void Refresh();
 
-    /// The screen size every canvas covers; a window or a test sets it (1280 x 720 until then).
+    /// The screen size every canvas covers: engine::Screen's (a window or a test sets it; 1280 x 720 until then).
     static Vector2 ScreenSize();
     static void SetScreenSize(const Vector2 &size);
     /// Every active canvas, bottom first (sorting order, then creation order).
@@ -42,6 +42,13 @@ class Canvas : public Behaviour {
 
     void OnEnable() override;
     void LateUpdate() override;
+
+    /// Fields as stored in scenes and templates.
+    template <class F> void Fields(F &f) {
+        f("renderMode", renderMode);
+        f("sortingOrder", sortingOrder);
+        f("planeDistance", planeDistance);
+    }
 
   private:
     float scaleFactor_ = 1.0f;

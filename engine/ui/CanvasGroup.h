@@ -23,6 +23,14 @@ class CanvasGroup : public Component {
     static bool InteractableFor(const GameObject &object);
     /// False when a group on this object or above it lets hits pass.
     static bool BlocksRaycastsFor(const GameObject &object);
+
+    /// Fields as stored in scenes and templates.
+    template <class F> void Fields(F &f) {
+        f("alpha", alpha);
+        f("interactable", interactable);
+        f("blocksRaycasts", blocksRaycasts);
+        f("ignoreParentGroups", ignoreParentGroups);
+    }
 };
 
 } // namespace engine

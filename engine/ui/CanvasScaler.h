@@ -22,6 +22,14 @@ class CanvasScaler : public Component {
 
     /// The factor for a screen of this size.
     float ScaleFactorFor(const Vector2 &screenSize) const;
+
+    /// Fields as stored in scenes and templates.
+    template <class F> void Fields(F &f) {
+        f("uiScaleMode", uiScaleMode);
+        f("scaleFactor", scaleFactor);
+        f("referenceResolution", referenceResolution);
+        f("matchWidthOrHeight", matchWidthOrHeight);
+    }
 };
 
 } // namespace engine

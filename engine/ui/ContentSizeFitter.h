@@ -19,6 +19,12 @@ class ContentSizeFitter : public Behaviour {
     /// Applies the vertical fit.
     void SetLayoutVertical() { Fit(1); }
 
+    /// Fields as stored in scenes and templates.
+    template <class F> void Fields(F &f) {
+        f("horizontalFit", horizontalFit);
+        f("verticalFit", verticalFit);
+    }
+
   private:
     void Fit(int axis);
 };

@@ -16,7 +16,7 @@ RectTransform &Graphic::rectTransform() {
 Canvas *Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
 
 Color Graphic::EffectiveColor() const {
-    Color tint = color;
+    Color tint = color * stateTint;
     tint.a *= CanvasGroup::AlphaFor(gameObject());
     return tint;
 }

@@ -16,13 +16,21 @@ class Graphic : public Behaviour {
     Color color = Color::white;
     /// When true the pointer can hit this element.
     bool raycastTarget = true;
+    /// Tint of the widget state (pressed, disabled, ...) the element shows for; the drawn colour multiplies it in.
+    Color stateTint = Color::white;
 
     /// The element's rect transform (added when missing).
     RectTransform &rectTransform();
     /// The nearest canvas above (or on) the element, or null.
     Canvas *canvas() const;
-    /// The colour with the alphas of the canvas groups above multiplied in.
+    /// The colour with the state tint and the alphas of the canvas groups above multiplied in.
     Color EffectiveColor() const;
+
+    /// Fields as stored in scenes and templates.
+    template <class F> void Fields(F &f) {
+        f("color", color);
+        f("raycastTarget", raycastTarget);
+    }
 };
 
 } // namespace engine

@@ -29,6 +29,17 @@ class GridLayoutGroup : public LayoutGroup {
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;
 
+    /// Fields as stored in scenes and templates.
+    template <class F> void Fields(F &f) {
+        LayoutGroup::Fields(f);
+        f("cellSize", cellSize);
+        f("spacing", spacing);
+        f("startCorner", startCorner);
+        f("startAxis", startAxis);
+        f("constraint", constraint);
+        f("constraintCount", constraintCount);
+    }
+
   private:
     int Count() const;
     int CellsThatFit(int axis) const;

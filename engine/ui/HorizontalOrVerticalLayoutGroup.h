@@ -23,6 +23,16 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0); }
     void SetLayoutVertical() override { SetChildrenAlongAxis(1); }
 
+    /// Fields as stored in scenes and templates.
+    template <class F> void Fields(F &f) {
+        LayoutGroup::Fields(f);
+        f("spacing", spacing);
+        f("childForceExpandWidth", childForceExpandWidth);
+        f("childForceExpandHeight", childForceExpandHeight);
+        f("childControlWidth", childControlWidth);
+        f("childControlHeight", childControlHeight);
+    }
+
   protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
 

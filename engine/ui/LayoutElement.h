@@ -38,6 +38,17 @@ class LayoutElement : public Behaviour, public ILayoutElement {
     float preferredHeight() override { return preferredHeightValue; }
     float flexibleHeight() override { return flexibleHeightValue; }
     int layoutPriority() override { return 1; }
+
+    /// Fields as stored in scenes and templates.
+    template <class F> void Fields(F &f) {
+        f("ignoreLayout", ignoreLayout);
+        f("minWidth", minWidthValue);
+        f("preferredWidth", preferredWidthValue);
+        f("flexibleWidth", flexibleWidthValue);
+        f("minHeight", minHeightValue);
+        f("preferredHeight", preferredHeightValue);
+        f("flexibleHeight", flexibleHeightValue);
+    }
 };
 
 } // namespace engine

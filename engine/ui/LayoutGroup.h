@@ -20,6 +20,14 @@ struct RectOffset {
     float bottom = 0;
     float horizontal() const { return left + right; }
     float vertical() const { return top + bottom; }
+
+    /// Fields as stored in scenes and templates.
+    template <class F> void Fields(F &f) {
+        f("left", left);
+        f("right", right);
+        f("top", top);
+        f("bottom", bottom);
+    }
 };
 
 /// Places its active children (those not ignoring layout) inside its rect and reports the size that needs.
@@ -45,6 +53,12 @@ class LayoutGroup : public Behaviour, public ILayoutElement {
     float minHeight() override { return totalMin_[1]; }
     float preferredHeight() override { return totalPreferred_[1]; }
     float flexibleHeight() override { return totalFlexible_[1]; }
+
+    /// Fields as stored in scenes and templates.
+    template <class F> void Fields(F &f) {
+        f("padding", padding);
+        f("childAlignment", childAlignment);
+    }
 
   protected:
     /// The group's own rect transform.

@@ -54,6 +54,14 @@ void RectTransform::RectChanged() {
 
 void RectTransform::OnChildrenChanged() { RectChanged(); }
 
+void RectTransform::OnTransformChanged() {
+    if (!pendingApply_ || !IsAttached())
+        return;
+    pendingApply_ = false;
+    Apply();
+    RectChanged();
+}
+
 void RectTransform::SetAnchorMin(const Vector2 &anchor) {
     if (anchor == anchorMin_)
         return;

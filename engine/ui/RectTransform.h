@@ -59,8 +59,22 @@ class RectTransform : public Transform {
     /// True when a world point, projected along the element's normal, falls inside its rect.
     bool ContainsWorldPoint(const Vector2 &point) const;
 
+    /// Fields as stored in scenes and templates. Read into a fresh element, the anchored position is applied once
+    /// the element is attached; a "position" in the object's transform, read later, takes precedence.
+    template <class F> void Fields(F &f) {
+        if (!IsAttached())
+            pendingApply_ = true;
+        Sync();
+        f("anchorMin", anchorMin_);
+        f("anchorMax", anchorMax_);
+        f("pivot", pivot_);
+        f("sizeDelta", sizeDelta_);
+        f("anchoredPosition", anchored_);
+    }
+
   protected:
     void OnChildrenChanged() override;
+    void OnTransformChanged() override;
 
   private:
     void Sync() const;
@@ -75,6 +89,8 @@ class RectTransform : public Transform {
     // The local x, y this transform last wrote; a different value means someone moved it directly.
     mutable Vector2 applied_{0.0f};
     mutable bool synced_ = false;
+    // Set when fields were read into an element not yet attached: the first placement change applies them.
+    bool pendingApply_ = false;
 };
 
 } // namespace engine

@@ -48,6 +48,22 @@ class Text : public Graphic, public ILayoutElement {
     /// The font library behind it.
     static FontLibrary &SharedFonts();
 
+    /// Fields as stored in scenes and templates.
+    template <class F> void Fields(F &f) {
+        Graphic::Fields(f);
+        f("text", text_);
+        f("font", font_);
+        f("fontSize", fontSize);
+        f("lineSpacing", lineSpacing);
+        f("alignment", alignment);
+        f("horizontalOverflow", horizontalOverflow);
+        f("verticalOverflow", verticalOverflow);
+        f("resizeTextForBestFit", resizeTextForBestFit);
+        f("resizeTextMinSize", resizeTextMinSize);
+        f("resizeTextMaxSize", resizeTextMaxSize);
+        f("language", language);
+    }
+
   private:
     TextSettings Settings() const;
 

@@ -44,7 +44,7 @@ class Camera : public Behaviour {
 
     /// The first enabled camera tagged "MainCamera", or null.
     static Camera *main();
-    /// The camera drawing right now (during rendering), else null.
+    /// The camera whose part of the frame is being gathered right now, else null.
     static Camera *current();
     /// Every enabled camera of an active object, in draw order.
     static std::vector<Camera *> allCameras();

@@ -6,9 +6,12 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/ImageDrawing.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -111,6 +114,10 @@ struct Walker {
                 it->second(*g, out);
             } else if (auto *text = dynamic_cast<Text *>(g)) {
                 DrawText(*text, out);
+            } else if (auto *image = dynamic_cast<Image *>(g)) {
+                ImageDrawing::DrawImage(*image, out);
+            } else if (auto *raw = dynamic_cast<RawImage *>(g)) {
+                ImageDrawing::DrawRawImage(*raw, out);
             } else {
                 out.push_back(CanvasBatcher::RectQuad(*g));
             }

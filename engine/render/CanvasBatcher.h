@@ -13,8 +13,9 @@ class Graphic;
 class GlyphAtlas;
 
 /// Walks every active canvas (bottom first) in hierarchy order and emits the quads of its enabled graphics.
-/// Text is drawn from the shared glyph atlas; graphic types without a drawer of their own are drawn as a quad of
-/// their colour over their rect. Objects whose component is named "RectMask2D" or "Mask" clip what lies below.
+/// Text is drawn from the shared glyph atlas, images and raw images by ImageDrawing; other graphic types without a
+/// drawer of their own are drawn as a quad of their colour over their rect. Objects whose component is named
+/// "RectMask2D" or "Mask" clip what lies below.
 class CanvasBatcher {
   public:
     /// Emits the quads of one graphic; `clip` is the scissor in effect (when `clipped`).

@@ -130,7 +130,9 @@ RenderFrame FrameBuilder::Build(int width, int height) {
         if (!camera->isActiveAndEnabled())
             continue;
         CameraPass pass;
+        Camera::SetCurrent(camera);
         BuildPass(*camera, pass, number);
+        Camera::SetCurrent(nullptr);
         if (pass.viewport.width < 1.0f || pass.viewport.height < 1.0f)
             continue;
         frame.cameras.push_back(std::move(pass));

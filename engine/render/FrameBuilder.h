@@ -14,8 +14,6 @@ class FrameBuilder {
     static RenderFrame Build(int width, int height);
     /// Number of frames built so far (Renderer::isVisible compares against it).
     static uint64_t FrameNumber();
-    /// Makes `camera` the current one while a back end draws its pass (null after).
-    static void SetCurrentCamera(Camera *camera) { Camera::SetCurrent(camera); }
 
   private:
     static void BuildPass(Camera &camera, CameraPass &pass, uint64_t frame);

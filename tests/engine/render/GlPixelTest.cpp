@@ -11,10 +11,12 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GlRenderDevice.h"
+#include "engine/render/ImageDrawing.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/ui/RawImage.h"
 #include "engine/window/Window.h"
 
 namespace engine {
@@ -115,6 +117,26 @@ TEST_F(GlPixels, RenderTextureCameraWithWhiteBalance) {
     EXPECT_TRUE(Near(tex.At(8, 8), 128, 128, 128)) << Show(tex.At(8, 8));
 }
 
+TEST_F(GlPixels, RawImageShowsWhatATextureCameraDrew) {
+    Camera &tank = test::MakeCamera("Tank camera", {0, 0, 0}, -1, Color::black);
+    tank.targetTexture = std::make_shared<RenderTexture>(32, 32);
+    tank.cullingMask = 1 << 9;
+    test::MakeShape("Fish", PrimitiveType::Sphere, {0, 0, 2}, test::ColorMaterial(Color::red), 9);
+    Camera &main = test::MakeCamera("Main", {0, 0, 0}, 0, Color::blue);
+    main.cullingMask = ~(1 << 9);
+    GameObject &canvas = test::MakeCanvas("Canvas");
+    Graphic &box = test::MakeBox("Tank view", canvas, {40, 8}, {20, 20}, Color::white);
+    GameObject &view = box.gameObject();
+    Object::DestroyImmediate(&box);
+    view.AddComponent<RawImage>().texture = ImageDrawing::MakeTextureRef(tank.targetTexture);
+    Engine::StepFrame(0.02);
+
+    PixelImage image = device->ReadScreen();
+    EXPECT_TRUE(Near(image.At(50, 18), 255, 0, 0)) << Show(image.At(50, 18));
+    EXPECT_TRUE(Near(image.At(41, 9), 0, 0, 0)) << "the texture's clear colour: " << Show(image.At(41, 9));
+    EXPECT_TRUE(Near(image.At(kWidth / 2 - 20, kHeight / 2), 0, 0, 255)) << "the main camera does not see the fish";
+}
+
 /// Runs the GL cases above in this same program under xvfb-run.
 TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
@@ -136,7 +158,7 @@ TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     }
     std::filesystem::remove(logFile);
     EXPECT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("[  PASSED  ] 3 tests"), std::string::npos) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 4 tests"), std::string::npos) << log;
 }
 
 } // namespace

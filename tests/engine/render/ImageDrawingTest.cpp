@@ -1,0 +1,133 @@
+// Images and raw images as quads: fills and texture parts.
+#include <gtest/gtest.h>
+
+#include "RenderTestScene.h"
+#include "engine/core/Engine.h"
+#include "engine/render/FrameBuilder.h"
+#include "engine/render/ImageDrawing.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+
+namespace engine {
+namespace {
+
+float Area(const UiQuad &q) {
+    // Shoelace over the four corners (a triangle repeats its last corner).
+    float a = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 &p = q.corners[i], &n = q.corners[(i + 1) % 4];
+        a += p.x * n.y - n.x * p.y;
+    }
+    return std::fabs(a) * 0.5f;
+}
+
+class ImageDrawingTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::Reset();
+        Canvas::SetScreenSize({400, 300});
+        canvas = &test::MakeCanvas("Canvas");
+    }
+    void TearDown() override {
+        Engine::Reset();
+        Canvas::SetScreenSize({1280, 720});
+    }
+    /// An image over (100, 100)-(200, 200).
+    template <class T> T &Make(const char *name) {
+        Graphic &box = test::MakeBox(name, *canvas, {100, 100}, {100, 100}, Color::white);
+        GameObject &go = box.gameObject();
+        Object::DestroyImmediate(&box);
+        return go.AddComponent<T>();
+    }
+    static std::vector<UiQuad> Quads() { return FrameBuilder::Build(400, 300).ui; }
+
+    GameObject *canvas = nullptr;
+};
+
+TEST_F(ImageDrawingTest, LinearFillsCutTheRectAndTheTextureAlike) {
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        Vector2 lowerLeft, upperRight, uvUpperRight;
+    };
+    const Case cases[] = {
+        {Image::FillMethod::Horizontal, 0, {100, 100}, {130, 200}, {0.3f, 1.0f}},
+        {Image::FillMethod::Horizontal, 1, {170, 100}, {200, 200}, {1.0f, 1.0f}},
+        {Image::FillMethod::Vertical, 0, {100, 100}, {200, 130}, {1.0f, 0.3f}},
+        {Image::FillMethod::Vertical, 1, {100, 170}, {200, 200}, {1.0f, 1.0f}},
+    };
+    Image &image = Make<Image>("Bar");
+    image.type = Image::Type::Filled;
+    image.SetFillAmount(0.3f);
+    for (const Case &c : cases) {
+        image.fillMethod = c.method;
+        image.fillOrigin = c.origin;
+        auto quads = Quads();
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_NEAR(quads[0].corners[0].x, c.lowerLeft.x, 1e-3f);
+        EXPECT_NEAR(quads[0].corners[0].y, c.lowerLeft.y, 1e-3f);
+        EXPECT_NEAR(quads[0].corners[2].x, c.upperRight.x, 1e-3f);
+        EXPECT_NEAR(quads[0].corners[2].y, c.upperRight.y, 1e-3f);
+        EXPECT_NEAR(quads[0].uv[2].x, c.uvUpperRight.x, 1e-3f);
+        EXPECT_NEAR(quads[0].uv[2].y, c.uvUpperRight.y, 1e-3f);
+    }
+    image.SetFillAmount(0.0f);
+    EXPECT_TRUE(Quads().empty());
+}
+
+TEST_F(ImageDrawingTest, RadialFillsCoverTheirShareOfTheRect) {
+    Image &image = Make<Image>("Timer");
+    image.type = Image::Type::Filled;
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+    };
+    const Case cases[] = {{Image::FillMethod::Radial360, 2, true, 0.25f},
+                          {Image::FillMethod::Radial360, 0, false, 0.625f},
+                          {Image::FillMethod::Radial180, 0, true, 0.5f},
+                          {Image::FillMethod::Radial90, 0, true, 1.0f},
+                          {Image::FillMethod::Radial90, 3, false, 0.5f}};
+    for (const Case &c : cases) {
+        image.fillMethod = c.method;
+        image.fillOrigin = c.origin;
+        image.fillClockwise = c.clockwise;
+        image.SetFillAmount(c.amount);
+        float area = 0.0f;
+        for (const UiQuad &q : Quads())
+            area += Area(q);
+        // The sweep is an angle: on a square these amounts (whole eighths of the turn around the centre, a
+        // symmetric half, the diagonal) cover the same share of the area.
+        EXPECT_NEAR(area, 10000.0f * c.amount, 1.0f) << static_cast<int>(c.method) << " origin " << c.origin;
+    }
+    // A quarter clockwise from the top is the upper-right quarter.
+    image.fillMethod = Image::FillMethod::Radial360;
+    image.fillOrigin = 2;
+    image.fillClockwise = true;
+    image.SetFillAmount(0.25f);
+    for (const UiQuad &q : Quads()) {
+        for (const Vector2 &p : q.corners) {
+            EXPECT_GE(p.x, 150.0f - 1e-3f);
+            EXPECT_GE(p.y, 150.0f - 1e-3f);
+        }
+    }
+}
+
+TEST_F(ImageDrawingTest, RawImagesShowRenderTexturesThroughTheirUvRect) {
+    RawImage &view = Make<RawImage>("Tank view");
+    auto target = std::make_shared<RenderTexture>(64, 64);
+    view.texture = ImageDrawing::MakeTextureRef(target);
+    view.uvRect = {0.25f, 0.0f, 0.5f, 1.0f};
+    auto quads = Quads();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].texture, target);
+    EXPECT_EQ(quads[0].uv[0], Vector2(0.25f, 0.0f));
+    EXPECT_EQ(quads[0].uv[2], Vector2(0.75f, 1.0f));
+    EXPECT_EQ(ImageDrawing::Resolve(view.texture), target);
+    EXPECT_EQ(ImageDrawing::Resolve(TextureRef{}), nullptr);
+}
+
+} // namespace
+} // namespace engine

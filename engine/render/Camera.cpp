@@ -4,15 +4,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/EnabledList.h"
 #include "engine/render/RenderTexture.h"
 
 namespace engine {
 
 namespace {
-std::vector<Camera *> &Listed() {
-    static std::vector<Camera *> list;
-    return list;
-}
+using Cameras = EnabledList<Camera>;
 uint64_t g_nextOrder = 1;
 Camera *g_currentCamera = nullptr;
 } // namespace
@@ -20,28 +18,18 @@ Camera *g_currentCamera = nullptr;
 void Camera::SetCurrent(Camera *camera) { g_currentCamera = camera; }
 
 Camera::~Camera() {
-    Unlist();
+    Cameras::Remove(this, listed_);
     if (g_currentCamera == this)
         g_currentCamera = nullptr;
 }
 
 void Camera::OnEnable() {
-    if (!listed_) {
-        Listed().push_back(this);
-        listed_ = true;
-        order_ = g_nextOrder++;
-    }
-}
-
-void Camera::OnDisable() { Unlist(); }
-
-void Camera::Unlist() {
     if (!listed_)
-        return;
-    auto &list = Listed();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    listed_ = false;
+        order_ = g_nextOrder++;
+    Cameras::Add(this, listed_);
 }
+
+void Camera::OnDisable() { Cameras::Remove(this, listed_); }
 
 Camera *Camera::main() {
     for (Camera *c : allCameras()) {
@@ -54,7 +42,7 @@ Camera *Camera::main() {
 Camera *Camera::current() { return g_currentCamera; }
 
 std::vector<Camera *> Camera::allCameras() {
-    std::vector<Camera *> cameras = Listed();
+    std::vector<Camera *> cameras = Cameras::Items();
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera *a, const Camera *b) {
         if (a->depth != b->depth)
             return a->depth < b->depth;

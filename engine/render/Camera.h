@@ -92,7 +92,6 @@ class Camera : public Behaviour {
   private:
     friend class FrameBuilder;
     static void SetCurrent(Camera *camera);
-    void Unlist();
     bool listed_ = false;
     uint64_t order_ = 0;
 };

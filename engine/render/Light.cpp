@@ -1,41 +1,23 @@
 #include "engine/render/Light.h"
 
-#include <algorithm>
+#include "engine/render/EnabledList.h"
 
 namespace engine {
 
-namespace {
-std::vector<Light *> &Listed() {
-    static std::vector<Light *> list;
-    return list;
-}
-} // namespace
+using Lights = EnabledList<Light>;
 
-Light::~Light() { Unlist(); }
+Light::~Light() { Lights::Remove(this, listed_); }
 
-void Light::OnEnable() {
-    if (!listed_) {
-        Listed().push_back(this);
-        listed_ = true;
-    }
-}
+void Light::OnEnable() { Lights::Add(this, listed_); }
 
-void Light::OnDisable() { Unlist(); }
+void Light::OnDisable() { Lights::Remove(this, listed_); }
 
-void Light::Unlist() {
-    if (!listed_)
-        return;
-    auto &list = Listed();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    listed_ = false;
-}
-
-const std::vector<Light *> &Light::Enabled() { return Listed(); }
+const std::vector<Light *> &Light::Enabled() { return Lights::Items(); }
 
 Light *Light::MainDirectional() {
     Light *best = nullptr;
     float bestPower = -1.0f;
-    for (Light *l : Listed()) {
+    for (Light *l : Lights::Items()) {
         if (l->type != LightType::Directional)
             continue;
         float power = (l->color.r + l->color.g + l->color.b) * l->intensity;

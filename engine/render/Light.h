@@ -40,7 +40,6 @@ class Light : public Behaviour {
     }
 
   private:
-    void Unlist();
     bool listed_ = false;
 };
 

@@ -20,23 +20,24 @@ void Material::SetShader(std::shared_ptr<Shader> shader) {
     shader_ = shader ? std::move(shader) : Shader::DefaultLit();
 }
 
-const std::string &Material::ColorProperty() const {
-    // The first of the shader's colour names that has a value, else its first name.
-    const auto &names = shader_->description().colorProperties;
+namespace {
+/// The first of a shader's names for a property that has a value, else its first name (or the fallback).
+template <class M>
+const std::string &PropertyName(const std::vector<std::string> &names, const M &values, const std::string &fallback) {
     for (const auto &n : names) {
-        if (colors_.count(n))
+        if (values.count(n))
             return n;
     }
-    return names.empty() ? kColor : names.front();
+    return names.empty() ? fallback : names.front();
+}
+} // namespace
+
+const std::string &Material::ColorProperty() const {
+    return PropertyName(shader_->description().colorProperties, colors_, kColor);
 }
 
 const std::string &Material::TextureProperty() const {
-    const auto &names = shader_->description().textureProperties;
-    for (const auto &n : names) {
-        if (textures_.count(n))
-            return n;
-    }
-    return names.empty() ? kMainTex : names.front();
+    return PropertyName(shader_->description().textureProperties, textures_, kMainTex);
 }
 
 Color Material::color() const { return GetColor(ColorProperty()); }

@@ -38,6 +38,41 @@ bool DecodeImage(tinygltf::Image *image, const int, std::string *err, std::strin
     return true;
 }
 
+/// Where an accessor's elements lie: the first element and the distance between elements.
+struct AccessorBytes {
+    const unsigned char *first = nullptr;
+    size_t stride = 0;
+};
+
+/// Finds an accessor's elements of `element` bytes, checking its view and buffer hold every one of them.
+bool Locate(const tinygltf::Model &m, int accessorIndex, size_t element, AccessorBytes &out, std::string &error) {
+    const tinygltf::Accessor &a = m.accessors[static_cast<size_t>(accessorIndex)];
+    std::string name = "accessor " + std::to_string(accessorIndex);
+    if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= m.bufferViews.size()) {
+        error = name + " names a missing buffer view";
+        return false;
+    }
+    const tinygltf::BufferView &view = m.bufferViews[static_cast<size_t>(a.bufferView)];
+    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= m.buffers.size()) {
+        error = "a buffer view names a missing buffer";
+        return false;
+    }
+    const auto &data = m.buffers[static_cast<size_t>(view.buffer)].data;
+    size_t stride = view.byteStride ? view.byteStride : element;
+    size_t start = view.byteOffset + a.byteOffset;
+    // Counts and offsets come from the file: bound them before multiplying so nothing wraps.
+    if (a.count > data.size() || stride > data.size() || view.byteOffset > data.size() ||
+        view.byteLength > data.size() || a.byteOffset > data.size() ||
+        view.byteOffset + view.byteLength > data.size() ||
+        (a.count > 0 && start + stride * (a.count - 1) + element > view.byteOffset + view.byteLength)) {
+        error = name + " reaches past its buffer";
+        return false;
+    }
+    out.first = data.data() + start;
+    out.stride = stride;
+    return true;
+}
+
 /// Reads the float (or normalised integer) elements of an accessor, checking every offset against its buffer.
 bool ReadFloats(const tinygltf::Model &m, int accessorIndex, int components, std::vector<float> &out,
                 std::string &error) {
@@ -50,34 +85,26 @@ bool ReadFloats(const tinygltf::Model &m, int accessorIndex, int components, std
         error = "accessor " + std::to_string(accessorIndex) + " has the wrong number of components";
         return false;
     }
+    constexpr size_t kMaxElements = size_t(1) << 24;
+    if (a.count > kMaxElements) {
+        error = "accessor " + std::to_string(accessorIndex) + " is too long";
+        return false;
+    }
     out.assign(a.count * static_cast<size_t>(components), 0.0f);
     if (a.bufferView < 0)
         return true; // all zeros (sparse accessors are not used by our content)
-    if (static_cast<size_t>(a.bufferView) >= m.bufferViews.size()) {
-        error = "accessor " + std::to_string(accessorIndex) + " names a missing buffer view";
-        return false;
-    }
-    const tinygltf::BufferView &view = m.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= m.buffers.size()) {
-        error = "a buffer view names a missing buffer";
-        return false;
-    }
-    const auto &data = m.buffers[static_cast<size_t>(view.buffer)].data;
     int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     if (componentSize <= 0) {
         error = "accessor " + std::to_string(accessorIndex) + " has an unknown component type";
         return false;
     }
-    size_t element = static_cast<size_t>(componentSize) * static_cast<size_t>(components);
-    size_t stride = view.byteStride ? view.byteStride : element;
-    size_t start = view.byteOffset + a.byteOffset;
-    if (a.count > 0 && (start + stride * (a.count - 1) + element > view.byteOffset + view.byteLength ||
-                        view.byteOffset + view.byteLength > data.size())) {
-        error = "accessor " + std::to_string(accessorIndex) + " reaches past its buffer";
+    AccessorBytes bytes;
+    if (!Locate(m, accessorIndex, static_cast<size_t>(componentSize) * static_cast<size_t>(components), bytes, error))
         return false;
-    }
+    const unsigned char *base = bytes.first;
+    size_t stride = bytes.stride;
     for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char *p = data.data() + start + stride * i;
+        const unsigned char *p = base + stride * i;
         for (int c = 0; c < components; ++c) {
             const unsigned char *q = p + static_cast<size_t>(c) * static_cast<size_t>(componentSize);
             float v = 0.0f;
@@ -110,32 +137,17 @@ bool ReadIndices(const tinygltf::Model &m, int accessorIndex, std::vector<uint32
         return false;
     }
     const tinygltf::Accessor &a = m.accessors[static_cast<size_t>(accessorIndex)];
-    if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= m.bufferViews.size()) {
-        error = "index accessor " + std::to_string(accessorIndex) + " has no buffer view";
-        return false;
-    }
-    const tinygltf::BufferView &view = m.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= m.buffers.size()) {
-        error = "a buffer view names a missing buffer";
-        return false;
-    }
-    const auto &data = m.buffers[static_cast<size_t>(view.buffer)].data;
     int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
-    if (size != 1 && size != 2 && size != 4) {
-        error = "index accessor " + std::to_string(accessorIndex) + " has an unsupported type";
+    if (a.bufferView < 0 || (size != 1 && size != 2 && size != 4)) {
+        error = "index accessor " + std::to_string(accessorIndex) + " has no buffer view or an unsupported type";
         return false;
     }
-    size_t stride = view.byteStride ? view.byteStride : static_cast<size_t>(size);
-    size_t start = view.byteOffset + a.byteOffset;
-    if (a.count > 0 &&
-        (start + stride * (a.count - 1) + static_cast<size_t>(size) > view.byteOffset + view.byteLength ||
-         view.byteOffset + view.byteLength > data.size())) {
-        error = "index accessor " + std::to_string(accessorIndex) + " reaches past its buffer";
+    AccessorBytes bytes;
+    if (!Locate(m, accessorIndex, static_cast<size_t>(size), bytes, error))
         return false;
-    }
     out.resize(a.count);
     for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char *p = data.data() + start + stride * i;
+        const unsigned char *p = bytes.first + bytes.stride * i;
         uint32_t v = 0;
         if (size == 1)
             v = *p;

@@ -3,39 +3,22 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/EnabledList.h"
 #include "engine/render/FrameBuilder.h"
 
 namespace engine {
 
-namespace {
-std::vector<Renderer *> &EnabledList() {
-    static std::vector<Renderer *> list;
-    return list;
-}
-} // namespace
+using Renderers = EnabledList<Renderer>;
 
-Renderer::~Renderer() { Unlist(); }
+Renderer::~Renderer() { Renderers::Remove(this, listed_); }
 
-void Renderer::OnEnable() {
-    if (!listed_) {
-        EnabledList().push_back(this);
-        listed_ = true;
-    }
-}
+void Renderer::OnEnable() { Renderers::Add(this, listed_); }
 
-void Renderer::OnDisable() { Unlist(); }
-
-void Renderer::Unlist() {
-    if (!listed_)
-        return;
-    auto &list = EnabledList();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    listed_ = false;
-}
+void Renderer::OnDisable() { Renderers::Remove(this, listed_); }
 
 bool Renderer::isVisible() const { return visibleFrame_ != 0 && visibleFrame_ == FrameBuilder::FrameNumber(); }
 
-const std::vector<Renderer *> &Renderer::Enabled() { return EnabledList(); }
+const std::vector<Renderer *> &Renderer::Enabled() { return Renderers::Items(); }
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
     return sharedMaterials.empty() ? nullptr : sharedMaterials.front();

@@ -51,7 +51,6 @@ class Renderer : public Behaviour {
 
   private:
     friend class FrameBuilder;
-    void Unlist();
     std::vector<bool> owned_;
     bool listed_ = false;
     uint64_t visibleFrame_ = 0;

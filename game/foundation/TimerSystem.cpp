@@ -50,7 +50,8 @@ void TimerSystem::OnUpdate() {
 }
 
 void TimerSystem::FixedUpdate() {
-    const float step = engine::Time::fixedDeltaTime() * engine::Time::timeScale();
+    // Fixed steps already follow game time, so one step's length is the game time it covers.
+    const float step = engine::Time::fixedDeltaTime();
     auto timers = _timerList;
     for (auto& t : timers) {
         t->remainingTime -= step;

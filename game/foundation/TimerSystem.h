@@ -22,7 +22,8 @@ struct Timer {
     std::any userData;
 };
 
-/// Counts timers down in fixed steps of game time and runs per-frame callbacks.
+/// Counts timers down in fixed steps of game time (a 1 s timer at time scale 0.5 fires after 2 s of real time)
+/// and runs per-frame callbacks.
 class TimerSystem : public engine::Behaviour {
 public:
     /// The last created system.

@@ -1,0 +1,39 @@
+// A short headless run on the shipped content: a panel opens and closes and a sound plays on the null device.
+#include "FoundationTestSupport.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
+#include "game/foundation/AudioManager.h"
+#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/UIManager.h"
+
+namespace game {
+namespace {
+
+class HeadlessRunTest : public testing::FoundationTest {};
+
+TEST_F(HeadlessRunTest, APanelOpensAndClosesAndASoundPlays) {
+    engine::LogCapture log;
+    MakeCanvas();
+    engine::GameObject::Create("Main Camera").AddComponent<engine::AudioListener>();
+    engine::Engine::StepFrames(5, 0.02);
+
+    UIBase* panel = UIManager::Instance().PushPanel(UIPanelType::TipsPanel);
+    ASSERT_NE(panel, nullptr);
+    AudioManager::Instance().PlaySound(AudioType::按钮点击);
+    engine::Engine::StepFrames(5, 0.02);
+    auto* source = GameObjectPool::Instance().gameObjectPool["EffectClip"].front()->GetComponent<engine::AudioSource>();
+    EXPECT_EQ(engine::AudioSystem::Device().backendName(), "null");
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_GT(source->time(), 0.05f);
+
+    UIManager::Instance().PopPanel("TipsPanel(Clone)");
+    engine::Engine::StepFrames(100, 0.02);
+    EXPECT_TRUE(UIManager::Instance().panelStack.empty());
+    EXPECT_FLOAT_EQ(panel->transform().localScale().x, 0.f);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->gameObject().activeSelf());  // back in the pool
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+}  // namespace
+}  // namespace game

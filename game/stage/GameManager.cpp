@@ -8,7 +8,9 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "game/foundation/MyData.h"
+#include "game/stage/GroundAniBase.h"
 
 namespace game {
 
@@ -52,6 +54,9 @@ void GameManager::HandleMessage(const std::string& message, engine::Object* obj,
         CantMoveScreen = true;
     } else if (message == "changestate") {
         if (!obj) throw std::invalid_argument("changestate without a sender");
+        auto* animal = dynamic_cast<GroundAniBase*>(obj);
+        if (!animal) throw std::invalid_argument("changestate from " + obj->name() + ", not a ground animal");
+        if (targetEnemyInfo.Get() != static_cast<IShowEnemyInfo*>(animal) && animal->bloodUI) animal->bloodUI->Close();
     }
 }
 
@@ -69,7 +74,15 @@ engine::Routine GameManager::WaitToDo(float seconds, std::function<void()> actio
     if (action) action();
 }
 
-void GameManager::ResetPoint(engine::Vector3 p, std::function<void()>) { point = p; }
+void GameManager::ResetPoint(engine::Vector3 p, std::function<void()>) {
+    point = p;
+    if (sceneCamera) sceneCamera->transform().SetPosition(p);
+}
+
+void GameManager::GameExit() {
+    // The death tilt belongs to the gun rig's look controller, which a stage only has after Play.
+    throw engine::MissingReferenceException("GameExit: no look controller (the gun rig is not built)");
+}
 
 void GameManager::Pause() { engine::Time::SetTimeScale(kPauseTimeScale); }
 

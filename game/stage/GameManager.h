@@ -10,10 +10,12 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Camera.h"
 #include "game/foundation/DateTime.h"
 #include "game/foundation/MonoSingleton.h"
 #include "game/foundation/Signal.h"
 #include "game/stage/GameState.h"
+#include "game/stage/IShowEnemyInfo.h"
 
 namespace game {
 
@@ -32,6 +34,10 @@ public:
     Signal<const std::string&> PropertyChanged;
 
     bool CantMoveScreen = false;
+    /// The scene camera: parent of the gun rig, moved to the start point, carried by the ride rig.
+    engine::Ref<engine::Camera> sceneCamera;
+    /// The target whose information is on screen (written by the weapon rig).
+    engine::Ref<IShowEnemyInfo> targetEnemyInfo;
     engine::Ref<engine::GameObject> gunObj;
     engine::Ref<engine::GameObject> gunClone;
     engine::Ref<engine::GameObject> bulletShotPoint;
@@ -82,11 +88,15 @@ public:
     void ResetPoint(engine::Vector3 p, std::function<void()> onComplete = {});
     /// Sets the time scale to 0.001.
     void Pause();
+    /// Starts the death tilt of the look controller, which leaves the stage when it ends; without a gun rig there is
+    /// no look controller and a missing-reference error is raised.
+    void GameExit();
 
     /// Fields set on the scene object.
     template <class F>
     void Fields(F& f) {
         f("isceshi_", isceshi_);
+        f("sceneCamera", sceneCamera);
         f("hitBoxAddBulletNum", hitBoxAddBulletNum);
         f("AllLookedADLevel", AllLookedADLevel);
         f("bulletShotPoint", bulletShotPoint);

@@ -1,0 +1,230 @@
+// One ground animal of a stage: wanders in a sector in front of the player, takes hits, flees, charges or dies.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Object.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/stage/AnimalState.h"
+#include "game/stage/IDisableAnimals.h"
+#include "game/stage/IEnemyFlee.h"
+#include "game/stage/IEnemyInfo.h"
+#include "game/stage/IEnemyRunAttack.h"
+#include "game/stage/IEnemyState.h"
+#include "game/stage/IShowBloodUI.h"
+#include "game/stage/IShowEnemyInfo.h"
+#include "game/stage/INightVisionMode.h"
+#include "game/stage/MyBloodUI.h"
+
+namespace game {
+
+struct MyEnemyData;
+
+/// The behaviour of one ground animal: a navigation agent with a state machine, damage rules and an animation queue.
+class GroundAniBase : public engine::Behaviour,
+                      public IDisableAnimals,
+                      public IShowEnemyInfo,
+                      public IEnemyFlee,
+                      public IEnemyRunAttack,
+                      public IEnemyInfo,
+                      public IEnemyState,
+                      public IShowBloodUI,
+                      public INightVisionMode {
+public:
+    /// Game seconds between the first hit and the reaction.
+    static constexpr float kReactionDelay = 0.2f;
+    /// Stopping distance while wandering or fleeing, and while charging.
+    static constexpr float kStopDistance = 2.f;
+    static constexpr float kChargeStopDistance = 5.f;
+    /// Speed factor of a small companion.
+    static constexpr float kSmallSpeed = 0.6f;
+    /// Fixed steps the queue waits for a fired trigger to take effect (a hit clip's Pause event, or a transition)
+    /// before it goes on; a model whose controller never answers would otherwise hold its queue for ever.
+    static constexpr int kMaxTriggerWaitSteps = 100;
+    /// Fixed steps a hit clip may hold the queue between Pause and Restart before the queue restarts itself.
+    static constexpr int kMaxHitHoldSteps = 250;
+    /// The six triggers of every ground-animal controller.
+    static const std::vector<std::string>& AllTriggers();
+
+    // Fields set on the template.
+    bool notHaveHitedAni = false;
+    bool notHaveIdleAni = false;
+    bool notHaveAttackAni = false;
+    engine::Ref<engine::AudioSource> footStepAudio;
+    engine::Ref<engine::AudioSource> otherAudio;
+    std::shared_ptr<engine::AudioClip> randomRoar, hitedSound, deathSound, attackSound, footStepSound;
+    engine::Ref<MyBloodUI> bloodUI;
+    float wanderSpeed = 2.f;
+    float fleeSpeed = 6.f;
+    float wanderAniSpeedRatio = 1.f;
+    float fleeAniSpeedRatio = 1.f;
+
+    // Fields set by the spawner.
+    int score_ = 0;
+    int fleeHp = 0;
+    int atkHp = 0;
+    int maxHp = 0;
+    int id_ = 0;
+    bool isSmall = false;
+    float bodyscale = 1.f;
+    float minLength = 0, maxLength = 0;
+    engine::Vector3 PlayerPos{0.f};
+    float PlayerYRotation = 0;
+    float angleRange = 0, maxMoveLength = 0, minMoveLength = 0;
+    std::function<void()> attackEvent;
+
+    // Run-time state.
+    AnimalState state_ = AnimalState::wander;
+    bool act = false;
+    bool stopstate = false;
+    bool holdrunmessage = false;
+    bool startAttackedIE = false;
+    float angleMovein = 5.f;
+    bool searching = false;
+    std::vector<engine::Vector3> poss;
+    bool hitRange = false;
+    bool inrange = false;
+    std::vector<std::string> Triggers;
+    std::string nowtrigger;
+    bool inAttackAni = false;
+
+    const char* TypeName() const override { return "GroundAniBase"; }
+
+    /// Stores the table values and fills the hit points.
+    void SetEnemyData(int score, int fleeHp, int atkHp, int maxHp, int id, bool isSmall, float bodyscale);
+    /// Stores the band, the player's point and yaw, and the step limits of wandering.
+    void SetPosData(float minLength, float maxLength, engine::Vector3 PlayerPos, float PlayerYRotation,
+                    int angleRange, int maxMoveLength, int minMoveLength);
+    /// Places the animal, sets up its agent and starts wandering; `attackEvent` ends the stage when its attack lands.
+    void Init(engine::Vector3 groundPos, std::function<void()> attackEvent);
+
+    int CurrentHp() const { return currentHp_; }
+    /// Sets the hit points; the health bar follows.
+    void CurrentHp(int v);
+
+    // IDisableAnimals, IShowEnemyInfo, IEnemyFlee, IEnemyRunAttack.
+    void DisableSelf() override;
+    std::string GetInfo() override;
+    void EnemyFlee() override;
+    void EnemyRunAttack() override;
+    // IEnemyInfo.
+    int id() const override { return id_; }
+    std::string chineseName() const override;
+    std::string englishName() const override;
+    int currentHP() const override { return currentHp_; }
+    int maxHP() const override { return maxHp; }
+    int fleeRatio() const override { return fleeHp; }
+    int attackRatio() const override { return atkHp; }
+    int score() const override { return score_; }
+    int money() const override;
+    std::string describe() const override;
+    bool isbird() const override;
+    std::string prefabName() const override;
+    AnimalState state() const override { return state_; }
+    // IEnemyState.
+    AnimalState CurrentState() const override { return state_; }
+    bool ChangeState(AnimalState s) override;
+    // IShowBloodUI.
+    void OpenUI() override;
+    void CloseUI() override;
+    // INightVisionMode.
+    std::shared_ptr<engine::Material> normalmat() override;
+    std::shared_ptr<engine::Material> nightvisionmat() override;
+    engine::GameObject* body() override;
+    void TurnToNightVisionMode() override;
+    void TurnToNormalMode() override;
+
+    /// A bullet's hit with `power` (double for a head hit).
+    virtual void Attacked(int power);
+
+    /// Asks the agent for a path; false when refused.
+    bool SetDestination(engine::Vector3 pos);
+    /// Stops the agent where it stands.
+    void StopNav();
+    /// Queues an animator trigger and switches the footsteps.
+    void SetTrigger(const std::string& trigger);
+    /// Animation events of the hit clip.
+    void Pause();
+    void Restart();
+    /// Arrival at the requested point.
+    void OnReachPoint();
+    /// The next wander point (a ground point in world space; (2000, 2000, 2000) when no ground lies below it).
+    engine::Vector3 GetWanderPosition(bool min2 = false);
+
+    template <class F>
+    void Fields(F& f) {
+        f("notHaveHitedAni", notHaveHitedAni);
+        f("notHaveIdleAni", notHaveIdleAni);
+        f("notHaveAttackAni", notHaveAttackAni);
+        f("footStepAudio", footStepAudio);
+        f("otherAudio", otherAudio);
+        f("randomRoar", randomRoar);
+        f("hitedSound", hitedSound);
+        f("deathSound", deathSound);
+        f("attackSound", attackSound);
+        f("footStepSound", footStepSound);
+        f("bloodUI", bloodUI);
+        f("wanderSpeed", wanderSpeed);
+        f("fleeSpeed", fleeSpeed);
+        f("wanderAniSpeedRatio", wanderAniSpeedRatio);
+        f("fleeAniSpeedRatio", fleeAniSpeedRatio);
+    }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    const MyEnemyData* Row() const;
+    void Send(const std::string& message, engine::Object* obj = nullptr, std::optional<float> seconds = {});
+    void CancelRunMessage();
+    void PlayOther(const std::shared_ptr<engine::AudioClip>& clip);
+    void DisableOwnColliders();
+    void SetAnimatorSpeeds();
+    float SpeedFactor() const { return isSmall ? kSmallSpeed : 1.f; }
+    void SetAgentSpeed(float v);
+    void StopRoutines();
+    void StartRoar();
+    void StartIdle();
+    void Reverse();
+    bool Walk();
+    bool Run();
+    bool Flee();
+    void Wander();
+    bool RunToAttack();
+    void Attack();
+    void Death();
+    AnimalState ChooseAfterHit() const;
+
+    engine::Routine StartUp();
+    engine::Routine Reaction();
+    engine::Routine TriggerQueue();
+    engine::Routine RoarWait();
+    engine::Routine IdleWait();
+    engine::Routine AttackSequence();
+    engine::Routine Sink();
+
+    int currentHp_ = 0;
+    engine::Ref<engine::NavMeshAgent> agent_;
+    engine::Ref<engine::Animator> animator_;
+    engine::Coroutine queueCR_, roarCR_, idleCR_;
+    int hitHoldSteps_ = 0;
+    engine::Ref<engine::GameObject> body_;
+    std::shared_ptr<engine::Material> normalmat_;
+    std::shared_ptr<engine::Material> nightvisionmat_;
+};
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#include "game/stage/Launch.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/TransformTweens.h"
+#include "game/stage/GameManager.h"
+
+namespace game {
+
+engine::Ref<Launch> Launch::instance;
+
+void Launch::Awake() {
+    instance = this;
+    RegisterMethod("LaunchStart", [this] { LaunchStart(); });
+}
+
+void Launch::OnDestroy() {
+    if (instance.Get() == this) instance.Reset();
+}
+
+void Launch::Update() {
+    if (isStart) transform().Translate(engine::Vector3(0.f, 0.f, speed * engine::Time::deltaTime()), engine::Space::Self);
+}
+
+void Launch::LaunchStart() {
+    GameManager& gm = GameManager::Instance();
+    if (gm.sceneCamera) gm.sceneCamera->transform().SetParent(&transform(), true);
+    isStart = true;
+}
+
+void Launch::LaunchReadToStart() {
+    GameManager& gm = GameManager::Instance();
+    if (gm.sceneCamera) {
+        engine::Transform& cam = gm.sceneCamera->transform();
+        engine::DOKill(cam);
+        if (canzhaowu) {
+            cam.SetPosition(canzhaowu->transform().position());
+            cam.SetLocalRotation(canzhaowu->transform().localRotation());
+        }
+    }
+    gm.gameState = GameState::Battle;
+    Invoke("LaunchStart", kStartDelay);
+}
+
+}  // namespace game

@@ -1,0 +1,120 @@
+// The stage scene's spawner: the level's ground animals, fish and companions, the score basis and the end actions.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Light.h"
+
+namespace game {
+
+struct MyEnemyData;
+struct MySceneData;
+
+/// The spawner of the loaded stage scene, on the stage's root object beside the start point.
+class WaveManager : public engine::Behaviour {
+public:
+    /// Resource folder of animal models and templates.
+    static constexpr const char* kModelUrl = "EnemyPrefab/My/";
+    /// Skin of the fish that never leaps; never picked.
+    static constexpr const char* kExcludedSkin = "黄貂鱼-skin";
+    /// Draws of the pick loop before it gives up (a table that fits the level always succeeds far sooner).
+    static constexpr int kMaxPickDraws = 10000;
+    /// Placement attempts of one companion before it is left out.
+    static constexpr int kMaxCompanionTries = 100;
+
+    /// The spawner of the loaded stage scene.
+    static engine::Ref<WaveManager> _instance;
+
+    /// The stage's start point, anchor of all placement.
+    engine::Ref<engine::Transform> playerPos;
+    /// The level id read from the stage controller at start.
+    int levelidChoose = 0;
+    /// The score basis of the stage; 0 until the creatures are spawned.
+    int sumAttack = 0;
+    /// A little fish was picked; the next fish pick counts.
+    bool islittle = false;
+    /// The fish holders created, waiting to jump, in creation order.
+    std::vector<engine::Ref<engine::GameObject>> fishHolders;
+    /// Per-fish flags kept for the fish's surface sensor.
+    std::map<int, bool> fishISComesOut;
+    /// Indices of dead fish.
+    std::vector<int> deathFishIndex;
+    /// The kill report: called with the value of each kill; installed by the stage display.
+    std::function<void(int)> OnDeathEvent;
+    /// Called once after spawning when set.
+    std::function<void()> Event;
+    /// Centre and half extents (x, z) of the ground area.
+    engine::Ref<engine::Transform> ground;
+    int sw = 0;
+    int sh = 0;
+    /// Box in which fish wander.
+    engine::Ref<engine::GameObject> scenesize;
+    /// The moving firing platform.
+    engine::Ref<engine::Transform> boat;
+    /// The scene's main light.
+    engine::Ref<engine::Light> mainLight;
+    /// The sky, hidden when a stage is left.
+    engine::Ref<engine::GameObject> sky;
+    /// Culling mask of the scene camera when the spawner was enabled.
+    int camcullmask = -1;
+    /// Root of animal resources.
+    std::string modelurl;
+
+    const char* TypeName() const override { return "WaveManager"; }
+
+    /// Called once by the start point: spawns the level's creatures around `pos`.
+    void M_Start(engine::Transform* pos);
+    /// Creates the stage's creatures and sets sumAttack.
+    void InstanceEnemy();
+    /// The direct children that carry target facts (ground animals and companions).
+    std::vector<engine::GameObject*> GetAllEnemy() const;
+    /// Deactivates every creature of the stage.
+    void DisableAnimals();
+    /// Sets a fish's come-out flag.
+    void SetFishComesOutState(int fishindex, bool istrue) { fishISComesOut[fishindex] = istrue; }
+    /// Forgets a dead fish's flag.
+    void RemoveDeathFish(int fishindex) { fishISComesOut.erase(fishindex); }
+    /// Kept for the menu's tab buttons; nothing to do.
+    void NotRenderScene() {}
+    void DoRenderScene() {}
+    void ChangeWeather(int) {}
+    /// The stage-ending action of main animals and fish whose attack landed.
+    void MainEndAction();
+    /// The stage-ending action of companions whose attack landed.
+    void CompanionEndAction();
+    /// The names of the scene fields this spawner's scene leaves empty (start point, ground, boat, sky, main light).
+    std::vector<std::string> MissingReferences() const;
+
+    template <class F>
+    void Fields(F& f) {
+        f("ground", ground);
+        f("sw", sw);
+        f("sh", sh);
+        f("scenesize", scenesize);
+        f("boat", boat);
+        f("mainLight", mainLight);
+        f("sky", sky);
+    }
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    const MyEnemyData* PickAnimal(const MySceneData& level);
+    void SpawnFish(const MyEnemyData& a, int& i, float& sum);
+    void SpawnGroundAnimal(const MyEnemyData& a, const MySceneData& level, float& sum);
+    void SpawnCompanion(const MyEnemyData& a, const MySceneData& level, engine::GameObject& templ);
+    float PlayerYaw() const;
+};
+
+}  // namespace game

@@ -1,0 +1,96 @@
+// A headless stage for the stage tests: the engine with every type registered, the shipped content, a stage
+// controller, a flat ground with its navigation mesh, and a scripted or seeded random generator.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/resources/Resources.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/tween/TweenManager.h"
+#include "game/foundation/MyData.h"
+#include "game/stage/GameManager.h"
+#include "game/stage/WaveManager.h"
+
+namespace game {
+void RegisterGameTypes();
+}
+
+namespace stagetest {
+
+constexpr double kStep = 0.02;
+constexpr int kGroundHalf = 100;
+
+class StageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::NavMesh::SetActive(nullptr);
+        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
+        engine::RegisterAllEngineTypes();
+        game::RegisterGameTypes();
+        engine::TweenManager::InstallHook();
+        engine::Animator::InstallHook();
+        engine::SceneManager::SetSceneBuilder(
+            [](const std::string& name, engine::Scene& into) { return engine::SceneFile::LoadScene(name, into); });
+        engine::Random::SetSource(std::make_unique<engine::DefaultRandomSource>(7));
+        gm = &engine::GameObject::Create("GameManager").AddComponent<game::GameManager>();
+        engine::GameObject::DontDestroyOnLoad(&gm->gameObject());
+        engine::Engine::StepFrame(kStep);
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        engine::NavMesh::SetActive(nullptr);
+        engine::Random::ResetSource();
+        engine::Resources::ClearCache();
+    }
+
+    /// A flat ground of 200 x 200 at y = 0 with a collider for the downward rays and a navigation mesh.
+    engine::GameObject& MakeGround() {
+        auto& g = engine::GameObject::Create("Ground");
+        auto& box = g.AddComponent<engine::BoxCollider>();
+        box.SetSize(engine::Vector3(2.f * kGroundHalf, 1.f, 2.f * kGroundHalf));
+        box.SetCenter(engine::Vector3(0.f, -0.5f, 0.f));
+        float h = static_cast<float>(kGroundHalf);
+        std::vector<glm::vec3> v{{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}};
+        std::vector<int> idx{0, 1, 2, 0, 2, 3};
+        engine::NavMeshBuildSettings settings;
+        settings.cellSize = 0.5f;
+        engine::NavMesh::SetActive(engine::NavMesh::Build(v, idx, settings));
+        return g;
+    }
+
+    /// A spawner on its own root with the ground area set (not started).
+    game::WaveManager& MakeSpawner(engine::GameObject* ground) {
+        auto& root = engine::GameObject::Create("StageRoot");
+        auto& w = root.AddComponent<game::WaveManager>();
+        if (ground) w.ground = &ground->transform();
+        w.sw = kGroundHalf;
+        w.sh = kGroundHalf;
+        return w;
+    }
+
+    /// Runs frames until `done` or `seconds` of game time have passed; true when done.
+    template <class P>
+    bool RunUntil(P done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
+            if (done()) return true;
+            engine::Engine::StepFrame(kStep);
+        }
+        return done();
+    }
+
+    game::GameManager* gm = nullptr;
+};
+
+}  // namespace stagetest

@@ -7,7 +7,11 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ListViewItem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTypes.h"
 
 namespace {
 
@@ -85,5 +89,36 @@ void BM_CanvasHitTest(benchmark::State &state) {
     Engine::Reset();
 }
 BENCHMARK(BM_CanvasHitTest);
+
+void BM_ListViewDragFrame(benchmark::State &state) {
+    // The stage chooser's list of two billion levels dragged a little every frame: entries leave and enter the view
+    // and come back out of the pools.
+    Engine::Reset();
+    RegisterUiTypes();
+    Canvas::SetScreenSize({720, 1280});
+    GameObject &root = GameObject::Create("UICanvas");
+    root.AddComponent<RectTransform>();
+    root.AddComponent<Canvas>().Refresh();
+    GameObject &viewport = GameObject::Create("listView2", &root.transform());
+    viewport.AddComponent<RectTransform>().SetSizeDelta({600, 1000});
+    viewport.AddComponent<Image>();
+    auto &list = viewport.AddComponent<ListView>();
+    GameObject &cell = GameObject::Create("level", &viewport.transform());
+    cell.AddComponent<RectTransform>().SetSizeDelta({600, 150});
+    cell.AddComponent<Image>();
+    list.itemTemplates.push_back({"", cell});
+    list.Init(2'147'483'640, [](ListView &view, int64_t) { return view.NewItem("level"); });
+    list.MoveToItemIndex(1'000'000'000);
+    PointerEventData drag;
+    list.OnBeginDrag(drag);
+    drag.delta = {0, 37};
+    for (auto _ : state) {
+        list.OnDrag(drag);
+        list.UpdateSnapData();
+        benchmark::DoNotOptimize(list.nearestItemIndex());
+    }
+    Engine::Reset();
+}
+BENCHMARK(BM_ListViewDragFrame);
 
 } // namespace

@@ -112,25 +112,27 @@ void ListView::Init(int64_t count, Provider provider) {
     count_ = std::max<int64_t>(0, count);
     provider_ = std::move(provider);
     // Templates living in the scene are patterns only (hidden here); the first one's size gives the stride.
+    bool measured = false;
     for (const ItemTemplate &t : itemTemplates) {
         GameObject *prefab = t.prefab.Get();
         if (!prefab)
             continue;
-        if (const auto *rect = dynamic_cast<const RectTransform *>(&prefab->transform())) {
-            if (&t == &itemTemplates.front() || measuredSize_ <= 0) {
-                const Rect r = rect->rect();
-                measuredSize_ = vertical ? r.height : r.width;
-            }
+        if (const auto *rect = dynamic_cast<const RectTransform *>(&prefab->transform()); rect && !measured) {
+            const Rect r = rect->rect();
+            measuredSize_ = vertical ? r.height : r.width;
+            measured = true;
         }
         if (prefab->activeInHierarchy())
             prefab->SetActive(false);
     }
     if (measuredSize_ <= 0)
         measuredSize_ = 100.0f;
+    // The list starts at rest on its first entry.
     position_ = previous_ = MinPosition();
     velocity_ = 0;
     snapping_ = false;
-    snapped_ = false;
+    snapped_ = snapEnabled && count_ > 0;
+    snapIndex_ = 0;
     snapTarget_ = -1;
     Refresh();
 }

@@ -74,15 +74,18 @@ engine::Transform &BulletScript::BulletPool() {
 void BulletScript::CloseAll() {
     if (!GameObjectPool::HasInstance())
         return;
-    auto &pool = GameObjectPool::Instance().gameObjectPool;
-    auto it = pool.find(kPoolName);
-    if (it == pool.end())
-        return;
-    const auto bullets = it->second;
-    for (const auto &b : bullets) {
-        if (!b || !b->activeSelf())
-            continue;
-        if (auto *bs = b->GetComponent<BulletScript>())
+    // Every pooled bullet, whatever its template: ordinary, scoped and untargeted ones.
+    std::vector<engine::Ref<BulletScript>> flying;
+    for (const auto &[name, objects] : GameObjectPool::Instance().gameObjectPool) {
+        for (const auto &b : objects) {
+            if (!b || !b->activeSelf())
+                continue;
+            if (auto *bs = b->GetComponent<BulletScript>())
+                flying.emplace_back(bs);
+        }
+    }
+    for (auto &bs : flying) {
+        if (bs)
             bs->Close();
     }
 }

@@ -69,7 +69,7 @@ class BulletScript : public engine::Behaviour {
 
     /// The stage controller's bullet holder, made when missing.
     static engine::Transform &BulletPool();
-    /// Closes every pooled ordinary bullet (a stage is left).
+    /// Closes every pooled bullet in flight (a stage is left).
     static void CloseAll();
     /// Award of a fixed-fraction target: the ceiling of sumAttack x fraction in single precision.
     static int CeilAward(int sumAttack, float fraction);

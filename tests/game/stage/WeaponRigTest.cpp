@@ -15,9 +15,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/UiTypes.h"
 #include "game/foundation/GameObjectPool.h"
 #include "game/foundation/MyData.h"
 #include "game/stage/BulletScript.h"
@@ -77,6 +79,8 @@ class WeaponRigTest : public ::testing::Test {
         engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() / "wildshot-weapon-rig");
         engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
         engine::RegisterAllEngineTypes();
+        engine::RegisterUiTypes();
+        engine::RegisterRenderTypes();
         game::RegisterGameTypes();
         engine::TweenManager::InstallHook();
         engine::Animator::InstallHook();

@@ -1,0 +1,155 @@
+#include "game/menu/UIController.h"
+
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Quat.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/Tweener.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "game/foundation/AudioManager.h"
+#include "game/foundation/AudioType.h"
+#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/SaveData.h"
+#include "game/foundation/UIBase.h"
+#include "game/foundation/UIManager.h"
+#include "game/services/SDK.h"
+#include "game/stage/GameManager.h"
+#include "game/stage/StagePanel.h"
+
+namespace game {
+
+void UIController::AddMoney(int money, int count) {
+    if (item_AddMoneyTween && tr_AddMoneyPanel) {
+        engine::GameObject *burst =
+            GameObjectPool::Instance().CreateObject(*item_AddMoneyTween, *tr_AddMoneyPanel.Get());
+        AudioManager::Instance().PlaySound(AudioType::获得钱);
+        if (burst) {
+            burst->transform().SetLocalPosition(engine::Vector3(0.f));
+            burst->transform().SetLocalRotation(engine::Quat::identity());
+            burst->transform().SetLocalScale(engine::Vector3(1.f));
+            burst->SetActive(true);
+            if (engine::EventSystem *es = engine::EventSystem::current()) {
+                if (engine::GameObject *selected = es->currentSelectedGameObject()) {
+                    burst->transform().SetPosition(selected->transform().position());
+                }
+            }
+        }
+    } else {
+        AudioManager::Instance().PlaySound(AudioType::获得钱);
+    }
+    (void)count;
+    if (SaveData *save = SaveData::Instance())
+        save->Money(money + save->Money());
+}
+
+UIBase *UIController::GetPanel(UIPanelType kind) const {
+    int page = -1;
+    switch (kind) {
+    case UIPanelType::ShopPanel:
+        page = 0;
+        break;
+    case UIPanelType::TrophyPanel:
+        page = 1;
+        break;
+    case UIPanelType::StagePanel:
+        page = 2;
+        break;
+    case UIPanelType::WeaponPanel:
+        page = 3;
+        break;
+    case UIPanelType::SettingPanel:
+        page = 5;
+        break;
+    case UIPanelType::HookPanel:
+        page = 4;
+        break;
+    default:
+        return nullptr;
+    }
+    if (page >= static_cast<int>(list_HomePanel.size()))
+        return nullptr;
+    engine::GameObject *obj = list_HomePanel[static_cast<size_t>(page)].Get();
+    if (!obj)
+        return nullptr;
+    engine::Transform *parent = obj->transform().parent();
+    return parent ? parent->gameObject().GetComponent<UIBase>() : nullptr;
+}
+
+void UIController::Enter() {
+    StartCoroutine(BannerRoutine());
+    if (btn_Shopforguanlian)
+        btn_Shopforguanlian->SetActive(true);
+    if (btn_Weaponforguanlian)
+        btn_Weaponforguanlian->SetActive(true);
+    SaveData *save = SaveData::Instance();
+    const int completeLevel = save ? save->CompleteLevel() : 0;
+    if (completeLevel & 1)
+        return;
+    auto &looked = GameManager::Instance().AllLookedADLevel;
+    if (std::find(looked.begin(), looked.end(), completeLevel) != looked.end())
+        return;
+    looked.push_back(completeLevel);
+    SDK::ShowIV();
+}
+
+engine::Routine UIController::BannerRoutine() {
+    co_await engine::WaitForSeconds(kBannerDelay);
+    SDK::ShowBanner();
+}
+
+void UIController::SlideTo(engine::RectTransform *rect, float y, float time) {
+    if (!rect)
+        return;
+    engine::Ref<engine::RectTransform> ref(rect);
+    if (time <= 0.f) {
+        rect->SetAnchoredPosition(engine::Vector2(0.f, y));
+        return;
+    }
+    engine::TweenTo<engine::Vector2>([ref] { return ref ? ref->anchoredPosition() : engine::Vector2(0.f); },
+                                     [ref](const engine::Vector2 &v) {
+                                         if (ref)
+                                             ref->SetAnchoredPosition(v);
+                                     },
+                                     engine::Vector2(0.f, y), time)
+        ->SetTarget(rect);
+}
+
+void UIController::HideDownPanel(float time) {
+    AudioManager::Instance().PauseBGM();
+    if (StagePanel *stage = StagePanel::Current())
+        SlideTo(stage->image_BlackBgRect(), kBlackBgHiddenY, time);
+    SlideTo(tr_DownPanel.Get(), kDownPanelHiddenY, time);
+}
+
+void UIController::ShowDownPanel(float time) {
+    AudioManager::Instance().ChangeBgm(AudioType::主界面BGM);
+    if (StagePanel *stage = StagePanel::Current())
+        SlideTo(stage->image_BlackBgRect(), 0.f, time);
+    SlideTo(tr_DownPanel.Get(), 0.f, time);
+    SetFailedOverlay(false);
+}
+
+void UIController::GameFailedExit() { SetFailedOverlay(true); }
+
+void UIController::SetFailedOverlay(bool shown) {
+    if (M_GameFailedCanvasGroup)
+        M_GameFailedCanvasGroup->alpha = shown ? 1.f : 0.f;
+    if (M_GameFailedImage)
+        M_GameFailedImage->raycastTarget = shown;
+    if (M_FailImage)
+        M_FailImage->SetEnabled(shown);
+}
+
+void UIController::ShowRate() { StartCoroutine(RateRoutine()); }
+
+engine::Routine UIController::RateRoutine() {
+    co_await engine::WaitUntil([] { return GameManager::Instance().gameState == GameState::Menu; });
+    UIManager::Instance().PushPanel(UIPanelType::RatePanel);
+}
+
+} // namespace game

@@ -1,0 +1,322 @@
+#include "game/stage/StagePanel.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Debug.h"
+#include "engine/core/SceneManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/Tweener.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/foundation/AudioManager.h"
+#include "game/foundation/AudioType.h"
+#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/SaveData.h"
+#include "game/foundation/UIEventListener.h"
+#include "game/foundation/UIManager.h"
+#include "game/menu/UIController.h"
+#include "game/services/LogServerManager.h"
+#include "game/stage/BulletScript.h"
+#include "game/stage/GameManager.h"
+#include "game/stage/PlayerPointReset.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kLoadSettleSeconds = 0.2f;
+constexpr float kLoadSettleSeconds2 = 0.1f;
+constexpr float kActivationProgress = 0.9f;
+constexpr float kCounterFade = 0.2f;
+
+SaveData *Save() { return SaveData::Instance(); }
+
+void Bind(const engine::Ref<engine::GameObject> &button, std::function<void()> fn) {
+    if (!button)
+        return;
+    UIEventListener::GET(*button).OnClick.Add([fn = std::move(fn)](engine::GameObject &) { fn(); });
+}
+
+} // namespace
+
+StagePanel *StagePanel::Current() { return current_.Get(); }
+
+std::string StagePanel::SceneNameOf(const MySceneData &row) { return fmt::format("场景{}H", row.Scene); }
+
+engine::RectTransform *StagePanel::image_BlackBgRect() const {
+    return image_BlackBg ? dynamic_cast<engine::RectTransform *>(&image_BlackBg->transform()) : nullptr;
+}
+
+void StagePanel::Awake() {
+    UIBase::Awake();
+    current_ = this;
+    AudioManager::Instance().ChangeBgm(AudioType::主界面BGM);
+    list_WeaponModel.clear();
+    if (modelContent) {
+        for (engine::Transform *child : modelContent->children())
+            list_WeaponModel.emplace_back(&child->gameObject());
+    }
+    engine::Ref<StagePanel> self(this);
+    Bind(btn_Left, [self] {
+        if (self)
+            self->btn_LeftClick();
+    });
+    Bind(btn_Right, [self] {
+        if (self)
+            self->btn_RightClick();
+    });
+    Init();
+    engine::Debug::Log(gameObject().name());
+}
+
+void StagePanel::OnDestroy() {
+    if (current_.Get() == this)
+        current_ = nullptr;
+    if (insertToken_ >= 0) {
+        if (SaveData *save = Save())
+            save->List_WeaponGot().OnInsert.Remove(insertToken_);
+    }
+}
+
+void StagePanel::Init() {
+    GameManager &gm = GameManager::Instance();
+    const int completeLevel = Save() ? Save()->CompleteLevel() : 0;
+    gm.SetNowLevel(completeLevel + 1);
+    try {
+        scendDataHid = MyData::GetSceneDataByID(gm.NowLevel());
+    } catch (const std::exception &e) {
+        engine::Debug::LogError(fmt::format("StagePanel: no level {}: {}", gm.NowLevel(), e.what()));
+        return;
+    }
+    engine::SceneManager::LoadScene(SceneNameOf(scendDataHid));
+    engine::Resources::UnloadUnused();
+}
+
+void StagePanel::Start() {
+    engine::Ref<StagePanel> self(this);
+    Bind(btn_Play, [self] {
+        if (self)
+            self->btn_PlayClick();
+    });
+    if (SaveData *save = Save()) {
+        insertToken_ = save->List_WeaponGot().OnInsert.Add([self](PList<int> &, const PListEventArgs<int> &) {
+            if (self && self->text_WeaponCount)
+                self->text_WeaponCount->SetText(self->WeaponCountText());
+        });
+        ShowWeaponModelByIndex(save->nowSelectWeapon);
+    }
+}
+
+std::string StagePanel::WeaponCountText() const {
+    SaveData *save = Save();
+    if (!save)
+        return {};
+    auto &got = save->List_WeaponGot();
+    return fmt::format("My Gun {}/{}", got.IndexOf(save->nowSelectWeapon) + 1, got.Count());
+}
+
+void StagePanel::ShowWeaponModelByIndex(int index) {
+    if (text_WeaponCount)
+        text_WeaponCount->SetText(WeaponCountText());
+    const MyWeaponData *row = MyData::GetMyWeaponDataByID(index);
+    for (const auto &model : list_WeaponModel) {
+        if (model)
+            model->SetActive(row && model->name() == row->prefab_name);
+    }
+}
+
+void StagePanel::FadeCounter(float delay) {
+    if (!text_WeaponCount)
+        return;
+    engine::Ref<engine::Text> text = text_WeaponCount;
+    auto get = [text] { return text ? text->color : engine::Color::white; };
+    auto set = [text](const engine::Color &c) {
+        if (text)
+            text->color = c;
+    };
+    engine::DOFade(get, set, 1.f, kCounterFade)->SetTarget(text.Get()).OnComplete([get, set, delay, text] {
+        if (text)
+            engine::DOFade(get, set, 0.f, kCounterFade)->SetDelay(delay).SetTarget(text.Get());
+    });
+}
+
+void StagePanel::btn_LeftClick() {
+    SaveData *save = Save();
+    if (!save)
+        return;
+    const int i = save->List_WeaponGot().IndexOf(save->nowSelectWeapon);
+    FadeCounter(0.1f);
+    if (i <= 0)
+        return;
+    save->nowSelectWeapon = save->List_WeaponGot()[i - 1];
+    ShowWeaponModelByIndex(save->nowSelectWeapon);
+    AudioManager::Instance().PlaySound(AudioType::切换);
+}
+
+void StagePanel::btn_RightClick() {
+    SaveData *save = Save();
+    if (!save)
+        return;
+    const int i = save->List_WeaponGot().IndexOf(save->nowSelectWeapon);
+    FadeCounter(0.2f);
+    if (i + 1 >= save->List_WeaponGot().Count())
+        return;
+    save->nowSelectWeapon = save->List_WeaponGot()[i + 1];
+    ShowWeaponModelByIndex(save->nowSelectWeapon);
+    AudioManager::Instance().PlaySound(AudioType::切换);
+}
+
+void StagePanel::SelectWeapon(int index) {
+    if (SaveData *save = Save())
+        save->nowSelectWeapon = index;
+    ShowWeaponModelByIndex(index);
+}
+
+int StagePanel::ClampLevel(int level) const {
+    const int next = (Save() ? Save()->CompleteLevel() : 0) + 1;
+    if (!unLockLevel && level > next)
+        return next;
+    return level < 1 ? 1 : level;
+}
+
+void StagePanel::SnapTo(int level) {
+    isMoving = false;
+    GameManager &gm = GameManager::Instance();
+    level = ClampLevel(level);
+    if (level == gm.NowLevel())
+        return;
+    gm.SetNowLevel(level);
+    StartLoad(Pending{level, gm.gameState == GameState::Menu, {}, {}});
+}
+
+void StagePanel::MyLoadScene(int LevelIndex, std::function<void()> onHasFadeIn, std::function<void()> onStartFadeOut) {
+    StartLoad(Pending{LevelIndex, true, std::move(onHasFadeIn), std::move(onStartFadeOut)});
+}
+
+void StagePanel::StartLoad(Pending p) {
+    // One load at a time: a request during a load waits, and only the latest one is kept.
+    if (loading_) {
+        pendingLevel_ = std::move(p);
+        return;
+    }
+    loading_ = true;
+    if (p.fade) {
+        StartCoroutine(BlackLoad(std::move(p)));
+    } else {
+        StartCoroutine(PlainLoad(std::move(p)));
+    }
+}
+
+void StagePanel::LoadFinished() {
+    loading_ = false;
+    if (!pendingLevel_)
+        return;
+    Pending next = std::move(*pendingLevel_);
+    pendingLevel_.reset();
+    StartLoad(std::move(next));
+}
+
+void StagePanel::FadeBlack(float alpha, float seconds) {
+    engine::RawImage *bg = UIController::HasInstance() ? UIController::Instance().blackBg.Get() : nullptr;
+    if (!bg)
+        return;
+    engine::Ref<engine::RawImage> ref(bg);
+    engine::DOFade([ref] { return ref ? ref->color : engine::Color(0.f, 0.f, 0.f, 0.f); },
+                   [ref](const engine::Color &c) {
+                       if (ref)
+                           ref->color = c;
+                   },
+                   alpha, seconds)
+        ->SetTarget(bg);
+}
+
+engine::Routine StagePanel::BlackLoad(Pending p) {
+    isBlackLoad = true;
+    if (UIController::HasInstance()) {
+        UIController &ui = UIController::Instance();
+        if (ui.btn_Shopforguanlian)
+            ui.btn_Shopforguanlian->SetActive(true);
+        if (ui.btn_Weaponforguanlian)
+            ui.btn_Weaponforguanlian->SetActive(true);
+    }
+    BulletScript::CloseAll();
+    FadeBlack(1.f, kFadeSeconds);
+    if (PlayerPointReset *start = PlayerPointReset::_instance.Get())
+        start->Reset();
+    co_await engine::WaitForSeconds(kFadeSeconds);
+    if (p.onHasFadeIn)
+        p.onHasFadeIn();
+    MySceneData row;
+    try {
+        row = MyData::GetSceneDataByID(p.level);
+    } catch (const std::exception &e) {
+        engine::Debug::LogError(fmt::format("StagePanel: no level {}: {}", p.level, e.what()));
+        isBlackLoad = false;
+        FadeBlack(0.f, kFadeSeconds);
+        LoadFinished();
+        co_return;
+    }
+    auto op = engine::SceneManager::LoadSceneAsync(SceneNameOf(row));
+    if (op)
+        op->allowSceneActivation = false;
+    co_await engine::WaitForSeconds(kLoadSettleSeconds);
+    co_await engine::WaitForSeconds(kLoadSettleSeconds2);
+    if (op) {
+        co_await engine::WaitUntil([op] { return op->progress() >= kActivationProgress; });
+        op->allowSceneActivation = true;
+        co_await engine::WaitUntil([op] { return op->isDone(); });
+    }
+    co_await engine::WaitForEndOfFrame();
+    if (p.onStartFadeOut)
+        p.onStartFadeOut();
+    FadeBlack(0.f, kFadeSeconds);
+    isBlackLoad = false;
+    scendDataHid = row;
+    LoadFinished();
+}
+
+engine::Routine StagePanel::PlainLoad(Pending p) {
+    MySceneData row;
+    try {
+        row = MyData::GetSceneDataByID(p.level);
+    } catch (const std::exception &e) {
+        engine::Debug::LogError(fmt::format("StagePanel: no level {}: {}", p.level, e.what()));
+        LoadFinished();
+        co_return;
+    }
+    auto op = engine::SceneManager::LoadSceneAsync(SceneNameOf(row));
+    if (op) {
+        op->allowSceneActivation = false;
+        co_await engine::WaitUntil([op] { return op->progress() >= kActivationProgress; });
+        op->allowSceneActivation = true;
+        co_await engine::WaitUntil([op] { return op->isDone(); });
+    }
+    scendDataHid = row;
+    LoadFinished();
+}
+
+void StagePanel::btn_PlayClick() {
+    if (isBlackLoad || isMoving || LoadBusy())
+        return;
+    GameManager &gm = GameManager::Instance();
+    UIController &ui = UIController::Instance();
+    ui.HideDownPanel(0.5f);
+    if (ui.btn_Shopforguanlian)
+        ui.btn_Shopforguanlian->SetActive(false);
+    if (ui.btn_Weaponforguanlian)
+        ui.btn_Weaponforguanlian->SetActive(false);
+    GameObjectPool::Instance().DropKey("EffectClip3d");
+    if (ui.list_HomePanel.size() > 2 && ui.list_HomePanel[2])
+        ui.list_HomePanel[2]->SetActive(false);
+    AudioManager::Instance().PauseBGM();
+    if (!gm.InitPlayerController(Save() ? Save()->nowSelectWeapon : 0))
+        return;
+    UIManager::Instance().PushPanel(UIPanelType::BattlePanel);
+    gm.gameState = GameState::Battle;
+    LogServerManager::Instance().LogStartBattle();
+}
+
+} // namespace game

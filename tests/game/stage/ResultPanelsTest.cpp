@@ -1,0 +1,260 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/resources/Resources.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UiTypes.h"
+#include "game/foundation/EventCenter.h"
+#include "game/foundation/SaveData.h"
+#include "game/foundation/SaveData2.h"
+#include "game/foundation/UIManager.h"
+#include "game/menu/UIController.h"
+#include "game/services/LogServerManager.h"
+#include "game/services/SDK.h"
+#include "game/stage/FailPanel.h"
+#include "game/stage/GameManager.h"
+#include "game/stage/SuccessPanel.h"
+#include "game/stage/WaveManager.h"
+
+namespace game {
+void RegisterGameTypes();
+}
+
+using engine::Engine;
+using engine::GameObject;
+using game::GameManager;
+using game::GameState;
+using game::SDK;
+using game::UIManager;
+using game::UIPanelType;
+
+namespace {
+
+constexpr double kStep = 0.02;
+
+// The stage controller, the menu controller, the panel layer, a stage display on the stack and a score basis.
+class ResultPanelsTest : public ::testing::Test {
+  protected:
+    GameManager *gm = nullptr;
+    game::SaveData *save = nullptr;
+
+    void SetUp() override {
+        Engine::Reset();
+        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() / "wildshot-result-panels");
+        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
+        engine::RegisterAllEngineTypes();
+        engine::RegisterUiTypes();
+        engine::RegisterRenderTypes();
+        game::RegisterGameTypes();
+        engine::TweenManager::InstallHook();
+        game::EventCenter::ClearForTests();
+        game::SaveData2::ResetForTests();
+        save = &game::SaveData::SetInstance(game::SaveData{});
+        SDK::TrackedEvents().clear();
+        SDK::Advert().Reset();
+        gm = &GameObject::Create("GameManager").AddComponent<GameManager>();
+        auto &canvas = GameObject::Create("UICanvas");
+        auto &bg = GameObject::Create("bg", &canvas.transform());
+        GameObject::Create("PopPanel", &bg.transform());
+        game::UIController::Instance();
+        Engine::StepFrame(kStep);
+        GameObject::Create("Stage").AddComponent<game::WaveManager>().sumAttack = 100;
+        // The stage display stands for itself on the stack.
+        auto &battle = GameObject::Create("BattlePanel(Clone)", &bg.transform());
+        battle.AddComponent<game::UIBase>();
+        UIManager::Instance().panelDict[UIPanelType::BattlePanel] = battle.GetComponent<game::UIBase>();
+        UIManager::Instance().PushPanel(UIPanelType::BattlePanel);
+        gm->SetNowLevel(1);
+        gm->gameState = GameState::Battle;
+    }
+    void TearDown() override {
+        Engine::Reset();
+        game::EventCenter::ClearForTests();
+        game::SaveData::ResetInstance();
+        game::SaveData2::ResetForTests();
+        engine::Time::SetTimeScale(1.f);
+    }
+
+    void Frames(int n) { Engine::StepFrames(n, kStep); }
+
+    game::SuccessPanel &Win(int score) {
+        gm->NowScore(score);
+        gm->nowStar = 3;
+        gm->gameState = GameState::Success;
+        auto *panel = dynamic_cast<game::SuccessPanel *>(UIManager::Instance().PushPanel(UIPanelType::SuccessPanel));
+        EXPECT_NE(panel, nullptr);
+        Frames(1);
+        return *panel;
+    }
+
+    game::FailPanel &Lose(int level) {
+        gm->SetNowLevel(level);
+        gm->gameState = GameState::Fail;
+        auto *panel = dynamic_cast<game::FailPanel *>(UIManager::Instance().PushPanel(UIPanelType::FailPanel));
+        EXPECT_NE(panel, nullptr);
+        Frames(1);
+        return *panel;
+    }
+
+    std::vector<std::string> EventNames() const {
+        std::vector<std::string> names;
+        for (const auto &e : SDK::TrackedEvents())
+            names.push_back(e.name);
+        return names;
+    }
+    static std::string Value(const game::TrackedEvent &e, const std::string &key) {
+        for (const auto &[k, v] : e.pairs) {
+            if (k == key)
+                return v;
+        }
+        return "<none>";
+    }
+};
+
+TEST_F(ResultPanelsTest, SingleRewardSavesStarsAndProgressPaysOnceAndReturnsToTheMenu) {
+    game::SuccessPanel &panel = Win(90);
+    EXPECT_EQ(game::SaveData2::Instance().List_LevelStarCount().at(1), 3);
+    EXPECT_EQ(save->CompleteLevel(), 1);
+    panel.btn_GetClick();
+    panel.btn_GetClick();
+    panel.Ad1CallBack(); // a late advert callback shares the latch
+    EXPECT_EQ(save->Money(), 90);
+    EXPECT_EQ(gm->gameState, GameState::Menu);
+    EXPECT_TRUE(UIManager::Instance().panelStack.empty());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_end", "money_change"}));
+    EXPECT_EQ(Value(SDK::TrackedEvents()[0], "result"), "3");
+    EXPECT_EQ(Value(SDK::TrackedEvents()[1], "value"), "90");
+    EXPECT_EQ(Value(SDK::TrackedEvents()[1], "type"), "结算单倍");
+}
+
+TEST_F(ResultPanelsTest, DoubleRewardThroughTheStandInAdvertPaysTwiceTheScoreOnce) {
+    game::SuccessPanel &panel = Win(85);
+    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Hold;
+    panel.btn_AdGetClick();
+    EXPECT_EQ(save->Money(), 0) << "nothing before the advert pays";
+    EXPECT_TRUE(SDK::Advert().Finish(true));
+    EXPECT_EQ(save->Money(), 170);
+    panel.btn_GetClick();
+    EXPECT_EQ(save->Money(), 170);
+    Frames(30); // the return waits 0.5 s
+    EXPECT_EQ(gm->gameState, GameState::Menu);
+    EXPECT_TRUE(UIManager::Instance().panelStack.empty());
+    ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_end", "money_change", "ad"}));
+    EXPECT_EQ(Value(SDK::TrackedEvents()[1], "type"), "结算双倍");
+    EXPECT_EQ(Value(SDK::TrackedEvents()[2], "id"), "关卡双倍");
+}
+
+TEST_F(ResultPanelsTest, RatingPromptCountsFirstClearsFromTheRateLevel) {
+    game::SuccessPanel &panel = Win(90);
+    save->CompleteLevel(0);
+    std::vector<int> asked;
+    for (int level = 1; level <= 12; ++level) {
+        gm->SetNowLevel(level);
+        const int before = save->showEvaluatenum;
+        panel.SetData();
+        if (save->showEvaluatenum == 0 && before == 3)
+            asked.push_back(level);
+    }
+    EXPECT_EQ(asked, (std::vector<int>{8, 12}));
+    gm->SetNowLevel(4);
+    panel.SetData(); // a replay changes nothing
+    EXPECT_EQ(save->CompleteLevel(), 12);
+    EXPECT_EQ(save->showEvaluatenum, 0);
+}
+
+TEST_F(ResultPanelsTest, EarlyLevelsOfferAFreeContinueThatRefillsNothingButBullets) {
+    game::FailPanel &panel = Lose(2);
+    EXPECT_TRUE(panel.btn_Free->activeSelf());
+    EXPECT_FALSE(panel.btn_Yes->activeSelf());
+    EXPECT_FALSE(panel.btn_No->activeSelf());
+    gm->NowScore(30);
+    panel.btn_FreeClick();
+    panel.btn_FreeClick();
+    EXPECT_EQ(gm->gameState, GameState::Battle);
+    EXPECT_EQ(gm->NowScore(), 30);
+    ASSERT_EQ(UIManager::Instance().panelStack.size(), 1u);
+    EXPECT_EQ(UIManager::Instance().panelStack.back()->gameObject().name(), "BattlePanel(Clone)");
+    EXPECT_TRUE(SDK::TrackedEvents().empty());
+}
+
+TEST_F(ResultPanelsTest, FromLevelThreeTheAdvertContinuesOrGivingUpReportsTheEnd) {
+    game::FailPanel &panel = Lose(3);
+    EXPECT_FALSE(panel.btn_Free->activeSelf());
+    EXPECT_TRUE(panel.btn_Yes->activeSelf());
+    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Close;
+    panel.btn_YesClick();
+    EXPECT_EQ(gm->gameState, GameState::Fail) << "a closed advert leaves the panel open";
+
+    engine::LogCapture log;
+    panel.btn_NoClick();
+    EXPECT_TRUE(UIManager::Instance().panelStack.empty());
+    ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_end"}));
+    EXPECT_EQ(Value(SDK::TrackedEvents()[0], "result"), "0");
+    EXPECT_EQ(Value(SDK::TrackedEvents()[0], "id"), "3");
+    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    gm->WhitchAd = 2;
+    SDK::DispatchReward(); // a late advert after giving up continues nothing
+    EXPECT_NE(gm->gameState, GameState::Battle);
+}
+
+TEST_F(ResultPanelsTest, RewardDispatchBroadcastsTheLatestCodeAndReportsOnlyLabelledOnes) {
+    int revived = 0;
+    game::EventCenter::AddListener(game::EventTypeEnum::ADRevive,
+                                   game::MakeCallBack<>(this, "revive", [&] { ++revived; }));
+    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Hold;
+    gm->ShowRewardAD(5);
+    SDK::Advert().Finish(false);
+    gm->ShowRewardAD(10);
+    SDK::Advert().Finish(true);
+    EXPECT_EQ(revived, 1);
+    EXPECT_TRUE(SDK::TrackedEvents().empty()) << "code 10 reports nothing";
+    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    gm->ShowRewardAD(3);
+    gm->ShowRewardAD(13);
+    ASSERT_EQ(EventNames(), (std::vector<std::string>{"ad", "ad"}));
+    EXPECT_EQ(Value(SDK::TrackedEvents()[0], "id"), "刷新奖杯");
+    EXPECT_EQ(Value(SDK::TrackedEvents()[1], "id"), "获取金钱");
+    EXPECT_EQ(Value(SDK::TrackedEvents()[1], "type"), "1");
+    EXPECT_EQ(SDK::Advert().requests, (std::vector<std::string>{"RV", "RV", "RV", "RV"}));
+}
+
+TEST_F(ResultPanelsTest, MenuEntryAsksForTheMenuAdvertOncePerEvenLevelAndTheBannerLater) {
+    game::UIController &ui = game::UIController::Instance();
+    ui.Enter();
+    ui.Enter();
+    save->CompleteLevel(1);
+    ui.Enter();
+    EXPECT_EQ(SDK::Advert().requests, (std::vector<std::string>{"IV"}));
+    EXPECT_EQ(SDK::Advert().bannerRequests, 0);
+    Frames(11);
+    EXPECT_EQ(SDK::Advert().bannerRequests, 3);
+}
+
+TEST_F(ResultPanelsTest, AnalyticsEventsCarryTheirPairsInOrder) {
+    game::LogServerManager &log = game::LogServerManager::Instance();
+    gm->SetNowLevel(7);
+    log.LogStartBattle();
+    log.LogMoneyChange(150, "购买");
+    log.LogItemChange("Trophy4", "奖杯获得");
+    const auto &ev = SDK::TrackedEvents();
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].pairs, (std::vector<std::pair<std::string, std::string>>{{"id", "7"}}));
+    EXPECT_EQ(ev[1].pairs,
+              (std::vector<std::pair<std::string, std::string>>{{"id", "money"}, {"value", "150"}, {"type", "购买"}}));
+    EXPECT_EQ(ev[2].name, "item_change");
+    EXPECT_EQ(Value(ev[2], "id"), "money");
+    EXPECT_EQ(Value(ev[2], "name"), "Trophy4");
+}
+
+} // namespace

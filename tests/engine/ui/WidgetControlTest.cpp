@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -175,6 +176,55 @@ TEST_F(WidgetControlTest, SliderHoldsWholeNumbersInRangeAndFollowsThePointer) {
     events->ProcessPointer(0, {640 + 100, 100}, true, false, true);
     EXPECT_EQ(slider.value(), 8.0f);
     EXPECT_FLOAT_EQ(fill.anchorMax().x, 0.8f);
+}
+
+TEST_F(WidgetControlTest, ScrollRectGlidesAfterADragAndSpringsBackInsideItsEdges) {
+    GameObject &view = Box("Scroll", {640, 360}, {400, 400});
+    GameObject &page = GameObject::Create("Content", &view.transform());
+    auto &content = page.AddComponent<RectTransform>();
+    content.SetAnchorMin({0, 1});
+    content.SetAnchorMax({1, 1});
+    content.SetPivot({0.5f, 1});
+    content.SetSizeDelta({0, 1200});
+    content.SetAnchoredPosition({0, 0});
+    auto &scroll = view.AddComponent<ScrollRect>();
+    scroll.content = content;
+    scroll.horizontal = false;
+    auto frames = [](int n) {
+        for (int i = 0; i < n; ++i)
+            Engine::StepFrame(1.0 / 60);
+    };
+    PointerEventData pointer;
+    auto drag = [&](float from, float to, int steps) {
+        pointer.position = {640, from};
+        scroll.OnBeginDrag(pointer);
+        for (int i = 1; i <= steps; ++i) {
+            pointer.position.y = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
+            scroll.OnDrag(pointer);
+            frames(1);
+        }
+        scroll.OnEndDrag(pointer);
+    };
+
+    // Pulled past the bottom edge (800 up at most): it gives less than pulled, then settles on the edge.
+    drag(0, 1000, 1);
+    EXPECT_GT(content.anchoredPosition().y, 800.0f);
+    EXPECT_LT(content.anchoredPosition().y, 1000.0f);
+    frames(120);
+    EXPECT_NEAR(content.anchoredPosition().y, 800.0f, 0.5f);
+
+    // A quick flick from the top keeps gliding after the finger leaves, and slows down.
+    content.SetAnchoredPosition({0, 0});
+    drag(0, 100, 5);
+    const float released = content.anchoredPosition().y;
+    frames(10);
+    const float glided = content.anchoredPosition().y;
+    EXPECT_GT(glided, released + 50.0f);
+    frames(10);
+    EXPECT_LT(content.anchoredPosition().y - glided, glided - released);
+    frames(600);
+    EXPECT_EQ(scroll.velocity(), Vector2(0.0f));
+    EXPECT_LE(content.anchoredPosition().y, 800.5f);
 }
 
 } // namespace

@@ -60,6 +60,9 @@ public:
         const std::string name = ShortTypeName<T>();
         for (T& row : FillRows<T>(LoadData(name), name)) list.push_back(std::move(row));
     }
+    /// The second form: each row as a T under its key; every property needs its cell (a missing one throws).
+    template <class T>
+    static void CreateData(std::map<std::string, T>& map);
     /// The element at `index`; throws std::out_of_range outside the list.
     template <class T>
     static const T& GetItemDataByIndex(const std::vector<T>& list, int index) {
@@ -76,11 +79,18 @@ namespace detail {
 /// Sets one row's properties from its cells.
 class RowFiller {
 public:
-    RowFiller(const HeaderRow& row, const std::string& table) : row_(row), table_(table) {}
+    /// With `strict`, a property without a cell is an error instead of staying zero.
+    RowFiller(const HeaderRow& row, const std::string& table, bool strict = false)
+        : row_(row), table_(table), strict_(strict) {}
     template <class V>
     void operator()(const char* property, V& value) {
         auto it = row_.cells.find(property);
-        if (it == row_.cells.end()) return;
+        if (it == row_.cells.end()) {
+            if (strict_) {
+                throw TableError("Datas/" + table_ + ": row \"" + row_.key + "\" has no column \"" + property + "\"");
+            }
+            return;
+        }
         const std::string& cell = it->second;
         if constexpr (std::is_same_v<V, std::string>) {
             value = cell;
@@ -108,6 +118,7 @@ private:
     }
     const HeaderRow& row_;
     const std::string& table_;
+    bool strict_;
 };
 
 }  // namespace detail
@@ -123,6 +134,17 @@ std::vector<T> DataManager::FillRows(const HeaderTable& table, const std::string
         out.push_back(std::move(item));
     }
     return out;
+}
+
+template <class T>
+void DataManager::CreateData(std::map<std::string, T>& map) {
+    const std::string name = ShortTypeName<T>();
+    for (const HeaderRow& row : LoadData(name)) {
+        T item;
+        detail::RowFiller filler(row, name, true);
+        item.Fields(filler);
+        map[row.key] = std::move(item);
+    }
 }
 
 }  // namespace game

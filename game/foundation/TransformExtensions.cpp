@@ -10,40 +10,27 @@ void TransformExtensions::InitTransformLocal(engine::Transform& node) {
     node.SetLocalRotation(engine::Quaternion(1.f, 0.f, 0.f, 0.f));
 }
 
-void TransformExtensions::SetPositionX(engine::Transform& node, float value) {
-    engine::Vector3 p = node.position();
-    p.x = value;
-    node.SetPosition(p);
+void TransformExtensions::SetCoordinate(engine::Transform& node, int axis, float value, bool world) {
+    engine::Vector3 p = world ? node.position() : node.localPosition();
+    p[axis] = value;
+    if (world) {
+        node.SetPosition(p);
+    } else {
+        node.SetLocalPosition(p);
+    }
 }
 
-void TransformExtensions::SetPositionY(engine::Transform& node, float value) {
-    engine::Vector3 p = node.position();
-    p.y = value;
-    node.SetPosition(p);
-}
-
-void TransformExtensions::SetPositionZ(engine::Transform& node, float value) {
-    engine::Vector3 p = node.position();
-    p.z = value;
-    node.SetPosition(p);
-}
-
+void TransformExtensions::SetPositionX(engine::Transform& node, float value) { SetCoordinate(node, 0, value, true); }
+void TransformExtensions::SetPositionY(engine::Transform& node, float value) { SetCoordinate(node, 1, value, true); }
+void TransformExtensions::SetPositionZ(engine::Transform& node, float value) { SetCoordinate(node, 2, value, true); }
 void TransformExtensions::SetLocalPositionX(engine::Transform& node, float value) {
-    engine::Vector3 p = node.localPosition();
-    p.x = value;
-    node.SetLocalPosition(p);
+    SetCoordinate(node, 0, value, false);
 }
-
 void TransformExtensions::SetLocalPositionY(engine::Transform& node, float value) {
-    engine::Vector3 p = node.localPosition();
-    p.y = value;
-    node.SetLocalPosition(p);
+    SetCoordinate(node, 1, value, false);
 }
-
 void TransformExtensions::SetLocalPositionZ(engine::Transform& node, float value) {
-    engine::Vector3 p = node.localPosition();
-    p.z = value;
-    node.SetLocalPosition(p);
+    SetCoordinate(node, 2, value, false);
 }
 
 engine::Transform* TransformExtensions::BFSVisit(engine::Transform& root, const Visit& visit,

@@ -82,6 +82,7 @@ public:
                                              bool includeInactive);
 
 private:
+    static void SetCoordinate(engine::Transform& node, int axis, float value, bool world);
     static engine::Transform* ByName(engine::Transform& node, std::string_view name);
     template <class T>
     static T* Found(engine::Transform& node, std::string_view name, engine::Transform* hit) {

@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/LanguageManager.h"
+#include "game/foundation/LevelData.h"
 #include "game/foundation/mTextAdd.h"
 
 namespace game {
@@ -64,6 +65,16 @@ TEST_F(DataManagerTest, TheReaderMatchesHeadersToProperties) {
     EXPECT_EQ(rows[1].Money, 70);
     EXPECT_EQ(rows[1].Time, 0);    // a short row leaves the rest at zero
     EXPECT_EQ(rows[1].FishId, 0);  // a property without a column stays zero
+}
+
+TEST_F(DataManagerTest, TheKeyedFormNeedsEveryColumn) {
+    std::map<std::string, TrophyData> trophies;
+    DataManager::CreateData(trophies);
+    EXPECT_EQ(trophies.at("3").Money, 200);
+    std::map<std::string, ScendData> levels;
+    EXPECT_NO_THROW(DataManager::CreateData(levels));
+    std::map<std::string, LevelData> old;
+    EXPECT_THROW(DataManager::CreateData(old), TableError);  // no such table
 }
 
 TEST_F(DataManagerTest, BrokenTablesRaiseErrorsNamingThePlace) {

@@ -61,6 +61,13 @@ TEST_F(HelpersTest, InitTransformLocalPutsANodeAtItsParentsOrigin) {
     EXPECT_FLOAT_EQ(a1.localPosition().x, 0.f);
     EXPECT_FLOAT_EQ(a1.localScale().y, 1.f);
     EXPECT_NEAR(a1.localEulerAngles().z, 0.f, 1e-4);
+
+    root->transform().SetPosition({1, 1, 1});
+    TransformExtensions::SetPositionY(a1, 7);
+    TransformExtensions::SetLocalPositionX(a1, 2);
+    EXPECT_FLOAT_EQ(a1.position().y, 7.f);
+    EXPECT_FLOAT_EQ(a1.localPosition().x, 2.f);
+    EXPECT_FLOAT_EQ(a1.position().z, 1.f);
 }
 
 TEST_F(HelpersTest, TimersCountDownInScaledFixedSteps) {

@@ -12,6 +12,18 @@
 #include "game/stage/MyBloodUI.h"
 #include "game/stage/PlayerPointReset.h"
 #include "game/stage/WaveManager.h"
+#include "game/menu/TrophyPanel.h"
+#include "game/menu/UIController.h"
+#include "game/services/SDK.h"
+#include "game/stage/BulletCameraController.h"
+#include "game/stage/BulletScript.h"
+#include "game/stage/CameraControl.h"
+#include "game/stage/CheckWeaponMirrOR.h"
+#include "game/stage/FailPanel.h"
+#include "game/stage/LevelItem.h"
+#include "game/stage/StagePanel.h"
+#include "game/stage/SuccessPanel.h"
+#include "game/stage/WeaponScript.h"
 
 namespace game {
 
@@ -29,6 +41,18 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<FlyWordsInScreen>("FlyWordsInScreen");
     ComponentRegistry::Register<Launch>("Launch");
     ComponentRegistry::Register<HuntSceneManager>("HuntSceneManager");
+    ComponentRegistry::Register<WeaponScript>("WeaponScript");
+    ComponentRegistry::Register<BulletScript>("BulletScript");
+    ComponentRegistry::Register<CameraControl>("CameraControl");
+    ComponentRegistry::Register<BulletCameraController>("BulletCameraController");
+    ComponentRegistry::Register<CheckWeaponMirrOR>("CheckWeaponMirrOR");
+    ComponentRegistry::Register<SuccessPanel>("SuccessPanel");
+    ComponentRegistry::Register<FailPanel>("FailPanel");
+    ComponentRegistry::Register<StagePanel>("StagePanel");
+    ComponentRegistry::Register<LevelItem>("LevelItem");
+    ComponentRegistry::Register<UIController>("UIController");
+    ComponentRegistry::Register<TrophyPanel>("TrophyPanel");
+    ComponentRegistry::Register<SDK>("SDK");
 }
 
 }  // namespace game

@@ -11,6 +11,20 @@
 #include "engine/render/Camera.h"
 #include "game/foundation/MyData.h"
 #include "game/stage/GroundAniBase.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/tween/TransformTweens.h"
+#include "game/foundation/AudioManager.h"
+#include "game/foundation/AudioType.h"
+#include "game/menu/UIController.h"
+#include "game/services/SDK.h"
+#include "game/stage/BulletScript.h"
+#include "game/stage/CameraControl.h"
+#include "game/stage/PlayerPointReset.h"
+#include "game/stage/StagePanel.h"
+#include "game/stage/WaveManager.h"
+#include "game/stage/WeaponScript.h"
 
 namespace game {
 
@@ -30,7 +44,10 @@ void GameManager::BulletNumber(int v) {
     PropertyChanged.Invoke("BulletNumber");
 }
 
-void GameManager::ShowRewardAD(int ADindex) { WhitchAd = ADindex; }
+void GameManager::ShowRewardAD(int ADindex) {
+    WhitchAd = ADindex;
+    SDK::ShowRV();
+}
 
 void GameManager::SendMyMessage(const std::string& message, engine::Object* obj, std::optional<float> secendobj) {
     try {
@@ -81,7 +98,11 @@ void GameManager::ResetPoint(engine::Vector3 p, std::function<void()>) {
 
 void GameManager::GameExit() {
     // The death tilt belongs to the gun rig's look controller, which a stage only has after Play.
-    throw engine::MissingReferenceException("GameExit: no look controller (the gun rig is not built)");
+    if (!cameraControl) throw engine::MissingReferenceException("GameExit: no look controller (the gun rig is not built)");
+    engine::Ref<GameManager> self(this);
+    cameraControl->GameExit([self] {
+        if (self) self->GameFailure.Invoke();
+    });
 }
 
 void GameManager::Pause() { engine::Time::SetTimeScale(kPauseTimeScale); }
@@ -103,6 +124,126 @@ void GameManager::Update() {
         if (engine::Input::GetKeyDown(engine::KeyCode::KeypadPlus)) engine::Time::SetTimeScale(0);
         if (engine::Input::GetKeyDown(engine::KeyCode::KeypadMinus)) engine::Time::SetTimeScale(1);
     }
+}
+
+// ---- gun rig and ways out of a stage ----
+
+namespace {
+constexpr float kRigScale = 0.3f;
+constexpr float kGunCameraSlide = 0.3f;
+constexpr const char* kHandOverRoutine = "HandOver";
+constexpr const char* kLatterMethod = "Latter";
+}  // namespace
+
+bool GameManager::InitPlayerController(int weaponIndex) {
+    AudioManager::Instance().PlaySound(AudioType::Ready);
+    const MyWeaponData* row = MyData::GetMyWeaponDataByID(weaponIndex);
+    if (!row) {
+        engine::Debug::LogError(fmt::format("InitPlayerController: no weapon {}", weaponIndex));
+        return false;
+    }
+    auto rigTemplate = engine::Resources::Load<engine::GameObject>("Prefabs/Weapons/" + row->prefab_name);
+    if (!rigTemplate) {
+        engine::Debug::LogError(fmt::format("InitPlayerController: no weapon template \"{}\"", row->prefab_name));
+        return false;
+    }
+    engine::Transform* parent = sceneCamera ? &sceneCamera->transform() : nullptr;
+    engine::GameObject& rig = engine::Instantiate(*rigTemplate, parent, false);
+    gunObj = &rig;
+    gunClone = &rig;
+    rig.transform().SetLocalScale(engine::Vector3(kRigScale));
+    nowWeapon = rig.GetComponentInChildren<WeaponScript>(true);
+    cameraControl = rig.GetComponentInChildren<CameraControl>(true);
+    if (nowWeapon) {
+        nowWeapon->id = row->id;
+        nowWeapon->mData = *row;
+        nowWeapon->InitData();
+    }
+    const int bullets = row->bulletCount;
+    StartCoroutine(kHandOverRoutine, WaitToDo(kHandOverDelay, [this, bullets] { BulletNumber(bullets); }));
+    if (PlayerPointReset* start = PlayerPointReset::_instance.Get()) point = start->M_ExitPoint;
+    RegisterMethod(kLatterMethod, [this] { Latter(); });
+    Invoke(kLatterMethod, kLatterDelay);
+    // A runtime mute of the menu channel; the player's saved music setting stays as it is.
+    if (AudioManager::Instance().bgm) AudioManager::Instance().bgm->mute = true;
+    NowScore(0);
+    return true;
+}
+
+void GameManager::Latter() {
+    AudioManager::Instance().PlaySound(AudioType::Go);
+    if (sceneCamera) sceneCamera->SetEnabled(false);
+    if (cameraControl) cameraControl->SetEnabled(true);
+    if (nowWeapon && nowWeapon->gunCamera) engine::DOLocalMoveZ(nowWeapon->gunCamera->transform(), 0.f, kGunCameraSlide);
+    if (gunObj) gunObj->SetActive(true);
+}
+
+void GameManager::ChangeWeapon(int weaponIndex) {
+    const MyWeaponData* row = MyData::GetMyWeaponDataByID(weaponIndex);
+    auto rigTemplate = row ? engine::Resources::Load<engine::GameObject>("Prefabs/Weapons/" + row->prefab_name)
+                           : engine::Ref<engine::GameObject>();
+    if (!rigTemplate) {
+        engine::Debug::LogError(fmt::format("ChangeWeapon: no weapon {}", weaponIndex));
+        return;
+    }
+    if (gunObj) engine::Object::Destroy(gunObj.Get());
+    engine::GameObject& rig =
+        engine::Instantiate(*rigTemplate, sceneCamera ? &sceneCamera->transform() : nullptr, false);
+    gunObj = &rig;
+    gunClone = &rig;
+    nowWeapon = rig.GetComponentInChildren<WeaponScript>(true);
+    cameraControl = rig.GetComponentInChildren<CameraControl>(true);
+    if (nowWeapon) {
+        nowWeapon->id = row->id;
+        nowWeapon->mData = *row;
+        nowWeapon->InitData();
+    }
+    const int bullets = row->bulletCount;
+    StartCoroutine(kHandOverRoutine, WaitToDo(kHandOverDelay, [this, bullets] { BulletNumber(bullets); }));
+    if (cameraControl) cameraControl->SetEnabled(true);
+    if (nowWeapon && nowWeapon->gunCamera) engine::DOLocalMoveZ(nowWeapon->gunCamera->transform(), 0.f, kGunCameraSlide);
+    rig.SetActive(true);
+}
+
+void GameManager::CancelStageTimers() {
+    StopCoroutine(kHandOverRoutine);
+    CancelInvoke(kLatterMethod);
+    BulletScript::CloseAll();
+    engine::Time::SetTimeScale(1.f);
+    // The positional sound carriers come back under the controller, which outlives the stage scene.
+    std::erase_if(all3DVoiceEffect, [](const engine::Ref<engine::GameObject>& c) { return !c; });
+    for (auto& carrier : all3DVoiceEffect) {
+        carrier->transform().SetParent(&transform(), true);
+        carrier->SetActive(false);
+    }
+}
+
+void GameManager::FailBackToMain() {
+    CancelStageTimers();
+    StagePanel* stage = StagePanel::Current();
+    if (WaveManager* wave = WaveManager::_instance.Get()) wave->DisableAnimals();
+    AudioManager::Instance().PausekuaitingBGM();
+    if (!stage) {
+        engine::Debug::LogError("FailBackToMain: no stage chooser");
+        return;
+    }
+    engine::Ref<GameManager> self(this);
+    stage->MyLoadScene(
+        NowLevel(),
+        [self] {
+            if (self && self->gunObj) engine::Object::Destroy(self->gunObj.Get());
+        },
+        [self] {
+            if (!self) return;
+            if (self->sceneCamera) self->sceneCamera->SetEnabled(true);
+            if (WaveManager* wave = WaveManager::_instance.Get()) {
+                if (wave->sky) wave->sky->SetActive(false);
+            }
+            UIController& ui = UIController::Instance();
+            ui.ShowDownPanel(0.f);
+            if (ui.list_HomePanel.size() > 2 && ui.list_HomePanel[2]) ui.list_HomePanel[2]->SetActive(true);
+            self->gameState = GameState::Menu;
+        });
 }
 
 }  // namespace game

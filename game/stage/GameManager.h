@@ -19,6 +19,9 @@
 
 namespace game {
 
+class CameraControl;
+class WeaponScript;
+
 /// The one stage controller, placed under the persistent root of the first scene.
 class GameManager : public MonoSingleton<GameManager> {
 public:
@@ -91,6 +94,25 @@ public:
     /// Starts the death tilt of the look controller, which leaves the stage when it ends; without a gun rig there is
     /// no look controller and a missing-reference error is raised.
     void GameExit();
+
+    /// The weapon and look control of the current gun rig.
+    engine::Ref<WeaponScript> nowWeapon;
+    engine::Ref<CameraControl> cameraControl;
+    /// Game seconds from Play to the hand-over and to the player's control.
+    static constexpr float kHandOverDelay = 0.1f;
+    static constexpr float kLatterDelay = 1.f;
+    /// Builds the gun rig of a weapon under the scene camera and starts the stage's timeline; false (logged) when
+    /// the weapon or its template is missing.
+    bool InitPlayerController(int weaponIndex);
+    /// One second after Play: the player gets control of the rig.
+    void Latter();
+    /// Swaps the gun rig during a stage.
+    void ChangeWeapon(int weaponIndex);
+    /// Leaves the stage for the menu behind a black fade, reloading the same level's scene.
+    void FailBackToMain();
+    /// Every way out of a stage: cancels the stage's pending timers, returns the bullets in flight and restores
+    /// time scale 1.
+    void CancelStageTimers();
 
     /// Fields set on the scene object.
     template <class F>

@@ -5,6 +5,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/AnitionHelp.h"
@@ -43,6 +44,7 @@ void RegisterFoundationTypes() {
     RegisterEngineType<engine::Canvas>("Canvas");
     RegisterEngineType<engine::CanvasGroup>("CanvasGroup");
     RegisterEngineType<engine::Text>("Text");
+    RegisterEngineType<engine::Image>("Image");
     RegisterEngineType<engine::ParticleSystem>("ParticleSystem");
 
     using engine::ComponentRegistry;

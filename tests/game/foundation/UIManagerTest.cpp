@@ -154,6 +154,7 @@ TEST_F(TipsPanelTest, RisesForOneSecondThenFadesForHalfASecondInRealTime) {
     EXPECT_NEAR(Y(toast), TipsPanel::kEndY, 0.5);
     RunRealSeconds(0.04);
     EXPECT_NEAR(toast.tipsText->color.a, 0.f, 1e-3);
+    EXPECT_NEAR(toast.transform().Find("bg")->gameObject().GetComponent<engine::Graphic>()->color.a, 0.f, 1e-3);
     EXPECT_FLOAT_EQ(toast.transform().localScale().x, 0.f);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
@@ -38,6 +39,7 @@ protected:
         engine::NavMesh::SetActive(nullptr);
         engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
         engine::RegisterAllEngineTypes();
+        engine::RegisterRenderTypes();
         game::RegisterGameTypes();
         engine::TweenManager::InstallHook();
         engine::Animator::InstallHook();

@@ -6,6 +6,8 @@
 #include "FoundationTestSupport.h"
 #include "engine/core/Debug.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/scene/Instantiate.h"
+#include "game/foundation/JuHuaPanel.h"
 #include "game/foundation/TipsPanel.h"
 #include "game/foundation/UIEventListener.h"
 
@@ -180,6 +182,34 @@ TEST_F(TipsPanelTest, ASecondToastRestartsTheRiseFromTheBottom) {
     engine::Engine::StepFrame(1e-6);
     EXPECT_NEAR(Y(toast), TipsPanel::kStartY, 0.5);
     EXPECT_EQ(toast.tipsText->text(), "second");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+class JuHuaPanelTest : public testing::FoundationTest {};
+
+TEST_F(JuHuaPanelTest, SpinsEachFrameAndClosesItselfAfterSixSecondsOfGameTime) {
+    auto tmpl = engine::Resources::Load<engine::GameObject>("Prefabs/UI/JuHuaPanel");
+    ASSERT_TRUE(tmpl);
+    auto& overlay = engine::Instantiate(*tmpl);
+    auto* spinner = overlay.GetComponent<JuHuaPanel>();
+    ASSERT_TRUE(spinner->JuHua);
+    engine::Engine::StepFrames(10, 0.02);
+    EXPECT_NEAR(spinner->JuHua->transform().localEulerAngles().z, 360.f - 20.f, 0.01);  // -2 degrees a frame
+    engine::Time::SetTimeScale(0.5f);
+    RunRealSeconds(11.5);
+    EXPECT_TRUE(overlay.activeSelf());
+    RunRealSeconds(1.0);
+    EXPECT_FALSE(overlay.activeSelf());
+
+    overlay.SetActive(true);  // shown again: the spinner starts upright and the wait starts over
+    EXPECT_NEAR(spinner->JuHua->transform().localEulerAngles().z, 0.f, 0.01);
+    spinner->CloseMySelf();
+    EXPECT_FALSE(overlay.activeSelf());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/EnabledList.h"
 #include "engine/render/FrameBuilder.h"
@@ -79,9 +80,26 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
     return sharedMesh;
 }
 
+std::shared_ptr<Mesh> MeshFilter::DrawnMesh() const {
+    if (sharedMesh || primitive.empty())
+        return sharedMesh;
+    static const std::pair<const char *, PrimitiveType> kNames[] = {
+        {"Cube", PrimitiveType::Cube},         {"Sphere", PrimitiveType::Sphere}, {"Capsule", PrimitiveType::Capsule},
+        {"Cylinder", PrimitiveType::Cylinder}, {"Plane", PrimitiveType::Plane},   {"Quad", PrimitiveType::Quad}};
+    for (const auto &[name, type] : kNames) {
+        if (primitive == name)
+            return Mesh::Primitive(type);
+    }
+    if (!reportedPrimitive_) {
+        Debug::LogErrorf("MeshFilter on \"{}\": no primitive is called \"{}\"", this->name(), primitive);
+        reportedPrimitive_ = true;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<Mesh> MeshRenderer::DrawnMesh() const {
     auto *filter = GetComponent<MeshFilter>();
-    return filter ? filter->sharedMesh : nullptr;
+    return filter ? filter->DrawnMesh() : nullptr;
 }
 
 } // namespace engine

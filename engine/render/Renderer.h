@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -61,6 +62,10 @@ class MeshFilter : public Component {
   public:
     /// The mesh (shared with whoever else uses it).
     std::shared_ptr<Mesh> sharedMesh;
+    /// A built-in shape drawn while no mesh is set ("Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad").
+    std::string primitive;
+    /// The mesh drawn: the shared mesh, else the named primitive, else null (an unknown name is logged once).
+    std::shared_ptr<Mesh> DrawnMesh() const;
     /// The mesh to edit: an own copy of the shared mesh, made on first use.
     std::shared_ptr<Mesh> mesh();
     void SetMesh(std::shared_ptr<Mesh> m) {
@@ -68,10 +73,14 @@ class MeshFilter : public Component {
         ownsMesh_ = false;
     }
 
-    template <class F> void Fields(F &f) { f("mesh", sharedMesh); }
+    template <class F> void Fields(F &f) {
+        f("mesh", sharedMesh);
+        f("primitive", primitive);
+    }
 
   private:
     bool ownsMesh_ = false;
+    mutable bool reportedPrimitive_ = false;
 };
 
 /// Draws the mesh of the MeshFilter on its object.

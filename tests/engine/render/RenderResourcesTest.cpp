@@ -8,12 +8,14 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/render/FrameBuilder.h"
 #include "engine/render/Model.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/SceneFile.h"
 
 namespace engine {
 namespace {
@@ -130,6 +132,32 @@ TEST_F(RenderResourcesTest, GltfFilesWithBadIndicesOrShortBuffersAreRefused) {
         EXPECT_FALSE(Resources::Load<Model>(path)) << c.file;
         EXPECT_TRUE(log.ContainsPart(c.error)) << c.file << ": " << testing::PrintToString(log.AllTexts());
     }
+}
+
+TEST_F(RenderResourcesTest, SceneFilesSetCamerasAndShapesWithMaterials) {
+    Write("Models/red.mat", R"({"shader": "Unlit/Color", "color": [1, 0, 0]})");
+    auto doc = Json::parse(R"({"name": "Stage", "children": [
+        {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "clearFlags": 1,
+            "backgroundColor": [0, 0, 1], "fieldOfView": 40, "rect": [0, 0, 0.5, 1], "cullingMask": 1}]},
+        {"name": "Box", "transform": {"position": [0, 0, 5]}, "components": [
+            {"type": "MeshFilter", "primitive": "Cube"},
+            {"type": "MeshRenderer", "materials": [{"res": "Models/red"}]}]},
+        {"name": "Odd", "transform": {"position": [0, 0, 5]}, "components": [
+            {"type": "MeshFilter", "primitive": "Teapot"},
+            {"type": "MeshRenderer", "materials": [{"res": "Models/red"}]}]}]})");
+    LogCapture log;
+    SceneFile::BuildTree(doc, "stage", nullptr);
+    Camera *cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 40.0f);
+    EXPECT_EQ(cam->rect, (Rect{0, 0, 0.5f, 1}));
+    RenderFrame frame = FrameBuilder::Build(200, 100);
+    ASSERT_EQ(frame.cameras.size(), 1u);
+    ASSERT_EQ(frame.cameras[0].opaque.size(), 1u);
+    EXPECT_EQ(frame.cameras[0].opaque[0].objectName, "Box");
+    EXPECT_EQ(frame.cameras[0].opaque[0].material->color(), Color::red);
+    EXPECT_TRUE(log.ContainsPart("no primitive is called \"Teapot\""));
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 #include "engine/net/WebRequest.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -25,6 +27,8 @@ void RegisterAllEngineTypes() {
     RegisterPhysicsTypes();
     RegisterAudioTypes();
     RegisterAnimTypes();
+    RegisterUiTypes();
+    RegisterRenderTypes();
     ComponentRegistry::Register<NavMeshAgent>("NavMeshAgent");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<CombatTextOverlay>("CombatTextOverlay");

@@ -10,7 +10,7 @@ namespace {
 TEST(Runtime, EveryAreaRegistersItsComponentTypes) {
     engine::RegisterAllEngineTypes();
     engine::RegisterAllEngineTypes();
-    for (const char* name : {"BoxCollider", "Rigidbody", "Animator", "AudioSource", "NavMeshAgent", "ParticleSystem"})
+    for (const char* name : {"BoxCollider", "Rigidbody", "Animator", "AudioSource", "NavMeshAgent", "ParticleSystem", "RectTransform", "Button", "Camera"})
         EXPECT_NE(engine::ComponentRegistry::Find(std::string(name)), nullptr) << name;
 }
 

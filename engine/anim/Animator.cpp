@@ -82,8 +82,12 @@ void Animator::Unlist() {
 void Animator::Step(float dt) {
     if (!runtime_.onEvent)
         runtime_.onEvent = [this](const AnimationEvent &e) { Dispatch(e); };
+    // An event handler may destroy this animator's object at once: its life block outlives the object.
+    std::shared_ptr<ObjectLife> life = Life();
     runtime_.Update(dt);
-    if (applyTracks && !IsDestroyed())
+    if (!life->alive)
+        return;
+    if (applyTracks)
         ApplyPose();
 }
 

@@ -121,3 +121,17 @@ TEST_F(AnimatorComponentTest, DestroyedAnimatorLeavesCleanlyAndPathsNeedALoader)
     EXPECT_TRUE(other.GetCurrentAnimatorStateInfo(0).IsName("AimShoot"));
     Animator::SetControllerLoader(nullptr);
 }
+
+TEST_F(AnimatorComponentTest, EventHandlerThatDestroysItsObjectAtOnceEndsTheStepSafely) {
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(kGun), "gun");
+    auto &gun = GameObject::Create("Gun");
+    GameObject::Create("Slide", &GameObject::Create("Model", &gun.transform()).transform());
+    auto &receiver = gun.AddComponent<Receiver>();
+    receiver.RegisterMessage("PlayWeaponFireAudio", [&gun](const MessageArg &) { Object::DestroyImmediate(&gun); });
+    Ref<Animator> anim(gun.AddComponent<Animator>());
+    anim->SetController(controller);
+    anim->applyTracks = true;
+    Engine::StepFrames(15, 0.02); // the event at 0.25 s destroys the gun in the middle of its animator's step
+    EXPECT_FALSE(anim);
+    EXPECT_EQ(GameObject::Find("Gun"), nullptr);
+}

@@ -8,7 +8,6 @@
 
 namespace engine {
 
-
 AudioSource::AudioSource() { audio_detail::State().sources.push_back(this); }
 
 AudioSource::~AudioSource() {

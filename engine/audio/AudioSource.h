@@ -1,9 +1,9 @@
 // A sound source on an object: plays clips through the process-wide audio device at the object's position.
 #pragma once
-#include <cstdint>
-#include <memory>
 #include "engine/audio/AudioSourceState.h"
 #include "engine/core/Behaviour.h"
+#include <cstdint>
+#include <memory>
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // The one audio device of the process, its frame hook, and the registration of the audio types.
 #pragma once
-#include <memory>
 #include "engine/audio/AudioDevice.h"
+#include <memory>
 
 namespace engine {
 

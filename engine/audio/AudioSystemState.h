@@ -1,10 +1,10 @@
 // Shared bookkeeping of AudioSystem and the audio components (internal to engine/audio).
 #pragma once
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include "engine/audio/AudioDevice.h"
-#include "engine/audio/AudioSystem.h"
 
 namespace engine {
 class AudioSource;

@@ -1,19 +1,18 @@
 // Editor-time aid holding the six animation clips of an animal.
 #pragma once
-#include <string>
 #include "engine/core/Behaviour.h"
+#include <string>
 
 namespace game {
 
 /// Names of the idle, walk, run, attack, hit and death clips of the animal on the same object.
 class AnitionHelp : public engine::Behaviour {
-public:
+  public:
     /// Clip names.
     std::string idle, walk, run, attack, hit, Death;
 
     /// Fields as stored in scenes.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("idle", idle);
         f("walk", walk);
         f("run", run);
@@ -26,4 +25,4 @@ public:
     void Info() {}
 };
 
-}  // namespace game
+} // namespace game

@@ -4,8 +4,8 @@
 
 namespace game {
 
-Appinfo* Appinfo::Get() { return nullptr; }
+Appinfo *Appinfo::Get() { return nullptr; }
 
 void Appinfo::Start() { engine::GameObject::DontDestroyOnLoad(&gameObject()); }
 
-}  // namespace game
+} // namespace game

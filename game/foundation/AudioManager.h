@@ -1,8 +1,5 @@
 // The sound service: one-shots on pooled carriers, the three looping channels, and the saved volumes and mutes.
 #pragma once
-#include <map>
-#include <memory>
-#include <vector>
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +7,9 @@
 #include "engine/core/Routine.h"
 #include "game/foundation/AudioType.h"
 #include "game/foundation/MonoSingleton.h"
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace game {
 
@@ -18,7 +18,7 @@ class SaveData;
 /// Plays every sound of the game. The saved mute flags apply on every play path: a muted effect is never started
 /// and a music channel started while music is muted plays at volume 0.
 class AudioManager : public MonoSingleton<AudioManager> {
-public:
+  public:
     /// Game seconds a bird fly-by or duck-call carrier stays in use.
     static constexpr float kLongCarrierSeconds = 15.f;
 
@@ -37,15 +37,15 @@ public:
     /// Flat one-shot at the effect volume.
     void PlaySound(AudioType type, float pitch = 1.f);
     /// Flat one-shot at the stage-music volume; none when effects are muted.
-    engine::AudioSource* PlaySound_(AudioType type, float pitch = 1.f);
+    engine::AudioSource *PlaySound_(AudioType type, float pitch = 1.f);
     /// Positional one-shot that follows `at`; registered for the stage exit.
-    void PlaySound3D(AudioType type, engine::Transform& at, float pitch = 1.f);
+    void PlaySound3D(AudioType type, engine::Transform &at, float pitch = 1.f);
     /// Positional one-shot that stays where `at` was.
-    void PlaySound3D2(AudioType type, engine::Transform& at, float pitch = 1.f);
+    void PlaySound3D2(AudioType type, engine::Transform &at, float pitch = 1.f);
     /// Bird fly-by that follows `at`, kept 15 s; registered for the stage exit.
-    void PlaySound3D_Bird(AudioType type, engine::Transform& at, float pitch = 1.f);
+    void PlaySound3D_Bird(AudioType type, engine::Transform &at, float pitch = 1.f);
     /// Duck call that follows `at`, kept 15 s; registered for the stage exit (the duck is not used).
-    void ChangeDuckJiaoshengBgm(AudioType type, engine::GameObject* duck, engine::Transform& at);
+    void ChangeDuckJiaoshengBgm(AudioType type, engine::GameObject *duck, engine::Transform &at);
     /// Plays a given clip on a flat carrier after `delay` s of game time.
     void PlayLatter(std::shared_ptr<const engine::AudioClip> clip, float delay);
 
@@ -78,18 +78,18 @@ public:
     /// The clip of a member (none when it is missing).
     std::shared_ptr<const engine::AudioClip> getaudio(AudioType type) const;
 
-private:
+  private:
     /// Where a one-shot's carrier goes.
     enum class Place { UnderManager, FollowAt, StayAtUnderManager };
-    engine::AudioSource* OneShot(engine::GameObject* carrierTemplate, Place place, engine::Transform* at,
+    engine::AudioSource *OneShot(engine::GameObject *carrierTemplate, Place place, engine::Transform *at,
                                  std::shared_ptr<const engine::AudioClip> clip, float pitch, float volume,
                                  bool registerForExit, float keepSeconds);
-    engine::AudioSource* Channel(engine::Ref<engine::AudioSource>& channel, engine::GameObject* carrierTemplate);
-    void StartChannel(engine::Ref<engine::AudioSource>& channel, engine::GameObject* carrierTemplate, AudioType type,
+    engine::AudioSource *Channel(engine::Ref<engine::AudioSource> &channel, engine::GameObject *carrierTemplate);
+    void StartChannel(engine::Ref<engine::AudioSource> &channel, engine::GameObject *carrierTemplate, AudioType type,
                       float volume);
-    void Record(engine::AudioSource& source);
+    void Record(engine::AudioSource &source);
     engine::Routine PlayLatterRoutine(std::shared_ptr<const engine::AudioClip> clip, float delay);
-    static SaveData& Save();
+    static SaveData &Save();
 };
 
-}  // namespace game
+} // namespace game

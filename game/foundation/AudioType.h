@@ -136,4 +136,4 @@ std::string_view AudioTypeName(AudioType type);
 /// The member with this name, or none.
 std::optional<AudioType> ParseAudioType(std::string_view name);
 
-}  // namespace game
+} // namespace game

@@ -18,19 +18,21 @@ std::vector<std::string_view> Split(std::string_view text, char at) {
     while (true) {
         size_t end = text.find(at, start);
         out.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos)
+            break;
         start = end + 1;
     }
     return out;
 }
 
-}  // namespace
+} // namespace
 
-HeaderTable DataManager::ParseTable(std::string_view raw, const std::string& name) {
+HeaderTable DataManager::ParseTable(std::string_view raw, const std::string &name) {
     std::string text;
     text.reserve(raw.size());
     for (char c : raw) {
-        if (c != '\r') text += c;
+        if (c != '\r')
+            text += c;
     }
     std::vector<std::string_view> lines = Split(text, '\n');
     std::vector<std::string> headers;
@@ -44,7 +46,8 @@ HeaderTable DataManager::ParseTable(std::string_view raw, const std::string& nam
     HeaderTable table;
     std::set<std::string> keys;
     for (size_t i = 1; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
+        if (lines[i].empty())
+            continue;
         std::vector<std::string_view> cells = Split(lines[i], ',');
         HeaderRow row;
         row.key = std::string(cells.front());
@@ -57,15 +60,17 @@ HeaderTable DataManager::ParseTable(std::string_view raw, const std::string& nam
                              std::to_string(cells.size()) + " cells for " + std::to_string(headers.size()) +
                              " headers");
         }
-        for (size_t j = 0; j < cells.size(); ++j) row.cells[headers[j]] = std::string(cells[j]);
+        for (size_t j = 0; j < cells.size(); ++j)
+            row.cells[headers[j]] = std::string(cells[j]);
         table.push_back(std::move(row));
     }
     return table;
 }
 
-HeaderTable DataManager::LoadData(const std::string& name) {
+HeaderTable DataManager::LoadData(const std::string &name) {
     auto asset = engine::Resources::Load<engine::TextAsset>("Datas/" + name);
-    if (!asset) throw TableError("Datas/" + name + ": the table is missing");
+    if (!asset)
+        throw TableError("Datas/" + name + ": the table is missing");
     return ParseTable(asset->text(), name);
 }
 
@@ -76,19 +81,21 @@ void DataManager::Awake() {
         CreateData(list_LanguageData);
         CreateData(list_Scenedata);
         CreateData(list_Enemydata);
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         engine::Debug::LogError(std::string("DataManager: ") + e.what());
     }
     engine::Debug::Log(GameDefines::SAVEDATA_FILENAME());
 }
 
-std::optional<std::string> DataManager::GetLocalText(const std::string& id) const {
-    if (list_LanguageData.empty()) return std::nullopt;
-    for (const LanguageData& row : list_LanguageData) {
-        if (row.Id == id) return row.Text(SaveData::Instance()->language());
+std::optional<std::string> DataManager::GetLocalText(const std::string &id) const {
+    if (list_LanguageData.empty())
+        return std::nullopt;
+    for (const LanguageData &row : list_LanguageData) {
+        if (row.Id == id)
+            return row.Text(SaveData::Instance()->language());
     }
     engine::Debug::LogWarning("DataManager: no text with the id \"" + id + "\"");
     return std::nullopt;
 }
 
-}  // namespace game
+} // namespace game

@@ -15,4 +15,4 @@ enum class EParticleType : int {
 /// The member's name; empty for a value that names no member.
 std::string_view EParticleTypeName(EParticleType type);
 
-}  // namespace game
+} // namespace game

@@ -12,4 +12,4 @@ struct EditorToolbarAttribute {
     bool useIcon = false, overrideChildOrder = false, overrideIcon = false;
 };
 
-}  // namespace game::EditorHelp
+} // namespace game::EditorHelp

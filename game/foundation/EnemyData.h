@@ -1,20 +1,19 @@
 // A row of the animal table as the header-keyed reader sees it (loaded, not read).
 #pragma once
-#include <string>
 #include "game/foundation/DataModel.h"
+#include <string>
 
 namespace game {
 
 /// One animal.
 class EnemyData : public DataRow<EnemyData> {
-public:
+  public:
     int EnemyID = 0, ATK = 0;
     std::string Name, Des;
     int FleepRatio = 0, Hp = 0, AtkRatio = 0;
 
     /// Properties in declaration order.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("EnemyID", EnemyID);
         f("ATK", ATK);
         f("Name", Name);
@@ -25,4 +24,4 @@ public:
     }
 };
 
-}  // namespace game
+} // namespace game

@@ -31,12 +31,12 @@ namespace game {
 namespace {
 
 /// Registers an engine type unless the engine registered it already.
-template <class T>
-void RegisterEngineType(const char* name) {
-    if (!engine::ComponentRegistry::Find(typeid(T))) engine::ComponentRegistry::Register<T>(name);
+template <class T> void RegisterEngineType(const char *name) {
+    if (!engine::ComponentRegistry::Find(typeid(T)))
+        engine::ComponentRegistry::Register<T>(name);
 }
 
-}  // namespace
+} // namespace
 
 void RegisterFoundationTypes() {
     engine::RegisterAudioTypes();
@@ -67,4 +67,4 @@ void RegisterFoundationTypes() {
     ComponentRegistry::Register<CaptureMarker>("CaptureMarker");
 }
 
-}  // namespace game
+} // namespace game

@@ -7,4 +7,4 @@ namespace game {
 /// types the panel, sound and effect templates are made of. Safe to call more than once.
 void RegisterFoundationTypes();
 
-}  // namespace game
+} // namespace game

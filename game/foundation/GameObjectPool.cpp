@@ -5,24 +5,26 @@
 
 namespace game {
 
-void GameObjectPool::Reset(engine::GameObject& obj) {
-    if (auto* reset = obj.GetComponent<IReset>()) reset->ResetStatus();
+void GameObjectPool::Reset(engine::GameObject &obj) {
+    if (auto *reset = obj.GetComponent<IReset>())
+        reset->ResetStatus();
 }
 
-void GameObjectPool::Lease(engine::GameObject& obj) { leases_[obj.GetInstanceID()] = ++nextLease_; }
+void GameObjectPool::Lease(engine::GameObject &obj) { leases_[obj.GetInstanceID()] = ++nextLease_; }
 
-std::uint64_t GameObjectPool::LeaseOf(const engine::GameObject& obj) const {
+std::uint64_t GameObjectPool::LeaseOf(const engine::GameObject &obj) const {
     auto it = leases_.find(obj.GetInstanceID());
     return it == leases_.end() ? 0 : it->second;
 }
 
-engine::GameObject* GameObjectPool::CreateObject(const engine::GameObject& prefab, const engine::Vector3& position,
-                                                 const engine::Quaternion& rotation) {
-    auto& list = gameObjectPool[prefab.name()];
-    for (auto& entry : list) {
+engine::GameObject *GameObjectPool::CreateObject(const engine::GameObject &prefab, const engine::Vector3 &position,
+                                                 const engine::Quaternion &rotation) {
+    auto &list = gameObjectPool[prefab.name()];
+    for (auto &entry : list) {
         // Objects destroyed behind the pool's back stay listed but are never handed out.
-        engine::GameObject* obj = entry.Get();
-        if (!obj || obj->activeSelf()) continue;
+        engine::GameObject *obj = entry.Get();
+        if (!obj || obj->activeSelf())
+            continue;
         obj->transform().SetPositionAndRotation(position, rotation);
         Reset(*obj);
         obj->SetActive(true);
@@ -30,35 +32,36 @@ engine::GameObject* GameObjectPool::CreateObject(const engine::GameObject& prefa
         Lease(*obj);
         return obj;
     }
-    engine::GameObject& made = engine::Instantiate(prefab, position, rotation);
+    engine::GameObject &made = engine::Instantiate(prefab, position, rotation);
     list.emplace_back(&made);
     Lease(made);
     return &made;
 }
 
-engine::GameObject* GameObjectPool::CreateObject(const engine::GameObject& prefab, engine::Transform& parent) {
-    engine::GameObject* obj = CreateObject(prefab, parent.position(), parent.rotation());
+engine::GameObject *GameObjectPool::CreateObject(const engine::GameObject &prefab, engine::Transform &parent) {
+    engine::GameObject *obj = CreateObject(prefab, parent.position(), parent.rotation());
     obj->transform().SetParent(&parent, true);
     return obj;
 }
 
-engine::GameObject* GameObjectPool::CreateObject(const engine::GameObject& prefab, engine::Transform& /*parent*/,
-                                                 engine::Transform& at) {
-    engine::GameObject* obj = CreateObject(prefab, at.position(), at.rotation());
+engine::GameObject *GameObjectPool::CreateObject(const engine::GameObject &prefab, engine::Transform & /*parent*/,
+                                                 engine::Transform &at) {
+    engine::GameObject *obj = CreateObject(prefab, at.position(), at.rotation());
     obj->transform().SetParent(&at, true);
     return obj;
 }
 
-engine::GameObject* GameObjectPool::CreateObject2(const engine::GameObject& prefab, engine::Transform& parent,
-                                                  engine::Transform& at) {
-    engine::GameObject* obj = CreateObject(prefab, at.position(), at.rotation());
+engine::GameObject *GameObjectPool::CreateObject2(const engine::GameObject &prefab, engine::Transform &parent,
+                                                  engine::Transform &at) {
+    engine::GameObject *obj = CreateObject(prefab, at.position(), at.rotation());
     obj->transform().SetParent(&parent, true);
     return obj;
 }
 
-void GameObjectPool::CloseGameObjectImmediately(engine::GameObject* obj) {
+void GameObjectPool::CloseGameObjectImmediately(engine::GameObject *obj) {
     engine::Ref<engine::GameObject> target(obj);
-    if (!target) return;
+    if (!target)
+        return;
     if (dropped_.erase(obj->GetInstanceID())) {
         leases_.erase(obj->GetInstanceID());
         engine::Object::Destroy(obj);
@@ -67,29 +70,34 @@ void GameObjectPool::CloseGameObjectImmediately(engine::GameObject* obj) {
     obj->SetActive(false);
 }
 
-void GameObjectPool::CloseGameObjectDelay(engine::GameObject* obj, float seconds) {
+void GameObjectPool::CloseGameObjectDelay(engine::GameObject *obj, float seconds) {
     engine::Ref<engine::GameObject> target(obj);
-    if (!target) return;
+    if (!target)
+        return;
     StartCoroutine(CloseDelay(target, seconds, LeaseOf(*obj)));
 }
 
 engine::Routine GameObjectPool::CloseDelay(engine::Ref<engine::GameObject> obj, float seconds, std::uint64_t lease) {
     co_await engine::WaitForSeconds(seconds);
-    if (!obj || LeaseOf(*obj) != lease) co_return;
+    if (!obj || LeaseOf(*obj) != lease)
+        co_return;
     CloseGameObjectImmediately(obj.Get());
 }
 
-void GameObjectPool::CloseGameObjectWithKey(const std::string& name) {
+void GameObjectPool::CloseGameObjectWithKey(const std::string &name) {
     auto it = gameObjectPool.find(name);
-    if (it == gameObjectPool.end()) return;
-    auto list = it->second;  // closing a dropped object must not disturb the walk
-    for (auto& obj : list) CloseGameObjectImmediately(obj.Get());
+    if (it == gameObjectPool.end())
+        return;
+    auto list = it->second; // closing a dropped object must not disturb the walk
+    for (auto &obj : list)
+        CloseGameObjectImmediately(obj.Get());
 }
 
-void GameObjectPool::RemoveKey(const engine::GameObject& prefab) {
+void GameObjectPool::RemoveKey(const engine::GameObject &prefab) {
     auto it = gameObjectPool.find(prefab.name());
-    if (it == gameObjectPool.end()) return;
-    for (auto& obj : it->second) {
+    if (it == gameObjectPool.end())
+        return;
+    for (auto &obj : it->second) {
         if (obj) {
             leases_.erase(obj->GetInstanceID());
             engine::Object::Destroy(obj.Get());
@@ -99,9 +107,10 @@ void GameObjectPool::RemoveKey(const engine::GameObject& prefab) {
 }
 
 void GameObjectPool::RemoveAll() {
-    for (auto& [name, list] : gameObjectPool) {
-        for (auto& obj : list) {
-            if (obj) engine::Object::Destroy(obj.Get());
+    for (auto &[name, list] : gameObjectPool) {
+        for (auto &obj : list) {
+            if (obj)
+                engine::Object::Destroy(obj.Get());
         }
     }
     gameObjectPool.clear();
@@ -109,11 +118,13 @@ void GameObjectPool::RemoveAll() {
     dropped_.clear();
 }
 
-void GameObjectPool::DropKey(const std::string& name) {
+void GameObjectPool::DropKey(const std::string &name) {
     auto it = gameObjectPool.find(name);
-    if (it == gameObjectPool.end()) return;
-    for (auto& obj : it->second) {
-        if (!obj) continue;
+    if (it == gameObjectPool.end())
+        return;
+    for (auto &obj : it->second) {
+        if (!obj)
+            continue;
         if (obj->activeSelf()) {
             dropped_.insert(obj->GetInstanceID());
         } else {
@@ -124,4 +135,4 @@ void GameObjectPool::DropKey(const std::string& name) {
     gameObjectPool.erase(it);
 }
 
-}  // namespace game
+} // namespace game

@@ -3,12 +3,14 @@
 namespace game {
 
 void JuHuaPanel::OnEnable() {
-    if (JuHua) JuHua->transform().SetLocalRotation(engine::Quaternion(1.f, 0.f, 0.f, 0.f));
+    if (JuHua)
+        JuHua->transform().SetLocalRotation(engine::Quaternion(1.f, 0.f, 0.f, 0.f));
     StartCoroutine("waitToClosePanel", waitToClosePanel());
 }
 
 void JuHuaPanel::Update() {
-    if (JuHua) JuHua->transform().Rotate(vector);
+    if (JuHua)
+        JuHua->transform().Rotate(vector);
 }
 
 void JuHuaPanel::CloseMySelf() {
@@ -21,4 +23,4 @@ engine::Routine JuHuaPanel::waitToClosePanel() {
     gameObject().SetActive(false);
 }
 
-}  // namespace game
+} // namespace game

@@ -9,7 +9,7 @@ namespace game {
 
 /// Turns its spinner every frame; deactivates itself 6 s of game time after it is shown.
 class JuHuaPanel : public engine::Behaviour {
-public:
+  public:
     /// Seconds of game time before the overlay closes itself.
     static constexpr float kCloseSeconds = 6.f;
     /// The spinner image object.
@@ -18,8 +18,7 @@ public:
     engine::Vector3 vector{0.f, 0.f, -2.f};
 
     /// Fields as stored in templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("JuHua", JuHua);
         f("vector", vector);
     }
@@ -29,8 +28,8 @@ public:
     /// Stops the closing routine and deactivates the overlay.
     void CloseMySelf();
 
-private:
+  private:
     engine::Routine waitToClosePanel();
 };
 
-}  // namespace game
+} // namespace game

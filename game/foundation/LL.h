@@ -7,4 +7,4 @@ namespace game {
 /// Does nothing; kept for scene content that carries it.
 class LL : public engine::Behaviour {};
 
-}  // namespace game
+} // namespace game

@@ -16,34 +16,50 @@ enum LanguageCode {
     kChineseSimplified = 40,
 };
 
-}  // namespace
+} // namespace
 
 std::string_view LanguageData::ColumnName(int languageCode) {
     switch (languageCode) {
-    case kArabic: return "Arabic";
+    case kArabic:
+        return "Arabic";
     case kChinese:
-    case kChineseSimplified: return "Chinese";
-    case kGerman: return "Germany";
-    case kJapanese: return "Japanese";
-    case kKorean: return "Korean";
-    case kPortuguese: return "Portugal";
-    case kRussian: return "Russian";
-    default: return "English";
+    case kChineseSimplified:
+        return "Chinese";
+    case kGerman:
+        return "Germany";
+    case kJapanese:
+        return "Japanese";
+    case kKorean:
+        return "Korean";
+    case kPortuguese:
+        return "Portugal";
+    case kRussian:
+        return "Russian";
+    default:
+        return "English";
     }
 }
 
-const std::string& LanguageData::Text(int languageCode) const {
+const std::string &LanguageData::Text(int languageCode) const {
     switch (languageCode) {
-    case kArabic: return Arabic;
+    case kArabic:
+        return Arabic;
     case kChinese:
-    case kChineseSimplified: return Chinese;
-    case kGerman: return Germany;
-    case kJapanese: return Japanese;
-    case kKorean: return Korean;
-    case kPortuguese: return Portugal;
-    case kRussian: return Russian;
-    default: return English;
+    case kChineseSimplified:
+        return Chinese;
+    case kGerman:
+        return Germany;
+    case kJapanese:
+        return Japanese;
+    case kKorean:
+        return Korean;
+    case kPortuguese:
+        return Portugal;
+    case kRussian:
+        return Russian;
+    default:
+        return English;
     }
 }
 
-}  // namespace game
+} // namespace game

@@ -1,19 +1,18 @@
 // A row of the text table: one text id in the eight languages.
 #pragma once
+#include "game/foundation/DataModel.h"
 #include <string>
 #include <string_view>
-#include "game/foundation/DataModel.h"
 
 namespace game {
 
 /// One localised text.
 class LanguageData : public DataRow<LanguageData> {
-public:
+  public:
     std::string Id, English, Germany, Korean, Chinese, Japanese, Arabic, Portugal, Russian;
 
     /// Properties in declaration order.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("Id", Id);
         f("English", English);
         f("Germany", Germany);
@@ -28,7 +27,7 @@ public:
     /// The column a language code selects ("English" for every code the game does not translate).
     static std::string_view ColumnName(int languageCode);
     /// This row's text in the language of that code.
-    const std::string& Text(int languageCode) const;
+    const std::string &Text(int languageCode) const;
 };
 
-}  // namespace game
+} // namespace game

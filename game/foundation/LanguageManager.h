@@ -1,11 +1,11 @@
 // The registry of localised labels, so all of them can be renewed at once.
 #pragma once
-#include <map>
-#include <string>
-#include <vector>
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
+#include <map>
+#include <string>
+#include <vector>
 
 namespace game {
 
@@ -25,9 +25,9 @@ struct tag {
 
 /// Registry of labels, made on first use and kept for the run.
 class LanguageManager {
-public:
+  public:
     /// The registry.
-    static LanguageManager& Instance();
+    static LanguageManager &Instance();
 
     /// Labels by running number.
     std::map<int, texdata> texlist;
@@ -37,9 +37,9 @@ public:
     std::vector<int> DeleteList;
 
     /// Stores a label under the next running number.
-    void addtex(engine::Text* tex, const std::string& id);
+    void addtex(engine::Text *tex, const std::string &id);
     /// Renews every label and forgets those whose widget is gone.
     void RenewAllTex();
 };
 
-}  // namespace game
+} // namespace game

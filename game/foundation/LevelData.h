@@ -6,12 +6,11 @@ namespace game {
 
 /// One level of the older format.
 class LevelData : public DataRow<LevelData> {
-public:
+  public:
     int Id = 0, Difficult = 0, LineMax = 0, LineMin = 0, Scene = 0, BulletCount = 0, TrophyLevel = 0, PointIndex = 0;
 
     /// Properties in declaration order.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("Id", Id);
         f("Difficult", Difficult);
         f("LineMax", LineMax);
@@ -23,4 +22,4 @@ public:
     }
 };
 
-}  // namespace game
+} // namespace game

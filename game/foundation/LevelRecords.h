@@ -10,7 +10,7 @@ struct Level {
     int levelID = 0;
     std::vector<int> enemyID;
 };
-}  // namespace Data
+} // namespace Data
 
 /// A data asset listing the older levels.
 struct LevelDataClass {
@@ -36,6 +36,6 @@ struct LevelData {
 struct Level {
     std::vector<LevelData> levelDatas;
 };
-}  // namespace Class
+} // namespace Class
 
-}  // namespace game
+} // namespace game

@@ -6,12 +6,14 @@ namespace game {
 
 void RecyclePool::Start() {
     particleSystems.clear();
-    for (auto* ps : GetComponentsInChildren<engine::ParticleSystem>(false)) particleSystems.emplace_back(ps);
+    for (auto *ps : GetComponentsInChildren<engine::ParticleSystem>(false))
+        particleSystems.emplace_back(ps);
 }
 
 void RecyclePool::Update() {
-    for (auto& ps : particleSystems) {
-        if (ps && !ps->isStopped()) return;
+    for (auto &ps : particleSystems) {
+        if (ps && !ps->isStopped())
+            return;
     }
     if (GameObjectPool::HasInstance()) {
         GameObjectPool::Instance().CloseGameObjectImmediately(&gameObject());
@@ -20,4 +22,4 @@ void RecyclePool::Update() {
     }
 }
 
-}  // namespace game
+} // namespace game

@@ -1,15 +1,15 @@
 // Returns an effect object to the pool once all its particle systems have stopped.
 #pragma once
-#include <vector>
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/fx/ParticleSystem.h"
+#include <vector>
 
 namespace game {
 
 /// Placed on effect templates.
 class RecyclePool : public engine::Behaviour {
-public:
+  public:
     /// The particle systems on the object and its active children, collected when it first starts.
     std::vector<engine::Ref<engine::ParticleSystem>> particleSystems;
 
@@ -17,4 +17,4 @@ public:
     void Update() override;
 };
 
-}  // namespace game
+} // namespace game

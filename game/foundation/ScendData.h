@@ -6,15 +6,14 @@ namespace game {
 
 /// One level's scene values.
 class ScendData : public DataRow<ScendData> {
-public:
+  public:
     int SceneID = 0, ATKMax = 0, Count = 0, AKRatio = 0;
     float Dir = 0;
     int Nanguabazi = 0, Qiqiu = 0, Yazi = 0, Kuaiting = 0;
     float Xiaoniao = 0;
 
     /// Properties in declaration order.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("SceneID", SceneID);
         f("ATKMax", ATKMax);
         f("Count", Count);
@@ -28,4 +27,4 @@ public:
     }
 };
 
-}  // namespace game
+} // namespace game

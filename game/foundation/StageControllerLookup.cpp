@@ -4,11 +4,11 @@
 
 namespace game {
 
-GameManager* FindStageController() {
+GameManager *FindStageController() {
     if (GameManager::HasInstance() || engine::GameObject::FindObjectOfType<GameManager>()) {
         return &GameManager::Instance();
     }
     return nullptr;
 }
 
-}  // namespace game
+} // namespace game

@@ -6,6 +6,6 @@ namespace game {
 class GameManager;
 
 /// The stage controller when one exists in the loaded scenes (cached or found); null otherwise.
-GameManager* FindStageController();
+GameManager *FindStageController();
 
-}  // namespace game
+} // namespace game

@@ -20,8 +20,8 @@ void TimerSystem::AddTimer(TimerAction action, float seconds, std::any userData)
     _timerList.push_back(std::move(timer));
 }
 
-void TimerSystem::RemoveTimer(const TimerAction& action) {
-    for (auto& t : _timerList) {
+void TimerSystem::RemoveTimer(const TimerAction &action) {
+    for (auto &t : _timerList) {
         if (t->action == action) {
             _timerRemoveList.push_back(t);
             return;
@@ -38,14 +38,16 @@ void TimerSystem::RegistUpdate(std::shared_ptr<std::function<void()>> callback) 
     onUpdate.push_back(std::move(callback));
 }
 
-void TimerSystem::UnregistUpdate(const std::shared_ptr<std::function<void()>>& callback) {
-    if (auto it = std::find(onUpdate.begin(), onUpdate.end(), callback); it != onUpdate.end()) onUpdate.erase(it);
+void TimerSystem::UnregistUpdate(const std::shared_ptr<std::function<void()>> &callback) {
+    if (auto it = std::find(onUpdate.begin(), onUpdate.end(), callback); it != onUpdate.end())
+        onUpdate.erase(it);
 }
 
 void TimerSystem::OnUpdate() {
     auto callbacks = onUpdate;
-    for (auto& c : callbacks) {
-        if (c && *c) (*c)();
+    for (auto &c : callbacks) {
+        if (c && *c)
+            (*c)();
     }
 }
 
@@ -53,19 +55,20 @@ void TimerSystem::FixedUpdate() {
     // Fixed steps already follow game time, so one step's length is the game time it covers.
     const float step = engine::Time::fixedDeltaTime();
     auto timers = _timerList;
-    for (auto& t : timers) {
+    for (auto &t : timers) {
         t->remainingTime -= step;
         if (t->remainingTime <= 0 && t->action && *t->action) {
             (*t->action)(t->userData);
             _timerRemoveList.push_back(t);
         }
     }
-    for (auto& r : _timerRemoveList) {
-        if (auto it = std::find(_timerList.begin(), _timerList.end(), r); it != _timerList.end()) _timerList.erase(it);
+    for (auto &r : _timerRemoveList) {
+        if (auto it = std::find(_timerList.begin(), _timerList.end(), r); it != _timerList.end())
+            _timerList.erase(it);
     }
     _timerRemoveList.clear();
 }
 
 void TimerSystem::Update() { OnUpdate(); }
 
-}  // namespace game
+} // namespace game

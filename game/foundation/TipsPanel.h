@@ -1,18 +1,18 @@
 // The toast: a short text that rises from the bottom of the screen and fades, in real time.
 #pragma once
-#include <memory>
-#include <string>
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/UIBase.h"
+#include <memory>
+#include <string>
 
 namespace game {
 
 /// Shown through UIManager::PushTips(UIPanelType::TipsPanel) after setting tipsStr.
 class TipsPanel : public UIBase {
-public:
+  public:
     /// Anchored y where the toast starts, where it rests, and where it ends its fade.
     static constexpr float kStartY = -750.f;
     static constexpr float kRestY = -500.f;
@@ -29,8 +29,7 @@ public:
     std::shared_ptr<engine::Tween> tw;
 
     /// Fields as stored in templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         UIBase::Fields(f);
         f("tipsText", tipsText);
     }
@@ -39,7 +38,7 @@ public:
     void OnEnter() override;
     void OnExit() override;
 
-private:
+  private:
     void SetAnchoredY(float y);
     float AnchoredY() const;
     void SetAlpha(float alpha);
@@ -51,4 +50,4 @@ private:
     std::shared_ptr<engine::Tween> fadeImage_, fadeText_, fadeMove_;
 };
 
-}  // namespace game
+} // namespace game

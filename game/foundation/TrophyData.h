@@ -6,12 +6,11 @@ namespace game {
 
 /// One trophy: its id (the level's TrophyLevel), how long it takes, what it pays and its fish.
 class TrophyData : public DataRow<TrophyData> {
-public:
+  public:
     int Id = 0, Time = 0, Money = 0, FishId = 0;
 
     /// Properties in declaration order.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("Id", Id);
         f("Time", Time);
         f("Money", Money);
@@ -19,4 +18,4 @@ public:
     }
 };
 
-}  // namespace game
+} // namespace game

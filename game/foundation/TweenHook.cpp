@@ -7,8 +7,9 @@ namespace game {
 
 void EnsureTweenHook() {
     static int hook = -1;
-    if (hook >= 0 && engine::Engine::HasHook(hook)) return;
+    if (hook >= 0 && engine::Engine::HasHook(hook))
+        return;
     hook = engine::TweenManager::InstallHook();
 }
 
-}  // namespace game
+} // namespace game

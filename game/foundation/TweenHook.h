@@ -6,4 +6,4 @@ namespace game {
 /// Installs the tween library's frame hook unless it is already installed (an engine reset drops it).
 void EnsureTweenHook();
 
-}  // namespace game
+} // namespace game

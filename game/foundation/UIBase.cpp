@@ -9,12 +9,15 @@
 namespace game {
 
 void UIBase::Awake() {
-    if (!AutoPop || transform().childCount() == 0) return;
+    if (!AutoPop || transform().childCount() == 0)
+        return;
     engine::Ref<UIBase> self(this);
-    UIEventListener::GET(transform().GetChild(0).gameObject()).OnClick.Add([self](engine::GameObject&) {
-        if (!self) return;
+    UIEventListener::GET(transform().GetChild(0).gameObject()).OnClick.Add([self](engine::GameObject &) {
+        if (!self)
+            return;
         UIManager::Instance().PopPanel(self->gameObject().name());
-        if (self) self->AutoPopEvent();
+        if (self)
+            self->AutoPopEvent();
     });
 }
 
@@ -22,19 +25,22 @@ void UIBase::OnEnter() { ToBig(); }
 
 void UIBase::OnExit() { ToSmall(); }
 
-engine::Transform* UIBase::Body() const {
-    engine::Transform& root = transform();
-    if (root.childCount() == 0) return nullptr;
-    engine::Transform& backdrop = root.GetChild(0);
-    if (backdrop.childCount() == 0) return nullptr;
+engine::Transform *UIBase::Body() const {
+    engine::Transform &root = transform();
+    if (root.childCount() == 0)
+        return nullptr;
+    engine::Transform &backdrop = root.GetChild(0);
+    if (backdrop.childCount() == 0)
+        return nullptr;
     return &backdrop.GetChild(0);
 }
 
 void UIBase::ToBig() {
     EnsureTweenHook();
     transform().SetLocalScale(engine::Vector3(1.f));
-    engine::Transform* body = Body();
-    if (!body) return;  // a panel without a body simply shows
+    engine::Transform *body = Body();
+    if (!body)
+        return; // a panel without a body simply shows
     engine::DOKill(*body);
     body->SetLocalScale(engine::Vector3(0.f));
     engine::DOScale(*body, 1.f, kPopSeconds)->SetEase(engine::Ease::OutBack);
@@ -42,7 +48,7 @@ void UIBase::ToBig() {
 
 void UIBase::ToSmall() {
     EnsureTweenHook();
-    engine::Transform* body = Body();
+    engine::Transform *body = Body();
     if (!body) {
         transform().SetLocalScale(engine::Vector3(0.f));
         return;
@@ -50,8 +56,9 @@ void UIBase::ToSmall() {
     engine::DOKill(*body);
     engine::Ref<engine::Transform> root(&transform());
     engine::DOScale(*body, 0.f, kPopSeconds)->SetEase(engine::Ease::InBack).OnComplete([root] {
-        if (root) root->SetLocalScale(engine::Vector3(0.f));
+        if (root)
+            root->SetLocalScale(engine::Vector3(0.f));
     });
 }
 
-}  // namespace game
+} // namespace game

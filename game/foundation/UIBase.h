@@ -8,7 +8,7 @@ namespace game {
 /// A panel. Template contract: the panel's first child (the backdrop) has a first child of its own, the body that
 /// the default animations scale. Closed panels are scaled to zero and stay active.
 class UIBase : public engine::Behaviour {
-public:
+  public:
     /// Opening pop length and closing length in seconds of game time.
     static constexpr float kPopSeconds = 0.2f;
 
@@ -16,10 +16,7 @@ public:
     bool AutoPop = false;
 
     /// Fields as stored in templates.
-    template <class F>
-    void Fields(F& f) {
-        f("AutoPop", AutoPop);
-    }
+    template <class F> void Fields(F &f) { f("AutoPop", AutoPop); }
 
     /// Creation hook: binds the auto-pop click.
     void Awake() override;
@@ -43,9 +40,9 @@ public:
     /// Closing animation: body to 0 with an in-back ease, then root scale 0.
     void ToSmall();
 
-protected:
+  protected:
     /// The panel body (first child of the first child), or null when the template has none.
-    engine::Transform* Body() const;
+    engine::Transform *Body() const;
 };
 
-}  // namespace game
+} // namespace game

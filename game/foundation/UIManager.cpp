@@ -7,37 +7,41 @@
 
 namespace game {
 
-engine::Transform* UIManager::CanvasTransform() {
+engine::Transform *UIManager::CanvasTransform() {
     if (!canvasTransform_) {
-        if (engine::GameObject* node = engine::GameObject::Find(kCanvasPath)) canvasTransform_ = &node->transform();
+        if (engine::GameObject *node = engine::GameObject::Find(kCanvasPath))
+            canvasTransform_ = &node->transform();
     }
     return canvasTransform_.Get();
 }
 
 void UIManager::SetDic(UIPanelType kind) {
-    if (panelObjDict.count(kind)) return;
+    if (panelObjDict.count(kind))
+        return;
     const std::string path = std::string(GameDefines::PREFAB_DIRECTORY_UI) + UIPanelTypeName(kind);
     panelObjDict[kind] = AssetManager::LoadAssetsFormResource<engine::GameObject>(path);
 }
 
-UIBase* UIManager::GetUI(UIPanelType kind) const {
+UIBase *UIManager::GetUI(UIPanelType kind) const {
     auto it = panelDict.find(kind);
     return it == panelDict.end() ? nullptr : it->second.Get();
 }
 
-UIBase* UIManager::GetPanel(UIPanelType kind) {
-    if (UIBase* panel = GetUI(kind)) return panel;
+UIBase *UIManager::GetPanel(UIPanelType kind) {
+    if (UIBase *panel = GetUI(kind))
+        return panel;
     SetDic(kind);
-    engine::GameObject* tmpl = panelObjDict[kind].Get();
+    engine::GameObject *tmpl = panelObjDict[kind].Get();
     if (!tmpl) {
         engine::Debug::LogErrorf("UIManager: no panel template \"{}{}\"", GameDefines::PREFAB_DIRECTORY_UI,
                                  UIPanelTypeName(kind));
         return nullptr;
     }
-    engine::Transform* parent = CanvasTransform();
-    if (!parent) engine::Debug::LogErrorf("UIManager: the scene has no \"{}\"; the panel is placed at the root", kCanvasPath);
-    engine::GameObject& copy = engine::Instantiate(*tmpl, parent, false);
-    UIBase* panel = copy.GetComponent<UIBase>();
+    engine::Transform *parent = CanvasTransform();
+    if (!parent)
+        engine::Debug::LogErrorf("UIManager: the scene has no \"{}\"; the panel is placed at the root", kCanvasPath);
+    engine::GameObject &copy = engine::Instantiate(*tmpl, parent, false);
+    UIBase *panel = copy.GetComponent<UIBase>();
     if (!panel) {
         engine::Debug::LogErrorf("UIManager: the template \"{}{}\" has no panel component",
                                  GameDefines::PREFAB_DIRECTORY_UI, UIPanelTypeName(kind));
@@ -48,16 +52,18 @@ UIBase* UIManager::GetPanel(UIPanelType kind) {
     return panel;
 }
 
-UIBase* UIManager::PushPanel(UIPanelType kind) {
+UIBase *UIManager::PushPanel(UIPanelType kind) {
     SetDic(kind);
     if (!GetUI(kind) && !panelObjDict[kind]) {
-        GetPanel(kind);  // reports the missing template; the open panels stay as they are
+        GetPanel(kind); // reports the missing template; the open panels stay as they are
         return nullptr;
     }
-    std::erase_if(panelStack, [](const engine::Ref<UIBase>& p) { return !p; });
-    if (!panelStack.empty()) panelStack.back()->OnPause();
-    UIBase* panel = GetPanel(kind);
-    if (!panel) return nullptr;
+    std::erase_if(panelStack, [](const engine::Ref<UIBase> &p) { return !p; });
+    if (!panelStack.empty())
+        panelStack.back()->OnPause();
+    UIBase *panel = GetPanel(kind);
+    if (!panel)
+        return nullptr;
     panel->gameObject().SetActive(true);
     panel->transform().SetAsLastSibling();
     panel->OnEnter();
@@ -65,29 +71,33 @@ UIBase* UIManager::PushPanel(UIPanelType kind) {
     return panel;
 }
 
-void UIManager::PopPanel(const std::string& name) {
-    std::erase_if(panelStack, [](const engine::Ref<UIBase>& p) { return !p; });
-    if (panelStack.empty() || panelStack.back()->gameObject().name() != name) return;
+void UIManager::PopPanel(const std::string &name) {
+    std::erase_if(panelStack, [](const engine::Ref<UIBase> &p) { return !p; });
+    if (panelStack.empty() || panelStack.back()->gameObject().name() != name)
+        return;
     engine::Ref<UIBase> top = panelStack.back();
     panelStack.pop_back();
     top->OnExit();
-    if (!panelStack.empty()) panelStack.back()->OnResume();
+    if (!panelStack.empty())
+        panelStack.back()->OnResume();
 }
 
-UIBase* UIManager::PushTips(UIPanelType kind, bool once) {
+UIBase *UIManager::PushTips(UIPanelType kind, bool once) {
     SetDic(kind);
-    UIBase* panel = GetPanel(kind);
-    if (!panel) return nullptr;
+    UIBase *panel = GetPanel(kind);
+    if (!panel)
+        return nullptr;
     panel->gameObject().SetActive(true);
-    if (!once) panel->OnEnter();
+    if (!once)
+        panel->OnEnter();
     return panel;
 }
 
-void UIManager::ShowTimesTip(engine::GameObject& obj) {
+void UIManager::ShowTimesTip(engine::GameObject &obj) {
     obj.transform().SetParent(CanvasTransform(), true);
     obj.transform().SetLocalPosition(engine::Vector3(0.f));
     obj.transform().SetAsLastSibling();
     obj.SetActive(true);
 }
 
-}  // namespace game
+} // namespace game

@@ -1,22 +1,22 @@
 // The pop-up framework: one panel per kind made from its template, the stack of open pop-ups and the toast.
 #pragma once
-#include <map>
-#include <string>
-#include <vector>
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/foundation/MonoSingleton.h"
 #include "game/foundation/UIBase.h"
 #include "game/foundation/UIPanelType.h"
+#include <map>
+#include <string>
+#include <vector>
 
 namespace game {
 
 /// Creates panels under "UICanvas/bg/PopPanel", keeps the pop-up stack and tells panels when they come to the
 /// front, are covered, uncovered or closed.
 class UIManager : public MonoSingleton<UIManager> {
-public:
+  public:
     /// Scene path of the node every panel is placed under.
-    static constexpr const char* kCanvasPath = "UICanvas/bg/PopPanel";
+    static constexpr const char *kCanvasPath = "UICanvas/bg/PopPanel";
 
     /// Templates by kind, loaded on first need (a missing one is kept as none).
     std::map<UIPanelType, engine::Ref<engine::GameObject>> panelObjDict;
@@ -26,24 +26,24 @@ public:
     std::vector<engine::Ref<UIBase>> panelStack;
 
     /// Opens a panel on top of the stack; returns it (null when its template is missing).
-    UIBase* PushPanel(UIPanelType kind);
+    UIBase *PushPanel(UIPanelType kind);
     /// Closes the top panel when its object has this name; anything else is ignored.
-    void PopPanel(const std::string& name);
+    void PopPanel(const std::string &name);
     /// Shows a panel outside the stack (the toast, with once = false); returns it.
-    UIBase* PushTips(UIPanelType kind, bool once = false);
+    UIBase *PushTips(UIPanelType kind, bool once = false);
     /// The panel of a kind, made when it does not exist yet; null when its template is missing.
-    UIBase* GetPanel(UIPanelType kind);
+    UIBase *GetPanel(UIPanelType kind);
     /// The panel of a kind only when it was made already.
-    UIBase* GetUI(UIPanelType kind) const;
+    UIBase *GetUI(UIPanelType kind) const;
     /// Loads and caches the template of a kind when it is not cached.
     void SetDic(UIPanelType kind);
     /// The panel parent node (found on first use and cached); null when the scene lacks it.
-    engine::Transform* CanvasTransform();
+    engine::Transform *CanvasTransform();
     /// Places an object on the panel layer, in front.
-    void ShowTimesTip(engine::GameObject& obj);
+    void ShowTimesTip(engine::GameObject &obj);
 
-private:
+  private:
     engine::Ref<engine::Transform> canvasTransform_;
 };
 
-}  // namespace game
+} // namespace game

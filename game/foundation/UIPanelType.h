@@ -36,4 +36,4 @@ std::string UIPanelTypeName(UIPanelType type);
 /// The name of the object made from the kind's template ("RankPanel(Clone)").
 std::string UIPanelObjectName(UIPanelType type);
 
-}  // namespace game
+} // namespace game

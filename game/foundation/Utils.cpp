@@ -4,12 +4,12 @@
 
 namespace game {
 
-bool Utils::BoolListAllTrue(const std::vector<bool>& list) {
+bool Utils::BoolListAllTrue(const std::vector<bool> &list) {
     return std::all_of(list.begin(), list.end(), [](bool b) { return b; });
 }
 
-int Utils::BoolListTrueCount(const std::vector<bool>& list) {
+int Utils::BoolListTrueCount(const std::vector<bool> &list) {
     return static_cast<int>(std::count(list.begin(), list.end(), true));
 }
 
-}  // namespace game
+} // namespace game

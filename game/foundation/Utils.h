@@ -6,11 +6,11 @@ namespace game {
 
 /// Static helpers over lists of flags.
 class Utils {
-public:
+  public:
     /// True when no entry is false (an empty list gives true).
-    static bool BoolListAllTrue(const std::vector<bool>& list);
+    static bool BoolListAllTrue(const std::vector<bool> &list);
     /// The number of true entries.
-    static int BoolListTrueCount(const std::vector<bool>& list);
+    static int BoolListTrueCount(const std::vector<bool> &list);
 };
 
-}  // namespace game
+} // namespace game

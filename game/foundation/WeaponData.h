@@ -1,22 +1,21 @@
 // A row of the weapon table as the header-keyed reader sees it.
 #pragma once
-#include <string>
 #include "game/foundation/DataModel.h"
 #include "game/foundation/WeaponType.h"
+#include <string>
 
 namespace game {
 
 /// One weapon of the shop.
 class WeaponData : public DataRow<WeaponData> {
-public:
+  public:
     int Id = 0;
     std::string Name;
     int Bullet = 0, Power = 0, Money = 0;
     WeaponType Type = WeaponType::Pistol;
 
     /// Properties in declaration order.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("Id", Id);
         f("Name", Name);
         f("Bullet", Bullet);
@@ -26,4 +25,4 @@ public:
     }
 };
 
-}  // namespace game
+} // namespace game

@@ -13,7 +13,8 @@ void mTextAdd::Start() {
 }
 
 void mTextAdd::SetValue() {
-    if (auto* text = GetComponent<engine::Text>()) text->SetText(DataManager::Instance().GetLocalText(m_key).value_or(""));
+    if (auto *text = GetComponent<engine::Text>())
+        text->SetText(DataManager::Instance().GetLocalText(m_key).value_or(""));
 }
 
-}  // namespace game
+} // namespace game

@@ -1,21 +1,18 @@
 // A label that sets its own text from a text id.
 #pragma once
-#include <string>
 #include "engine/core/Behaviour.h"
+#include <string>
 
 namespace game {
 
 /// Placed on a label beside its text widget.
 class mTextAdd : public engine::Behaviour {
-public:
+  public:
     /// The text id.
     std::string m_key;
 
     /// Fields as stored in scenes.
-    template <class F>
-    void Fields(F& f) {
-        f("m_key", m_key);
-    }
+    template <class F> void Fields(F &f) { f("m_key", m_key); }
 
     /// Sets the text, then registers the label.
     void Start() override;
@@ -23,4 +20,4 @@ public:
     void SetValue();
 };
 
-}  // namespace game
+} // namespace game

@@ -11,10 +11,10 @@ namespace game {
 namespace {
 
 class AudioManagerTest : public testing::FoundationTest {
-protected:
+  protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        SaveData& save = *SaveData::Instance();
+        SaveData &save = *SaveData::Instance();
         save.EffectVolume(0.7f);
         save.PlayBGMVolume(0.5f);
         save.BgmVolume(0.8f);
@@ -23,57 +23,55 @@ protected:
         target = &engine::GameObject::Create("duck");
         target->transform().SetPosition({4, 0, 9});
     }
-    AudioManager& audio() { return AudioManager::Instance(); }
+    AudioManager &audio() { return AudioManager::Instance(); }
     /// The carrier handed out last for a template name, or null.
-    engine::GameObject* LastCarrier(const std::string& name) {
-        auto& list = GameObjectPool::Instance().gameObjectPool[name];
+    engine::GameObject *LastCarrier(const std::string &name) {
+        auto &list = GameObjectPool::Instance().gameObjectPool[name];
         return list.empty() ? nullptr : list.back().Get();
     }
-    GameManager* stage = nullptr;
-    engine::GameObject* target = nullptr;
+    GameManager *stage = nullptr;
+    engine::GameObject *target = nullptr;
 };
 
 struct SoundForm {
-    const char* name;
-    std::function<void(AudioManager&, engine::Transform&)> play;
-    const char* carrier;
-    bool followsTarget;      // else under the manager
-    float volume;            // the saved volume it plays at
-    bool registered;         // listed for the stage exit
-    float keepSeconds;       // game seconds in use; 0: the clip's length
+    const char *name;
+    std::function<void(AudioManager &, engine::Transform &)> play;
+    const char *carrier;
+    bool followsTarget; // else under the manager
+    float volume;       // the saved volume it plays at
+    bool registered;    // listed for the stage exit
+    float keepSeconds;  // game seconds in use; 0: the clip's length
 };
 
 const SoundForm kForms[] = {
-    {"PlaySound", [](AudioManager& a, engine::Transform&) { a.PlaySound(AudioType::按钮点击, 1.2f); }, "EffectClip",
+    {"PlaySound", [](AudioManager &a, engine::Transform &) { a.PlaySound(AudioType::按钮点击, 1.2f); }, "EffectClip",
      false, 0.7f, false, 0},
-    {"PlaySound_", [](AudioManager& a, engine::Transform&) { a.PlaySound_(AudioType::按钮点击, 1.2f); },
-     "EffectClip", false, 0.5f, false, 0},
-    {"PlaySound3D", [](AudioManager& a, engine::Transform& t) { a.PlaySound3D(AudioType::鱼落水, t, 1.2f); },
+    {"PlaySound_", [](AudioManager &a, engine::Transform &) { a.PlaySound_(AudioType::按钮点击, 1.2f); }, "EffectClip",
+     false, 0.5f, false, 0},
+    {"PlaySound3D", [](AudioManager &a, engine::Transform &t) { a.PlaySound3D(AudioType::鱼落水, t, 1.2f); },
      "EffectClip3d", true, 0.7f, true, 0},
-    {"PlaySound3D2", [](AudioManager& a, engine::Transform& t) { a.PlaySound3D2(AudioType::鱼落水, t, 1.2f); },
+    {"PlaySound3D2", [](AudioManager &a, engine::Transform &t) { a.PlaySound3D2(AudioType::鱼落水, t, 1.2f); },
      "EffectClip3d", false, 0.7f, false, 0},
-    {"PlaySound3D_Bird",
-     [](AudioManager& a, engine::Transform& t) { a.PlaySound3D_Bird(AudioType::鸟飞过, t, 1.2f); },
+    {"PlaySound3D_Bird", [](AudioManager &a, engine::Transform &t) { a.PlaySound3D_Bird(AudioType::鸟飞过, t, 1.2f); },
      "EffectClip3d_Bird", true, 0.7f, true, AudioManager::kLongCarrierSeconds},
     {"ChangeDuckJiaoshengBgm",
-     [](AudioManager& a, engine::Transform& t) { a.ChangeDuckJiaoshengBgm(AudioType::鸭子叫, nullptr, t); },
+     [](AudioManager &a, engine::Transform &t) { a.ChangeDuckJiaoshengBgm(AudioType::鸭子叫, nullptr, t); },
      "duckJiaoshengClip", true, 0.7f, true, AudioManager::kLongCarrierSeconds},
 };
 
 TEST_F(AudioManagerTest, EachOneShotFormPlacesPlaysRegistersAndReturnsItsCarrier) {
-    for (const SoundForm& form : kForms) {
+    for (const SoundForm &form : kForms) {
         SCOPED_TRACE(form.name);
         stage->all3DVoiceEffect.clear();
         form.play(audio(), target->transform());
-        engine::GameObject* carrier = LastCarrier(form.carrier);
+        engine::GameObject *carrier = LastCarrier(form.carrier);
         ASSERT_NE(carrier, nullptr);
-        auto* source = carrier->GetComponent<engine::AudioSource>();
+        auto *source = carrier->GetComponent<engine::AudioSource>();
         ASSERT_NE(source, nullptr);
         EXPECT_TRUE(source->isPlaying());
         EXPECT_FLOAT_EQ(source->volume, form.volume);
         EXPECT_FLOAT_EQ(source->pitch, std::string(form.name) == "ChangeDuckJiaoshengBgm" ? 1.f : 1.2f);
-        EXPECT_EQ(carrier->transform().parent(),
-                  form.followsTarget ? &target->transform() : &audio().transform());
+        EXPECT_EQ(carrier->transform().parent(), form.followsTarget ? &target->transform() : &audio().transform());
         const bool atManager = std::string(form.carrier) == "EffectClip";
         EXPECT_NEAR(carrier->transform().position().z, atManager ? 0.f : 9.f, 1e-4);
         const bool listed = std::find(stage->all3DVoiceEffect.begin(), stage->all3DVoiceEffect.end(),
@@ -90,7 +88,7 @@ TEST_F(AudioManagerTest, EachOneShotFormPlacesPlaysRegistersAndReturnsItsCarrier
 
 TEST_F(AudioManagerTest, MutedEffectsPlayNothingOnAnyPath) {
     audio().MuteEffect(true);
-    for (const SoundForm& form : kForms) {
+    for (const SoundForm &form : kForms) {
         SCOPED_TRACE(form.name);
         form.play(audio(), target->transform());
         EXPECT_EQ(LastCarrier(form.carrier), nullptr);
@@ -104,30 +102,30 @@ TEST_F(AudioManagerTest, MutedEffectsPlayNothingOnAnyPath) {
 
 TEST_F(AudioManagerTest, RecordedEffectsAreHeldOnceAndFollowVolumeAndMute) {
     audio().PlaySound(AudioType::按钮点击);
-    RunRealSeconds(0.5);  // returned
-    audio().PlaySound(AudioType::按钮点击);  // same carrier again
+    RunRealSeconds(0.5);                    // returned
+    audio().PlaySound(AudioType::按钮点击); // same carrier again
     ASSERT_EQ(audio().effects.size(), 1u);
-    engine::AudioSource* source = audio().effects.front().Get();
+    engine::AudioSource *source = audio().effects.front().Get();
 
     audio().ChangeEffectVolume(0.3f);
     EXPECT_FLOAT_EQ(source->volume, 0.3f);
     audio().MuteEffect(true);
     EXPECT_FLOAT_EQ(source->volume, 0.f);
     audio().ChangeEffectVolume(0.6f);
-    EXPECT_FLOAT_EQ(source->volume, 0.f);  // still muted
+    EXPECT_FLOAT_EQ(source->volume, 0.f); // still muted
     EXPECT_FLOAT_EQ(SaveData::Instance()->EffectVolume(), 0.6f);
     audio().MuteEffect(false);
     EXPECT_FLOAT_EQ(source->volume, 0.6f);
 
     engine::Object::DestroyImmediate(&source->gameObject());
     audio().PlaySound(AudioType::按钮点击);
-    ASSERT_EQ(audio().effects.size(), 1u);  // the dead entry is dropped on the next record
+    ASSERT_EQ(audio().effects.size(), 1u); // the dead entry is dropped on the next record
     EXPECT_TRUE(audio().effects.front());
 }
 
 TEST_F(AudioManagerTest, OneMenuChannelIsRestartedAndHonoursTheSavedMute) {
     audio().ChangeBgm(AudioType::主界面BGM);
-    engine::AudioSource* bgm = audio().bgm.Get();
+    engine::AudioSource *bgm = audio().bgm.Get();
     ASSERT_NE(bgm, nullptr);
     EXPECT_TRUE(bgm->loop);
     EXPECT_FLOAT_EQ(bgm->volume, 0.8f);
@@ -139,7 +137,7 @@ TEST_F(AudioManagerTest, OneMenuChannelIsRestartedAndHonoursTheSavedMute) {
 
     audio().MuteBgm(true);
     EXPECT_FLOAT_EQ(bgm->volume, 0.f);
-    audio().ChangeBgm(AudioType::主界面BGM);  // a restart while muted stays silent
+    audio().ChangeBgm(AudioType::主界面BGM); // a restart while muted stays silent
     EXPECT_FLOAT_EQ(bgm->volume, 0.f);
     audio().ChangePlayBgm(AudioType::BGM2);
     audio().ChangekuaitingBgm(AudioType::快艇);
@@ -158,7 +156,7 @@ TEST_F(AudioManagerTest, OneMenuChannelIsRestartedAndHonoursTheSavedMute) {
 }
 
 TEST_F(AudioManagerTest, PauseStopsTheMenuMusicAndResumeStartsItOver) {
-    audio().PauseBGM();  // no channel yet: nothing happens
+    audio().PauseBGM(); // no channel yet: nothing happens
     audio().PuaseDuckJiaoshengBGM();
     audio().ChangeBgm(AudioType::主界面BGM);
     RunRealSeconds(0.2);
@@ -180,7 +178,7 @@ TEST_F(AudioManagerTest, EveryMemberHasItsClip) {
 TEST_F(AudioManagerTest, AOneShotKeepsItsCarrierForTheClipLengthInGameTime) {
     engine::Time::SetTimeScale(0.1f);
     audio().PlaySound(AudioType::按钮点击);
-    engine::GameObject* carrier = LastCarrier("EffectClip");
+    engine::GameObject *carrier = LastCarrier("EffectClip");
     const double length = carrier->GetComponent<engine::AudioSource>()->clip->length();
     RunRealSeconds(length * 10 - 0.1);
     EXPECT_TRUE(carrier->activeSelf());
@@ -188,5 +186,5 @@ TEST_F(AudioManagerTest, AOneShotKeepsItsCarrierForTheClipLengthInGameTime) {
     EXPECT_FALSE(carrier->activeSelf());
 }
 
-}  // namespace
-}  // namespace game
+} // namespace
+} // namespace game

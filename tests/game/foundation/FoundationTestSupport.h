@@ -21,12 +21,12 @@ namespace game::testing {
 
 /// Fixture base: every test starts on an empty engine with the shipped content.
 class FoundationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Engine::Reset();
         engine::TweenManager::Reset();
         engine::Time::SetTimeScale(1);
-        engine::SceneManager::SetSceneBuilder([](const std::string&, engine::Scene&) { return true; });
+        engine::SceneManager::SetSceneBuilder([](const std::string &, engine::Scene &) { return true; });
         engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
         engine::RegisterEngineTypes();
         RegisterFoundationTypes();
@@ -42,9 +42,9 @@ protected:
         SaveData::ResetInstance();
     }
     /// Makes the node path panels are placed under and returns its last node.
-    static engine::GameObject& MakeCanvas() {
-        auto& canvas = engine::GameObject::Create("UICanvas");
-        auto& bg = engine::GameObject::Create("bg", &canvas.transform());
+    static engine::GameObject &MakeCanvas() {
+        auto &canvas = engine::GameObject::Create("UICanvas");
+        auto &bg = engine::GameObject::Create("bg", &canvas.transform());
         return engine::GameObject::Create("PopPanel", &bg.transform());
     }
     /// Runs frames of 0.02 s of real time for `seconds`.
@@ -54,4 +54,4 @@ protected:
     }
 };
 
-}  // namespace game::testing
+} // namespace game::testing

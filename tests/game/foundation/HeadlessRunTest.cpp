@@ -17,11 +17,11 @@ TEST_F(HeadlessRunTest, APanelOpensAndClosesAndASoundPlays) {
     engine::GameObject::Create("Main Camera").AddComponent<engine::AudioListener>();
     engine::Engine::StepFrames(5, 0.02);
 
-    UIBase* panel = UIManager::Instance().PushPanel(UIPanelType::TipsPanel);
+    UIBase *panel = UIManager::Instance().PushPanel(UIPanelType::TipsPanel);
     ASSERT_NE(panel, nullptr);
     AudioManager::Instance().PlaySound(AudioType::按钮点击);
     engine::Engine::StepFrames(5, 0.02);
-    auto* source = GameObjectPool::Instance().gameObjectPool["EffectClip"].front()->GetComponent<engine::AudioSource>();
+    auto *source = GameObjectPool::Instance().gameObjectPool["EffectClip"].front()->GetComponent<engine::AudioSource>();
     EXPECT_EQ(engine::AudioSystem::Device().backendName(), "null");
     EXPECT_TRUE(source->isPlaying());
     EXPECT_GT(source->time(), 0.05f);
@@ -31,9 +31,9 @@ TEST_F(HeadlessRunTest, APanelOpensAndClosesAndASoundPlays) {
     EXPECT_TRUE(UIManager::Instance().panelStack.empty());
     EXPECT_FLOAT_EQ(panel->transform().localScale().x, 0.f);
     EXPECT_FALSE(source->isPlaying());
-    EXPECT_FALSE(source->gameObject().activeSelf());  // back in the pool
+    EXPECT_FALSE(source->gameObject().activeSelf()); // back in the pool
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
-}  // namespace
-}  // namespace game
+} // namespace
+} // namespace game

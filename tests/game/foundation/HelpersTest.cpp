@@ -12,22 +12,22 @@ namespace game {
 namespace {
 
 class HelpersTest : public testing::FoundationTest {
-protected:
+  protected:
     void SetUp() override {
         FoundationTest::SetUp();
         root = &engine::GameObject::Create("root");
-        auto& a = engine::GameObject::Create("A", &root->transform());
+        auto &a = engine::GameObject::Create("A", &root->transform());
         engine::GameObject::Create("A1", &a.transform());
         engine::GameObject::Create("A2", &a.transform());
-        auto& b = engine::GameObject::Create("B", &root->transform());
+        auto &b = engine::GameObject::Create("B", &root->transform());
         engine::GameObject::Create("B1", &b.transform());
     }
-    engine::GameObject* root = nullptr;
+    engine::GameObject *root = nullptr;
 };
 
 TEST_F(HelpersTest, BreadthAndDepthFirstVisitInTheirOrders) {
     std::vector<std::string> seen;
-    auto record = [&](engine::Transform& t, std::string_view) -> engine::Transform* {
+    auto record = [&](engine::Transform &t, std::string_view) -> engine::Transform * {
         seen.push_back(t.gameObject().name());
         return nullptr;
     };
@@ -53,7 +53,7 @@ TEST_F(HelpersTest, SearchesFindTagsNamesAndReportMisses) {
 }
 
 TEST_F(HelpersTest, InitTransformLocalPutsANodeAtItsParentsOrigin) {
-    engine::Transform& a1 = *root->transform().Find("A/A1");
+    engine::Transform &a1 = *root->transform().Find("A/A1");
     a1.SetLocalPosition({3, 4, 5});
     a1.SetLocalScale({2, 2, 2});
     a1.SetLocalEulerAngles({10, 20, 30});
@@ -71,11 +71,11 @@ TEST_F(HelpersTest, InitTransformLocalPutsANodeAtItsParentsOrigin) {
 }
 
 TEST_F(HelpersTest, TimersCountDownInScaledFixedSteps) {
-    auto& timers = root->AddComponent<TimerSystem>();
+    auto &timers = root->AddComponent<TimerSystem>();
     EXPECT_EQ(TimerSystem::Instance(), &timers);
     int fired = 0;
-    auto action = std::make_shared<std::function<void(const std::any&)>>(
-        [&](const std::any& data) { fired += std::any_cast<int>(data); });
+    auto action = std::make_shared<std::function<void(const std::any &)>>(
+        [&](const std::any &data) { fired += std::any_cast<int>(data); });
     timers.AddTimer(action, 1.f, 5);
     timers.AddTimer(nullptr, 0.5f);
     engine::Time::SetTimeScale(0.5f);
@@ -83,7 +83,7 @@ TEST_F(HelpersTest, TimersCountDownInScaledFixedSteps) {
     EXPECT_EQ(fired, 0);
     RunRealSeconds(0.2);
     EXPECT_EQ(fired, 5);
-    ASSERT_EQ(timers.timers().size(), 1u);  // the timer without an action stays
+    ASSERT_EQ(timers.timers().size(), 1u); // the timer without an action stays
 }
 
 TEST_F(HelpersTest, BoolLists) {
@@ -92,5 +92,5 @@ TEST_F(HelpersTest, BoolLists) {
     EXPECT_EQ(Utils::BoolListTrueCount({true, false, true}), 2);
 }
 
-}  // namespace
-}  // namespace game
+} // namespace
+} // namespace game

@@ -9,21 +9,21 @@ namespace game {
 namespace {
 
 class ParticleManagerTest : public testing::FoundationTest {
-protected:
+  protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        auto& stage = engine::GameObject::Create("GameManager");
+        auto &stage = engine::GameObject::Create("GameManager");
         stage.AddComponent<GameManager>();
         holder = &engine::GameObject::Create(ParticleManager::kHolderName, &stage.transform()).transform();
     }
-    engine::Transform* holder = nullptr;
+    engine::Transform *holder = nullptr;
 };
 
 TEST_F(ParticleManagerTest, SplashesArePooledParkedAndScaled) {
     const engine::Quaternion none(1, 0, 0, 0);
     ParticleManager::Instance().PlayParticle(EParticleType::水花溅落, {1, 0, 0}, none, 1.f, true);
     ParticleManager::Instance().PlayParticle(EParticleType::水花溅落, {2, 0, 0}, none, 2.f, true);
-    auto& list = GameObjectPool::Instance().gameObjectPool["水花溅落"];
+    auto &list = GameObjectPool::Instance().gameObjectPool["水花溅落"];
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]->transform().parent(), holder);
     EXPECT_EQ(list[1]->transform().parent(), holder);
@@ -34,10 +34,10 @@ TEST_F(ParticleManagerTest, SplashesArePooledParkedAndScaled) {
 TEST_F(ParticleManagerTest, AStoppedEffectReturnsItselfAndIsReused) {
     const engine::Quaternion none(1, 0, 0, 0);
     ParticleManager::Instance().PlayParticle(EParticleType::击中鸟雀, {0, 0, 0}, none);
-    engine::GameObject* effect = GameObjectPool::Instance().gameObjectPool["击中鸟雀"][0].Get();
+    engine::GameObject *effect = GameObjectPool::Instance().gameObjectPool["击中鸟雀"][0].Get();
     RunRealSeconds(0.2);
     EXPECT_TRUE(effect->activeSelf());
-    RunRealSeconds(2.0);  // the burst has died out
+    RunRealSeconds(2.0); // the burst has died out
     EXPECT_FALSE(effect->activeSelf());
     ParticleManager::Instance().PlayParticle(EParticleType::击中鸟雀, {0, 0, 0}, none);
     EXPECT_EQ(GameObjectPool::Instance().gameObjectPool["击中鸟雀"].size(), 1u);
@@ -52,5 +52,5 @@ TEST_F(ParticleManagerTest, ResourcesLoadQuietlyOrGiveNone) {
     EXPECT_TRUE(AssetManager::LoadAssetsFormResource<engine::GameObject>("Prefabs/Particle/鸭子起飞"));
 }
 
-}  // namespace
-}  // namespace game
+} // namespace
+} // namespace game

@@ -265,9 +265,10 @@ engine::Routine StagePanel::BlackLoad(Pending p) {
     co_await engine::WaitForSeconds(kLoadSettleSeconds);
     co_await engine::WaitForSeconds(kLoadSettleSeconds2);
     if (op) {
-        co_await engine::WaitUntil([op] { return op->progress() >= kActivationProgress; });
+        engine::AsyncOperation *load = op.get();
+        co_await engine::WaitUntil([load] { return load->progress() >= kActivationProgress; });
         op->allowSceneActivation = true;
-        co_await engine::WaitUntil([op] { return op->isDone(); });
+        co_await engine::WaitUntil([load] { return load->isDone(); });
     }
     co_await engine::WaitForEndOfFrame();
     if (p.onStartFadeOut)
@@ -290,9 +291,10 @@ engine::Routine StagePanel::PlainLoad(Pending p) {
     auto op = engine::SceneManager::LoadSceneAsync(SceneNameOf(row));
     if (op) {
         op->allowSceneActivation = false;
-        co_await engine::WaitUntil([op] { return op->progress() >= kActivationProgress; });
+        engine::AsyncOperation *load = op.get();
+        co_await engine::WaitUntil([load] { return load->progress() >= kActivationProgress; });
         op->allowSceneActivation = true;
-        co_await engine::WaitUntil([op] { return op->isDone(); });
+        co_await engine::WaitUntil([load] { return load->isDone(); });
     }
     scendDataHid = row;
     LoadFinished();

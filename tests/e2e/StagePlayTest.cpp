@@ -1,0 +1,157 @@
+// Whole-game runs of one stage: launch on an empty data folder, Play, aim and fire with synthetic touches, and leave.
+#include <gtest/gtest.h>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/ui/UiTypes.h"
+#include "game/foundation/UIManager.h"
+#include "game/menu/UIController.h"
+#include "game/services/SDK.h"
+#include "game/stage/BulletScript.h"
+#include "game/stage/CameraControl.h"
+#include "game/stage/GameManager.h"
+#include "game/stage/GroundAniBase.h"
+#include "game/stage/StagePanel.h"
+#include "game/stage/WaveManager.h"
+#include "game/stage/WeaponScript.h"
+#include "tests/e2e/GameRun.h"
+
+namespace {
+
+using engine::GameObject;
+using game::GameManager;
+using game::GameState;
+using game::SDK;
+
+// The menu pieces the first scene does not carry yet: the scene camera, the interface canvas with the menu
+// controller and its six home pages (page 2 the stage chooser), and the service root.
+void AddMenu() {
+    GameManager &gm = GameManager::Instance();
+    auto &camObj = GameObject::Create("SceneCamera");
+    camObj.SetTag("MainCamera");
+    GameObject::Create("Eye", &camObj.transform());
+    gm.sceneCamera = &camObj.AddComponent<engine::Camera>();
+    GameObject::DontDestroyOnLoad(&camObj);
+
+    auto &canvas = GameObject::Create("UICanvas");
+    auto &bg = GameObject::Create("bg", &canvas.transform());
+    GameObject::Create("PopPanel", &bg.transform());
+    auto &ui = GameObject::Create("UIController", &canvas.transform()).AddComponent<game::UIController>();
+    auto stageTemplate = engine::Resources::Load<GameObject>("Prefabs/UI/StagePanel");
+    ASSERT_TRUE(stageTemplate);
+    for (int page = 0; page < 6; ++page) {
+        if (page == 2) {
+            GameObject &chooser = engine::Instantiate(*stageTemplate, &bg.transform(), false);
+            ui.list_HomePanel.emplace_back(&chooser.transform().GetChild(0).gameObject());
+        } else {
+            auto &holder = GameObject::Create("Page" + std::to_string(page), &bg.transform());
+            ui.list_HomePanel.emplace_back(&GameObject::Create("page", &holder.transform()));
+        }
+    }
+    GameObject::Create("SDK", &canvas.transform()).AddComponent<SDK>();
+    GameObject::DontDestroyOnLoad(&canvas);
+}
+
+// A touch held for `seconds` of real time at the middle of the screen, then lifted.
+void HoldAndRelease(e2e::GameRun &run, double seconds) {
+    const glm::vec2 middle{640.f, 360.f};
+    engine::Input::Feed(engine::InputEvent::TouchDown(0, middle));
+    run.Seconds(seconds);
+    engine::Input::Feed(engine::InputEvent::TouchUp(0, middle));
+    run.Frames(1);
+}
+
+// Puts the nearest ground animal where the gun camera's sight meets the ground, so the aim ray finds it.
+game::GroundAniBase *AnimalInSight(GameManager &gm) {
+    auto animals = GameObject::FindObjectsOfType<game::GroundAniBase>();
+    if (animals.empty() || !gm.nowWeapon || !gm.nowWeapon->gunCamera)
+        return nullptr;
+    game::GroundAniBase *animal = animals.front();
+    engine::Transform &cam = gm.nowWeapon->gunCamera->transform();
+    const engine::Vector3 ahead = cam.position() + cam.forward() * 12.f;
+    animal->SetEnabled(false);
+    if (auto *agent = animal->GetComponent<engine::NavMeshAgent>())
+        agent->SetEnabled(false);
+    animal->transform().SetPosition(engine::Vector3(ahead.x, ahead.y - 0.8f, ahead.z));
+    engine::Physics::SyncTransforms();
+    return animal;
+}
+
+class StagePlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SDK::TrackedEvents().clear();
+        SDK::Advert().Reset();
+    }
+    void TearDown() override { engine::Input::Reset(); }
+
+    std::vector<std::string> EventNames() const {
+        std::vector<std::string> names;
+        for (const auto &e : SDK::TrackedEvents())
+            names.push_back(e.name);
+        return names;
+    }
+};
+
+TEST_F(StagePlay, PlayAimFireAndBackLeavesNothingRunning) {
+    e2e::TempDataDir data("stage-play-back");
+    engine::LogCapture log;
+    e2e::GameRun run(data.path());
+    engine::RegisterUiTypes();
+    engine::RegisterRenderTypes();
+    AddMenu();
+    run.Frames(2); // the chooser loaded the next level's scene behind the menu
+    GameManager &gm = GameManager::Instance();
+    ASSERT_NE(game::WaveManager::_instance.Get(), nullptr) << "stage 1's scene is loaded behind the menu";
+    EXPECT_EQ(gm.NowLevel(), 1);
+
+    game::StagePanel *chooser = game::StagePanel::Current();
+    ASSERT_NE(chooser, nullptr);
+    chooser->btn_PlayClick();
+    EXPECT_EQ(gm.gameState, GameState::Battle);
+    ASSERT_TRUE(gm.gunObj) << "the gun rig of the selected weapon";
+    ASSERT_TRUE(gm.nowWeapon);
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"stage_start"}));
+    run.Seconds(1.1);
+    EXPECT_EQ(gm.BulletNumber(), gm.nowWeapon->mData.bulletCount) << "the hand-over filled the magazine";
+    ASSERT_TRUE(gm.cameraControl);
+    EXPECT_TRUE(gm.cameraControl->enabled()) << "Latter gave the player control";
+
+    game::GroundAniBase *animal = AnimalInSight(gm);
+    ASSERT_NE(animal, nullptr);
+    const int hpBefore = animal->CurrentHp();
+    HoldAndRelease(run, 1.0);
+    EXPECT_EQ(gm.BulletNumber(), gm.nowWeapon->mData.bulletCount - 1);
+    EXPECT_LT(animal->CurrentHp(), hpBefore) << "the shot hit the animal in sight";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+
+    // Back during a held aim: the aim's slow motion and the bullets in flight end with the stage.
+    engine::Input::Feed(engine::InputEvent::TouchDown(0, {640.f, 360.f}));
+    run.Seconds(1.0);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), game::WeaponScript::kAimTimeScale);
+    gm.FailBackToMain();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    engine::Input::Feed(engine::InputEvent::TouchUp(0, {640.f, 360.f}));
+    run.Seconds(3.0);
+    EXPECT_EQ(gm.gameState, GameState::Menu);
+    EXPECT_FALSE(gm.gunObj) << "the rig went with the stage";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"stage_start"})) << "Back reports no stage end";
+    ASSERT_NE(game::WaveManager::_instance.Get(), nullptr) << "the same stage's scene is back";
+    for (const std::string &line : log.Texts(engine::LogLevel::Error)) {
+        const bool expected = line.find("BattlePanel") != std::string::npos     // the stage display's template
+                              || line.find("NavMeshAgent") != std::string::npos // the parked animal
+                              || line.find("flee destination") != std::string::npos;
+        EXPECT_TRUE(expected) << line;
+    }
+}
+
+} // namespace

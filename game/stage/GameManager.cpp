@@ -21,8 +21,10 @@
 #include "game/services/SDK.h"
 #include "game/stage/BulletScript.h"
 #include "game/stage/CameraControl.h"
+#include "game/stage/Launch.h"
 #include "game/stage/PlayerPointReset.h"
 #include "game/stage/StagePanel.h"
+#include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
 #include "game/stage/WeaponScript.h"
 
@@ -160,7 +162,10 @@ bool GameManager::InitPlayerController(int weaponIndex) {
         nowWeapon->InitData();
     }
     const int bullets = row->bulletCount;
-    StartCoroutine(kHandOverRoutine, WaitToDo(kHandOverDelay, [this, bullets] { BulletNumber(bullets); }));
+    StartCoroutine(kHandOverRoutine, WaitToDo(kHandOverDelay, [this, bullets] {
+                       if (Launch* ride = Launch::instance.Get()) ride->LaunchReadToStart();
+                       BulletNumber(bullets);
+                   }));
     if (PlayerPointReset* start = PlayerPointReset::_instance.Get()) point = start->M_ExitPoint;
     RegisterMethod(kLatterMethod, [this] { Latter(); });
     Invoke(kLatterMethod, kLatterDelay);
@@ -208,6 +213,7 @@ void GameManager::ChangeWeapon(int weaponIndex) {
 void GameManager::CancelStageTimers() {
     StopCoroutine(kHandOverRoutine);
     CancelInvoke(kLatterMethod);
+    if (Launch* ride = Launch::instance.Get()) ride->CancelInvoke("LaunchStart");
     BulletScript::CloseAll();
     engine::Time::SetTimeScale(1.f);
     // The positional sound carriers come back under the controller, which outlives the stage scene.
@@ -220,6 +226,10 @@ void GameManager::CancelStageTimers() {
 
 void GameManager::FailBackToMain() {
     CancelStageTimers();
+    // The fly area, the duck anchor and the channels come back before the scene is replaced.
+    SuccessPanel::RideCleanUp();
+    AudioManager::Instance().PuaseDuckJiaoshengBGM();
+    AudioManager::Instance().PausePlayBGM();
     StagePanel* stage = StagePanel::Current();
     if (WaveManager* wave = WaveManager::_instance.Get()) wave->DisableAnimals();
     AudioManager::Instance().PausekuaitingBGM();

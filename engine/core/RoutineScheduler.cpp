@@ -121,10 +121,19 @@ bool Due(RoutineTask &t, WaitKind phase) {
         if (phase != WaitKind::NextFrame || frame <= t.frame)
             return false;
         bool value = false;
+        // The predicate may stop its own routine (directly, or by disabling or destroying the owner): marked as
+        // running, the task is only flagged then, and the predicate is not freed while it runs.
+        t.running = true;
         try {
             value = t.predicate();
         } catch (const std::exception &e) {
+            t.running = false;
             LogRoutineError(t, e.what());
+            Finish(t);
+            return false;
+        }
+        t.running = false;
+        if (t.stopped) {
             Finish(t);
             return false;
         }

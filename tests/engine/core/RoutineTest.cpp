@@ -79,6 +79,26 @@ class Shooter : public Behaviour {
     }
 };
 
+// Watches for the end of a round; the watch itself switches the behaviour off, which stops the routine.
+class RoundWatch : public Behaviour {
+  public:
+    std::string seen;
+    bool over = false;
+    Routine Watch() {
+        std::string label(40, 'r'); // a heap capture that must stay valid while the predicate runs
+        // Named first: GCC 12 destroys a capturing lambda temporary written inside a co_await twice.
+        auto roundOver = [this, label] {
+            if (!over)
+                return false;
+            SetEnabled(false);
+            seen = label;
+            return true;
+        };
+        co_await WaitUntil(roundOver);
+        seen = "resumed";
+    }
+};
+
 class RoutineTest : public CoreTest {
   protected:
     Shooter &MakeShooter() { return GameObject::Create("gun").AddComponent<Shooter>(); }
@@ -335,3 +355,13 @@ TEST_F(RoutineTest, DelayedCallsDieWithTheirOwner) {
 }
 
 } // namespace
+
+TEST_F(RoutineTest, PredicateThatStopsItsOwnRoutineFinishesTheRoutineSafely) {
+    auto &w = GameObject::Create("round").AddComponent<RoundWatch>();
+    Coroutine watch = w.StartCoroutine(w.Watch());
+    Frame(2);
+    w.over = true;
+    Frame(2);
+    EXPECT_EQ(w.seen, std::string(40, 'r')); // the predicate ran to its end; the routine did not resume
+    EXPECT_FALSE(watch.IsRunning());
+}

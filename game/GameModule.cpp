@@ -3,6 +3,7 @@
 #include "game/foundation/MyGame.h"
 #include "game/foundation/SaveManager.h"
 #include "game/foundation/UIEventListener.h"
+#include "game/stage/BattlePanel.h"
 #include "game/stage/FlyWords.h"
 #include "game/stage/FlyWordsInScreen.h"
 #include "game/stage/GameManager.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<GameManager>("GameManager");
     ComponentRegistry::Register<UIEventListener>("UIEventListener");
     ComponentRegistry::Register<WaveManager>("WaveManager");
+    ComponentRegistry::Register<BattlePanel>("BattlePanel");
     ComponentRegistry::Register<PlayerPointReset>("PlayerPointReset");
     ComponentRegistry::Register<GroundAniBase>("GroundAniBase");
     ComponentRegistry::Register<MyBloodUI>("MyBloodUI");

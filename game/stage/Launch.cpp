@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/foundation/AudioManager.h"
+#include "game/foundation/AudioType.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -39,6 +41,10 @@ void Launch::LaunchReadToStart() {
             cam.SetLocalRotation(canzhaowu->transform().localRotation());
         }
     }
+    // The duck and barrel streams of the level row join here with the ride spawners.
+    AudioManager& audio = AudioManager::Instance();
+    audio.ChangekuaitingBgm(AudioType::快艇);
+    audio.ChangeKuaitingolume(1.f);
     gm.gameState = GameState::Battle;
     Invoke("LaunchStart", kStartDelay);
 }

@@ -14,7 +14,7 @@ void MyBloodUI::Start() {
         engine::Transform& background = self.GetChild(0);
         if (auto* g = background.GetComponent<engine::Graphic>()) g->color.a = kBackgroundAlpha;
         if (!HealthBar && background.childCount() > 0)
-            HealthBar = background.GetChild(0).GetComponent<engine::Graphic>();
+            HealthBar = background.GetChild(0).GetComponent<engine::Image>();
     }
     if (HealthBar) HealthBar->color = kFillColor;
     Close();
@@ -23,6 +23,7 @@ void MyBloodUI::Start() {
 void MyBloodUI::SetBlood(float ratio) {
     // A fill image holds its amount within [0, 1].
     fillAmount_ = std::clamp(ratio, 0.f, 1.f);
+    if (HealthBar) HealthBar->SetFillAmount(fillAmount_);
 }
 
 void MyBloodUI::Open() {

@@ -4,7 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 
 namespace game {
 
@@ -17,8 +17,8 @@ public:
 
     /// The scene camera's transform, found when the bar starts.
     engine::Ref<engine::Transform> playerPos;
-    /// The fill graphic (the background's first child when not set).
-    engine::Ref<engine::Graphic> HealthBar;
+    /// The fill image (the background's first child when not set).
+    engine::Ref<engine::Image> HealthBar;
 
     const char* TypeName() const override { return "MyBloodUI"; }
 

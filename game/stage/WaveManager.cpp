@@ -13,7 +13,13 @@
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
+#include "game/foundation/AudioManager.h"
+#include "game/foundation/AudioType.h"
 #include "game/foundation/MyData.h"
+#include "game/foundation/UIManager.h"
+#include "game/menu/UIController.h"
+#include "game/services/LogServerManager.h"
+#include "game/stage/BattlePanel.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/GameState.h"
 #include "game/stage/GroundAniBase.h"
@@ -257,6 +263,8 @@ void WaveManager::MainEndAction() {
     GameManager& gm = GameManager::Instance();
     if (gm.gameState == GameState::Die) return;
     engine::Debug::LogError("游戏结束");
+    if (BattlePanel::instance) BattlePanel::instance->StopOtherPop();
+    LogServerManager::Instance().LogMissionPassEvent(std::to_string(levelidChoose), 0);
     gm.gameState = GameState::Die;
     gm.GameExit();
 }
@@ -265,8 +273,11 @@ void WaveManager::CompanionEndAction() {
     GameManager& gm = GameManager::Instance();
     if (gm.gameState == GameState::Die) return;
     engine::Debug::LogError("游戏结束");
+    AudioManager::Instance().PlaySound(AudioType::GlassBroken, 1.f);
     gm.gameState = GameState::Die;
     gm.GameExit();
+    UIController::Instance().GameFailedExit();
+    UIManager::Instance().PopPanel("BattlePanel(Clone)");
 }
 
 }  // namespace game

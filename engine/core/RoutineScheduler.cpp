@@ -1,6 +1,8 @@
 #include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/Behaviour.h"
@@ -124,16 +126,18 @@ bool Due(RoutineTask &t, WaitKind phase) {
         // The predicate may stop its own routine (directly, or by disabling or destroying the owner): marked as
         // running, the task is only flagged then, and the predicate is not freed while it runs.
         t.running = true;
+        std::optional<std::string> failure;
         try {
             value = t.predicate();
         } catch (const std::exception &e) {
-            t.running = false;
-            LogRoutineError(t, e.what());
-            Finish(t);
-            return false;
+            failure = e.what();
+        } catch (...) {
+            failure = "unknown exception";
         }
         t.running = false;
-        if (t.stopped) {
+        if (failure)
+            LogRoutineError(t, failure->c_str());
+        if (failure || t.stopped) {
             Finish(t);
             return false;
         }

@@ -65,6 +65,15 @@ class Shooter : public Behaviour {
         co_await NextFrame{};
         throw std::runtime_error("jammed");
     }
+    Routine JammedSight(bool standard) {
+        auto jammed = [standard]() -> bool {
+            if (standard)
+                throw std::runtime_error("sight jammed");
+            throw 7;
+        };
+        co_await WaitUntil(jammed);
+        events.push_back("sighted");
+    }
     Routine Forever() {
         std::string guard(64, 'x'); // a heap local that must be freed with the frame
         for (;;) {
@@ -364,4 +373,18 @@ TEST_F(RoutineTest, PredicateThatStopsItsOwnRoutineFinishesTheRoutineSafely) {
     Frame(2);
     EXPECT_EQ(w.seen, std::string(40, 'r')); // the predicate ran to its end; the routine did not resume
     EXPECT_FALSE(watch.IsRunning());
+}
+
+TEST_F(RoutineTest, PredicateThatThrowsIsLoggedAndStopsOnlyItsRoutine) {
+    auto &s = MakeShooter();
+    LogCapture log;
+    Coroutine standard = s.StartCoroutine("standard", s.JammedSight(true));
+    Coroutine other = s.StartCoroutine("other", s.JammedSight(false));
+    s.StartCoroutine(s.Forever());
+    Frame(2);
+    EXPECT_EQ(log.Texts(LogLevel::Error), (Strings{"Routine standard of Shooter on 'gun' failed: sight jammed",
+                                                   "Routine other of Shooter on 'gun' failed: unknown exception"}));
+    EXPECT_FALSE(standard.IsRunning());
+    EXPECT_FALSE(other.IsRunning());
+    EXPECT_EQ(s.events, (Strings{"x", "x"}));
 }

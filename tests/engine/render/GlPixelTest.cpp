@@ -22,8 +22,6 @@
 namespace engine {
 namespace {
 
-/// Set for the inner run that xvfb-run starts; without it the GL cases are skipped.
-constexpr const char *kInnerRunVariable = "WILDSHOT_GL_PIXEL_RUN";
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
@@ -39,7 +37,7 @@ std::string Show(std::array<uint8_t, 4> px) {
 class GlPixels : public testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv(kInnerRunVariable))
+        if (!std::getenv(test::kGlRunVariable))
             GTEST_SKIP() << "runs inside xvfb-run (see XvfbRender)";
         WindowSettings settings;
         settings.width = kWidth;
@@ -137,7 +135,7 @@ TEST_F(GlPixels, RawImageShowsWhatATextureCameraDrew) {
     EXPECT_TRUE(Near(image.At(kWidth / 2 - 20, kHeight / 2), 0, 0, 255)) << "the main camera does not see the fish";
 }
 
-/// Runs the GL cases above in this same program under xvfb-run.
+/// Runs the GL and window cases of this program under xvfb-run.
 TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
@@ -145,8 +143,8 @@ TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     // Mesa keeps allocations until exit; the leak checker would count them against the test.
     auto logFile =
         std::filesystem::temp_directory_path() / ("wildshot-xvfb-render-" + std::to_string(::getpid()) + ".log");
-    std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + kInnerRunVariable + "=1 xvfb-run -a '" + self +
-                          "' --gtest_filter='GlPixels.*' >'" + logFile.string() + "' 2>&1";
+    std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + test::kGlRunVariable + "=1 xvfb-run -a '" +
+                          self + "' --gtest_filter='GlPixels.*:WindowEventsTest.*' >'" + logFile.string() + "' 2>&1";
     int status = std::system(command.c_str());
     std::string log;
     if (FILE *f = std::fopen(logFile.c_str(), "r")) {
@@ -158,7 +156,7 @@ TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     }
     std::filesystem::remove(logFile);
     EXPECT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("[  PASSED  ] 4 tests"), std::string::npos) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 7 tests"), std::string::npos) << log;
 }
 
 } // namespace

@@ -14,6 +14,10 @@
 
 namespace engine::test {
 
+/// Set for the run of the GL and window cases that XvfbRender starts under xvfb-run (their GL driver keeps memory
+/// the leak checker would count); without it those cases are skipped.
+inline constexpr const char *kGlRunVariable = "WILDSHOT_GL_PIXEL_RUN";
+
 /// A camera at `position` looking along +z, clearing to `background`.
 inline Camera &MakeCamera(const char *name, const Vector3 &position = Vector3(0.0f), float depth = 0.0f,
                           const Color &background = Color::blue) {

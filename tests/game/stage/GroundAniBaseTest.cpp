@@ -145,4 +145,15 @@ TEST_F(GroundAniBaseTest, InfoAndMessagesOfEveryStateChange) {
     EXPECT_TRUE(boar->bloodUI->gameObject().activeSelf());
 }
 
+TEST_F(GroundAniBaseTest, HitClipThatNeverEndsHoldsTheQueueOnlyForAWhile) {
+    boar->Pause();  // the hit clip began but its Restart event never comes
+    boar->SetTrigger("walk");
+    engine::Engine::StepFrames(GroundAniBase::kMaxHitHoldSteps / 2, stagetest::kStep);
+    EXPECT_TRUE(boar->inAttackAni);
+    EXPECT_FALSE(boar->Triggers.empty()) << "the queue waits for the hit clip";
+    engine::Engine::StepFrames(GroundAniBase::kMaxHitHoldSteps, stagetest::kStep);
+    EXPECT_FALSE(boar->inAttackAni);
+    EXPECT_TRUE(boar->Triggers.empty()) << "the queue went on";
+}
+
 }  // namespace

@@ -67,7 +67,8 @@ float AnimationCurve::Evaluate(float time) const {
 }
 
 float AnimationCurve::EvaluateInside(float time) const {
-    if (keys_.size() == 1 || time <= keys_.front().time)
+    // NaN (a time of 0/0, or infinity wrapped by a loop) compares false everywhere: it takes the first key too.
+    if (keys_.size() == 1 || !(time > keys_.front().time))
         return keys_.front().value;
     if (time >= keys_.back().time)
         return keys_.back().value;

@@ -53,6 +53,17 @@ TEST(AnimationCurve, DegenerateCurvesAndSteps) {
     EXPECT_NEAR(ease.Evaluate(0.25f), 0.15625f, 1e-6f);
 }
 
+TEST(AnimationCurve, NonFiniteTimesGiveTheFirstKeyInsteadOfReadingPastTheKeys) {
+    // A time of 0/0 (a zero duration) or infinity wrapped by a loop must stay inside the keys.
+    AnimationCurve c({{0, 2, 0, 0}, {1, 5, 0, 0}, {2, 3, 0, 0}});
+    for (WrapMode mode : {WrapMode::Clamp, WrapMode::Loop, WrapMode::PingPong}) {
+        c.preWrapMode = c.postWrapMode = mode;
+        EXPECT_EQ(c.Evaluate(NAN), 2) << WrapModeName(mode);
+        EXPECT_EQ(c.Evaluate(-INFINITY), 2) << WrapModeName(mode);
+        EXPECT_EQ(c.Evaluate(INFINITY), mode == WrapMode::Clamp ? 3 : 2) << WrapModeName(mode);
+    }
+}
+
 TEST(AnimationCurve, JsonRoundTripAndErrors) {
     auto j = nlohmann::json::parse(R"({"keys": [[0, 0, 0, 1], {"time": 1, "value": 2, "inTangent": "inf"}],
         "postWrapMode": "PingPong"})");

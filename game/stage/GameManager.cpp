@@ -228,6 +228,7 @@ void GameManager::FailBackToMain() {
     CancelStageTimers();
     // The fly area, the duck anchor and the channels come back before the scene is replaced.
     SuccessPanel::RideCleanUp();
+    SuccessPanel::RemoveBattlePanel();
     AudioManager::Instance().PuaseDuckJiaoshengBGM();
     AudioManager::Instance().PausePlayBGM();
     StagePanel* stage = StagePanel::Current();

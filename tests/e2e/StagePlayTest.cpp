@@ -6,19 +6,27 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/UiTypes.h"
+#include "game/foundation/EventCenter.h"
+#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/SaveData.h"
+#include "game/foundation/SaveData2.h"
 #include "game/foundation/UIManager.h"
 #include "game/menu/UIController.h"
+#include "game/services/LogServerManager.h"
 #include "game/services/SDK.h"
 #include "game/stage/BulletScript.h"
 #include "game/stage/CameraControl.h"
+#include "game/stage/FailPanel.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/StagePanel.h"
+#include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
 #include "game/stage/WeaponScript.h"
 #include "tests/e2e/GameRun.h"
@@ -56,6 +64,10 @@ void AddMenu() {
         }
     }
     GameObject::Create("SDK", &canvas.transform()).AddComponent<SDK>();
+    // The managers live with the interface, across stage scenes.
+    GameObject::Create("UIManager", &canvas.transform()).AddComponent<game::UIManager>();
+    GameObject::Create("GameObjectPool", &canvas.transform()).AddComponent<game::GameObjectPool>();
+    GameObject::Create("LogServerManager", &canvas.transform()).AddComponent<game::LogServerManager>();
     GameObject::DontDestroyOnLoad(&canvas);
 }
 
@@ -79,7 +91,11 @@ game::GroundAniBase *AnimalInSight(GameManager &gm) {
     animal->SetEnabled(false);
     if (auto *agent = animal->GetComponent<engine::NavMeshAgent>())
         agent->SetEnabled(false);
-    animal->transform().SetPosition(engine::Vector3(ahead.x, ahead.y - 0.8f, ahead.z));
+    // The body's collider centre goes onto the line of sight, whatever the animal's size.
+    engine::Vector3 offset(0.f, 0.8f, 0.f);
+    if (auto *body = animal->GetComponent<engine::Collider>())
+        offset = body->bounds().center - animal->transform().position();
+    animal->transform().SetPosition(ahead - offset);
     engine::Physics::SyncTransforms();
     return animal;
 }
@@ -152,6 +168,78 @@ TEST_F(StagePlay, PlayAimFireAndBackLeavesNothingRunning) {
                               || line.find("flee destination") != std::string::npos;
         EXPECT_TRUE(expected) << line;
     }
+}
+
+// Launch, the menu, Play and the hand-over: the stage is in battle with the player in control.
+struct Stage {
+    e2e::TempDataDir data;
+    e2e::GameRun run;
+    GameManager &gm;
+    explicit Stage(const std::string &name, int completeLevel = 0)
+        : data(name), run(data.path()), gm(GameManager::Instance()) {
+        engine::RegisterUiTypes();
+        engine::RegisterRenderTypes();
+        game::SaveData::Instance()->CompleteLevel(completeLevel);
+        AddMenu();
+        run.Frames(2);
+        game::StagePanel::Current()->btn_PlayClick();
+        run.Seconds(1.1);
+    }
+};
+
+TEST_F(StagePlay, WinPaysTheSingleRewardSavesTheRecordAndMovesToTheNextLevel) {
+    Stage s("stage-play-win");
+    GameManager &gm = s.gm;
+    ASSERT_EQ(gm.gameState, GameState::Battle);
+    // The score reaches the basis: the stage display awards the stars and opens the success panel.
+    const int basis = game::WaveManager::_instance->sumAttack;
+    ASSERT_GT(basis, 0);
+    const int moneyBefore = game::SaveData::Instance()->Money();
+    for (int k = 0; k < 10; ++k) { // kill by kill
+        game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, (basis + 9) / 10);
+        s.run.Seconds(0.5);
+    }
+    s.run.Seconds(3.0);
+    auto *panel =
+        dynamic_cast<game::SuccessPanel *>(game::UIManager::Instance().GetUI(game::UIPanelType::SuccessPanel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(gm.gameState, GameState::Success);
+    EXPECT_EQ(gm.NowLevel(), 2) << "the chooser moved to the next level behind the panel";
+    s.run.Seconds(3.0);
+    panel->btn_GetClick();
+    s.run.Seconds(1.0);
+    game::SaveData *save = game::SaveData::Instance();
+    EXPECT_EQ(save->Money(), moneyBefore + basis);
+    EXPECT_EQ(save->CompleteLevel(), 1);
+    EXPECT_EQ(game::SaveData2::Instance().List_LevelStarCount().at(1), 3);
+    EXPECT_EQ(gm.gameState, GameState::Menu);
+    EXPECT_FALSE(gm.gunObj);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
+    ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_start", "stage_end", "money_change"}));
+    EXPECT_EQ(SDK::TrackedEvents()[1].pairs.back(), (std::pair<std::string, std::string>{"result", "3"}));
+    EXPECT_EQ(SDK::TrackedEvents()[2].pairs.back(), (std::pair<std::string, std::string>{"type", "结算单倍"}));
+}
+
+TEST_F(StagePlay, OutOfBulletsOnStageThreeGivingUpReloadsTheStageAndReportsResultZero) {
+    Stage s("stage-play-give-up", 2);
+    GameManager &gm = s.gm;
+    ASSERT_EQ(gm.NowLevel(), 3);
+    gm.BulletNumber(0); // out of bullets with no star: the stage display opens the failure panel
+    s.run.Seconds(4.0);
+    EXPECT_EQ(gm.gameState, GameState::Fail);
+    auto *panel = dynamic_cast<game::FailPanel *>(game::UIManager::Instance().GetUI(game::UIPanelType::FailPanel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->btn_Free->activeSelf());
+    panel->btn_NoClick();
+    s.run.Seconds(3.0);
+    EXPECT_EQ(gm.gameState, GameState::Menu);
+    EXPECT_FALSE(gm.gunObj);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
+    ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_start", "stage_end"}));
+    EXPECT_EQ(SDK::TrackedEvents()[1].pairs.back(), (std::pair<std::string, std::string>{"result", "0"}));
+    EXPECT_EQ(game::SaveData::Instance()->CompleteLevel(), 2);
 }
 
 } // namespace

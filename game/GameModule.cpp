@@ -1,5 +1,6 @@
 // Registers the game's component types with the engine, so scene files and templates can name them.
 #include "engine/scene/ComponentRegistry.h"
+#include "game/foundation/DeleteSaveData.h"
 #include "game/foundation/MyGame.h"
 #include "game/foundation/SaveManager.h"
 #include "game/foundation/UIEventListener.h"
@@ -31,6 +32,7 @@ namespace game {
 void RegisterGameTypes() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<SaveManager>("SaveManager");
+    ComponentRegistry::Register<DeleteSaveData>("DeleteSaveData");
     ComponentRegistry::Register<MyGame>("MyGame");
     ComponentRegistry::Register<GameManager>("GameManager");
     ComponentRegistry::Register<UIEventListener>("UIEventListener");

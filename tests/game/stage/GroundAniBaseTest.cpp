@@ -134,6 +134,7 @@ TEST_F(GroundAniBaseTest, FleeFromThePlayersOwnPointEnds) {
 TEST_F(GroundAniBaseTest, InfoAndMessagesOfEveryStateChange) {
     EXPECT_EQ(boar->GetInfo(), "BOAR\n400");
     EXPECT_EQ(boar->chineseName(), "野猪");
+    EXPECT_NE(boar->nightvisionmat(), nullptr) << "the night-vision material is content beside the animals";
     boar->OpenUI();
     ASSERT_TRUE(boar->bloodUI);
     EXPECT_TRUE(boar->bloodUI->gameObject().activeSelf());

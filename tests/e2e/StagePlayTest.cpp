@@ -242,4 +242,59 @@ TEST_F(StagePlay, OutOfBulletsOnStageThreeGivingUpReloadsTheStageAndReportsResul
     EXPECT_EQ(game::SaveData::Instance()->CompleteLevel(), 2);
 }
 
+TEST_F(StagePlay, DoubleRewardThroughTheStandInAdvert) {
+    Stage s("stage-play-double");
+    GameManager &gm = s.gm;
+    const int basis = game::WaveManager::_instance->sumAttack;
+    const int moneyBefore = game::SaveData::Instance()->Money();
+    for (int k = 0; k < 10; ++k) {
+        game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, (basis + 9) / 10);
+        s.run.Seconds(0.5);
+    }
+    s.run.Seconds(3.0);
+    auto *panel =
+        dynamic_cast<game::SuccessPanel *>(game::UIManager::Instance().GetUI(game::UIPanelType::SuccessPanel));
+    ASSERT_NE(panel, nullptr);
+    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    panel->btn_AdGetClick();
+    s.run.Seconds(1.0);
+    EXPECT_EQ(game::SaveData::Instance()->Money(), moneyBefore + 2 * gm.NowScore());
+    EXPECT_EQ(gm.gameState, GameState::Menu);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"stage_start", "stage_end", "money_change", "ad"}));
+}
+
+TEST_F(StagePlay, OutOfBulletsOnStageOneContinuesForFree) {
+    Stage s("stage-play-free");
+    GameManager &gm = s.gm;
+    gm.BulletNumber(0);
+    s.run.Seconds(4.0);
+    auto *panel = dynamic_cast<game::FailPanel *>(game::UIManager::Instance().GetUI(game::UIPanelType::FailPanel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->btn_Free->activeSelf());
+    EXPECT_FALSE(panel->btn_Yes->activeSelf());
+    panel->btn_FreeClick();
+    s.run.Frames(2);
+    EXPECT_EQ(gm.gameState, GameState::Battle);
+    EXPECT_EQ(gm.BulletNumber(), gm.nowWeapon->mData.bulletCount);
+    ASSERT_EQ(game::UIManager::Instance().panelStack.size(), 1u) << "only the stage display";
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"stage_start"}));
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+TEST_F(StagePlay, ChargingAnimalsAttackTiltsTheRigAndEndsTheStageWithResultZero) {
+    Stage s("stage-play-attack");
+    GameManager &gm = s.gm;
+    game::WaveManager::_instance->MainEndAction();
+    EXPECT_EQ(gm.gameState, GameState::Die);
+    s.run.Seconds(4.0); // the 1 s tilt, then the black-fade reload
+    EXPECT_EQ(gm.gameState, GameState::Menu);
+    EXPECT_FALSE(gm.gunObj);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
+    ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_start", "stage_end"}));
+    EXPECT_EQ(SDK::TrackedEvents()[1].pairs.back(), (std::pair<std::string, std::string>{"result", "0"}));
+}
+
 } // namespace

@@ -19,6 +19,11 @@ namespace game {
 /// over bool, int, float, string and int-list fields.
 class IOhelper {
   public:
+    /// JSON with single-precision numbers, so a float field is written in its shortest form ("0.1", not
+    /// "0.10000000149011612"), members in insertion order.
+    using Json =
+        nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+
     /// Writes the record's JSON, enciphered under the player-info key, atomically into path + "/Data".
     template <class T> static engine::Status SetData(const std::string &path, const T &data) {
         return SetText(path, ObjToString(data));
@@ -36,11 +41,11 @@ class IOhelper {
         JsonWriter writer;
         T copy = obj;
         copy.Fields(writer);
-        return writer.json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        return writer.json.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     /// A record from JSON; members the text lacks keep the record's defaults, a member of the wrong kind is an error.
     template <class T> static engine::Result<T> StringToObj(std::string_view text) {
-        auto json = nlohmann::ordered_json::parse(text, nullptr, false);
+        auto json = Json::parse(text, nullptr, false);
         if (json.is_discarded() || !json.is_object())
             return engine::Result<T>::Fail("player info is not a JSON object");
         T obj{};
@@ -67,12 +72,12 @@ class IOhelper {
 
   private:
     struct JsonWriter {
-        nlohmann::ordered_json json = nlohmann::ordered_json::object();
+        Json json = Json::object();
         template <class V> void operator()(const char *name, const V &value) { json[name] = value; }
     };
 
     struct JsonReader {
-        const nlohmann::ordered_json &json;
+        const Json &json;
         std::string error;
         template <class V> void operator()(const char *name, V &value) {
             if (!error.empty())
@@ -85,13 +90,13 @@ class IOhelper {
         }
     };
 
-    static bool Take(const nlohmann::ordered_json &j, bool &out) {
+    static bool Take(const Json &j, bool &out) {
         if (!j.is_boolean())
             return false;
         out = j.get<bool>();
         return true;
     }
-    static bool Take(const nlohmann::ordered_json &j, int &out) {
+    static bool Take(const Json &j, int &out) {
         if (j.is_number_unsigned()) {
             if (j.get<std::uint64_t>() > INT_MAX)
                 return false;
@@ -101,19 +106,19 @@ class IOhelper {
         out = j.get<int>();
         return true;
     }
-    static bool Take(const nlohmann::ordered_json &j, float &out) {
+    static bool Take(const Json &j, float &out) {
         if (!j.is_number())
             return false;
         out = j.get<float>();
         return true;
     }
-    static bool Take(const nlohmann::ordered_json &j, std::string &out) {
+    static bool Take(const Json &j, std::string &out) {
         if (!j.is_string())
             return false;
         out = j.get<std::string>();
         return true;
     }
-    static bool Take(const nlohmann::ordered_json &j, std::vector<int> &out) {
+    static bool Take(const Json &j, std::vector<int> &out) {
         if (!j.is_array())
             return false;
         std::vector<int> values(j.size());

@@ -137,6 +137,8 @@ TEST(PlayerInfoJsonTest, MissingMembersKeepDefaultsAndWrongKindsAreErrors) {
         EXPECT_FALSE(IOhelper::StringToObj<PlayerInfo>(bad)) << bad;
     }
     PlayerInfo odd;
+    odd.limit = 0.1f;
+    EXPECT_NE(IOhelper::ObjToString(odd).find(R"("limit":0.1,)"), std::string::npos) << "shortest float form";
     odd.LastGainTime = "\xff\xfe";
     EXPECT_EQ(IOhelper::ObjToString(odd).find("\xff"), std::string::npos) << "invalid UTF-8 is replaced, not fatal";
 }

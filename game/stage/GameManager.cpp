@@ -250,6 +250,8 @@ void GameManager::FailBackToMain() {
             if (WaveManager* wave = WaveManager::_instance.Get()) {
                 if (wave->sky) wave->sky->SetActive(false);
             }
+            // The menu music comes back with the menu after a loss too, not only after a win.
+            if (AudioManager::Instance().bgm) AudioManager::Instance().bgm->mute = false;
             UIController& ui = UIController::Instance();
             ui.ShowDownPanel(0.f);
             if (ui.list_HomePanel.size() > 2 && ui.list_HomePanel[2]) ui.list_HomePanel[2]->SetActive(true);

@@ -271,7 +271,7 @@ void WeaponScript::FireWithoutTarget() {
     const bool hitSomething = static_cast<bool>(hit.collider);
     const engine::Vector3 point = hitSomething ? hit.point : engine::Vector3(0.f);
     const float time = glm::length(transform().position() - point) * 0.25f - 2.f;
-    StartCoroutine(HitWaterEffect(time, point, bullet));
+    StartCoroutine(HitWaterEffect(time, point, bullet, hitSomething));
 }
 
 void WeaponScript::FireOneBullet() {
@@ -330,14 +330,15 @@ engine::Routine WeaponScript::ShotGunFire() {
     }
 }
 
-engine::Routine WeaponScript::HitWaterEffect(float time, engine::Vector3 pos, engine::Ref<engine::GameObject> bullet) {
+engine::Routine WeaponScript::HitWaterEffect(float time, engine::Vector3 pos, engine::Ref<engine::GameObject> bullet,
+                                             bool splash) {
     if (time > 0.f) {
         co_await engine::WaitForSeconds(time);
     } else {
         co_await engine::NextFrame();
     }
     // A shot that hit nothing has no splash at the world origin.
-    if (pos != engine::Vector3(0.f) || hit.collider) {
+    if (splash) {
         ParticleManager::Instance().PlayParticle(EParticleType::水花溅落, pos, engine::Quat::Euler(-90.f, 0.f, 0.f),
                                                  1.f, true);
     }

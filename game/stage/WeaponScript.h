@@ -121,7 +121,8 @@ class WeaponScript : public engine::Behaviour {
     void FireWithoutTarget();
     engine::Routine AutoFire(int count);
     engine::Routine ShotGunFire();
-    engine::Routine HitWaterEffect(float time, engine::Vector3 pos, engine::Ref<engine::GameObject> bullet);
+    engine::Routine HitWaterEffect(float time, engine::Vector3 pos, engine::Ref<engine::GameObject> bullet,
+                                   bool splash);
     bool StateIs(const char *name) const;
     float StateTime() const;
     void SetAimFlag(bool aim);

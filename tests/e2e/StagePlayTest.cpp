@@ -1,6 +1,7 @@
 // Whole-game runs of one stage: launch on an empty data folder, Play, aim and fire with synthetic touches, and leave.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -12,6 +13,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/UiTypes.h"
+#include "game/foundation/AudioManager.h"
 #include "game/foundation/EventCenter.h"
 #include "game/foundation/GameObjectPool.h"
 #include "game/foundation/SaveData.h"
@@ -161,6 +163,8 @@ TEST_F(StagePlay, PlayAimFireAndBackLeavesNothingRunning) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
     EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"stage_start"})) << "Back reports no stage end";
+    ASSERT_TRUE(game::AudioManager::Instance().bgm);
+    EXPECT_FALSE(game::AudioManager::Instance().bgm->mute) << "the menu music is back with the menu";
     ASSERT_NE(game::WaveManager::_instance.Get(), nullptr) << "the same stage's scene is back";
     for (const std::string &line : log.Texts(engine::LogLevel::Error)) {
         const bool expected = line.find("BattlePanel") != std::string::npos     // the stage display's template

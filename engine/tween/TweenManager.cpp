@@ -18,17 +18,22 @@ void TweenManager::Add(std::shared_ptr<Tween> tween) {
         List().push_back(std::move(tween));
 }
 
+bool TweenManager::DropIfTargetGone(Tween &t) {
+    if (t.killed_ || !t.alive_ || t.alive_())
+        return false;
+    // The target is gone: leave without touching it or calling back into it.
+    t.killed_ = true;
+    return true;
+}
+
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     // Callbacks may create or kill tweens: step a copy, tweens made now start with the next update.
     std::vector<std::shared_ptr<Tween>> step = List();
     for (const auto &t : step) {
         if (t->killed_ || t->inSequence_)
             continue;
-        if (t->alive_ && !t->alive_()) {
-            // The target is gone: leave without touching it or calling back into it.
-            t->killed_ = true;
+        if (DropIfTargetGone(*t))
             continue;
-        }
         t->Advance(t->updateType_ == UpdateType::Unscaled ? unscaledDeltaTime : deltaTime);
     }
     auto &list = List();
@@ -43,8 +48,9 @@ template <class F> int ForTarget(const std::vector<std::shared_ptr<Tween>> &list
     if (!target)
         return 0;
     std::vector<std::shared_ptr<Tween>> matches;
+    // A tween whose target died may share the address of a new target: it goes silently, never matched.
     for (const auto &t : list)
-        if (t->IsActive() && t->target() == target)
+        if (!TweenManager::DropIfTargetGone(*t) && t->IsActive() && t->target() == target)
             matches.push_back(t);
     for (const auto &t : matches)
         fn(*t);
@@ -71,7 +77,7 @@ int TweenManager::PlayTweensOf(const void *target) {
 
 bool TweenManager::IsTweening(const void *target) {
     for (const auto &t : List())
-        if (t->IsPlaying() && !t->inSequence_ && target && t->target() == target)
+        if (!DropIfTargetGone(*t) && t->IsPlaying() && !t->inSequence_ && target && t->target() == target)
             return true;
     return false;
 }
@@ -79,7 +85,7 @@ bool TweenManager::IsTweening(const void *target) {
 std::vector<std::shared_ptr<Tween>> TweenManager::TweensOf(const void *target) {
     std::vector<std::shared_ptr<Tween>> out;
     for (const auto &t : List())
-        if (t->IsActive() && !t->inSequence_ && target && t->target() == target)
+        if (!DropIfTargetGone(*t) && t->IsActive() && !t->inSequence_ && target && t->target() == target)
             out.push_back(t);
     return out;
 }
@@ -88,7 +94,7 @@ int TweenManager::KillAll(bool complete) {
     std::vector<std::shared_ptr<Tween>> all = List();
     int n = 0;
     for (const auto &t : all) {
-        if (!t->IsActive() || t->inSequence_)
+        if (DropIfTargetGone(*t) || !t->IsActive() || t->inSequence_)
             continue;
         t->Kill(complete);
         ++n;
@@ -99,7 +105,7 @@ int TweenManager::KillAll(bool complete) {
 int TweenManager::ActiveCount() {
     int n = 0;
     for (const auto &t : List())
-        if (t->IsActive() && !t->inSequence_)
+        if (!DropIfTargetGone(*t) && t->IsActive() && !t->inSequence_)
             ++n;
     return n;
 }

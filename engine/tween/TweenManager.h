@@ -39,6 +39,8 @@ class TweenManager {
     static int KillAll(bool complete = false);
     /// Number of active tweens (killed ones leave at the next Update).
     static int ActiveCount();
+    /// Ends a tween whose linked target is gone, without calling back; true when it did so.
+    static bool DropIfTargetGone(Tween &tween);
     /// Drops every tween and restores the defaults (for tests and scene resets).
     static void Reset();
     /// Adds the tweens-phase hook stepping every tween by Time's frame times (call once after Engine::Reset; a

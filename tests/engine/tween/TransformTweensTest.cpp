@@ -94,6 +94,28 @@ TEST_F(TransformTweensTest, DestroyedTargetEndsItsTweensSilently) {
     EXPECT_EQ(TweenManager::ActiveCount(), 0);
 }
 
+TEST_F(TransformTweensTest, KillsAfterTheTargetIsGoneCallNothingBack) {
+    // The scene is replaced at the end of a frame; before the next tween step the new scene kills every tween, or
+    // kills by a transform that reuses a destroyed one's address. Callbacks of the dead target must not run.
+    int callbacks = 0;
+    auto &crate = GameObject::Create("Crate");
+    Transform *gone = &crate.transform();
+    DOMoveX(*gone, 5, 1)->OnComplete([&] { ++callbacks; }).OnKill([&] { ++callbacks; });
+    auto &barrel = GameObject::Create("Barrel");
+    auto left = DOMoveX(barrel.transform(), 5, 1);
+    left->OnKill([&] { ++callbacks; });
+    Engine::StepFrame(0.02);
+    Object::DestroyImmediate(&crate);
+    Object::DestroyImmediate(&barrel);
+    EXPECT_FALSE(TweenManager::IsTweening(gone));
+    EXPECT_TRUE(TweenManager::TweensOf(gone).empty());
+    EXPECT_EQ(TweenManager::KillTweensOf(gone, true), 0);
+    EXPECT_EQ(TweenManager::KillAll(true), 0);
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_FALSE(left->IsActive());
+    EXPECT_EQ(TweenManager::ActiveCount(), 0);
+}
+
 TEST_F(TransformTweensTest, KillByTransformLeavesOtherTargets) {
     auto &a = GameObject::Create("A");
     auto &b = GameObject::Create("B");

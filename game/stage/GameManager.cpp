@@ -17,6 +17,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "game/foundation/AudioManager.h"
 #include "game/foundation/AudioType.h"
+#include "game/foundation/UIManager.h"
 #include "game/menu/UIController.h"
 #include "game/services/SDK.h"
 #include "game/stage/BulletScript.h"
@@ -70,6 +71,11 @@ void GameManager::HandleMessage(const std::string& message, engine::Object* obj,
         if (!obj) throw std::invalid_argument("attack without an attacker");
         if (!secendobj) throw std::invalid_argument("attack without a duration");
         hasattacking = true;
+        AudioManager::Instance().PlaySound(AudioType::死亡);
+        UIController::Instance().GameFailedExit();
+        UIManager::Instance().PopPanel(SuccessPanel::kBattlePanelName);
+        AudioManager::Instance().PlaySound(AudioType::GlassBroken);
+        TurnRigToward(obj, *secendobj);
         CantMoveScreen = true;
     } else if (message == "changestate") {
         if (!obj) throw std::invalid_argument("changestate without a sender");
@@ -208,6 +214,24 @@ void GameManager::ChangeWeapon(int weaponIndex) {
     if (cameraControl) cameraControl->SetEnabled(true);
     if (nowWeapon && nowWeapon->gunCamera) engine::DOLocalMoveZ(nowWeapon->gunCamera->transform(), 0.f, kGunCameraSlide);
     rig.SetActive(true);
+}
+
+void GameManager::TurnRigToward(engine::Object* attacker, float seconds) {
+    engine::Transform* target = dynamic_cast<engine::Transform*>(attacker);
+    if (!target) {
+        if (auto* component = dynamic_cast<engine::Component*>(attacker)) target = &component->transform();
+        if (auto* go = dynamic_cast<engine::GameObject*>(attacker)) target = &go->transform();
+    }
+    if (!gunObj || !target) return;
+    engine::Transform& rig = gunObj->transform();
+    const engine::Vector3 kept = rig.localEulerAngles();
+    rig.LookAt(target->position());
+    const float yaw = rig.localEulerAngles().y;
+    rig.SetLocalEulerAngles(kept);
+    engine::Ref<GameManager> self(this);
+    engine::DOLocalRotate(rig, engine::Vector3(0.f, yaw, 0.f), seconds)->OnComplete([self] {
+        if (self) self->CantMoveScreen = false;
+    });
 }
 
 void GameManager::CancelStageTimers() {

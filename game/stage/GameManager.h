@@ -113,6 +113,9 @@ public:
     /// Every way out of a stage: cancels the stage's pending timers, returns the bullets in flight and restores
     /// time scale 1.
     void CancelStageTimers();
+    /// Turns the gun rig about its vertical axis toward an attacker over `seconds`; the screen stays locked until
+    /// the turn ends.
+    void TurnRigToward(engine::Object* attacker, float seconds);
 
     /// Fields set on the scene object.
     template <class F>

@@ -320,3 +320,19 @@ TEST_F(CameraControlTest, DeathTiltRunsItsActionWhenItEnds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WeaponRigTest, AnAttackTurnsTheRigTowardTheAttackerAndUnlocksTheScreenAfterTheTurn) {
+    BuildRig(0);
+    auto &boar = GameObject::Create("Boar");
+    boar.transform().SetPosition(Vector3(10, 0, 10));
+    gm->SendMyMessage("attack", &boar.transform(), 0.5f);
+    EXPECT_TRUE(gm->CantMoveScreen);
+    Frames(30);
+    EXPECT_FALSE(gm->CantMoveScreen);
+    EXPECT_NEAR(rig->transform().localEulerAngles().y, 45.f, 0.5f);
+    EXPECT_NEAR(rig->transform().localEulerAngles().x, 0.f, 0.01f);
+}
+
+} // namespace

@@ -392,8 +392,9 @@ bool NavMesh::SaveFile(const std::filesystem::path &file) const {
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-        if (!bytes.empty() && out.good()) {
-            out.close();
+        // Buffered bytes reach the file only at the close: a full disk may show up there.
+        out.close();
+        if (!bytes.empty() && !out.fail()) {
             std::error_code ec;
             std::filesystem::rename(temp, file, ec);
             if (!ec) {

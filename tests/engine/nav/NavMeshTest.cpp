@@ -1,9 +1,11 @@
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "NavTestWorld.h"
 #include "engine/core/Debug.h"
@@ -142,6 +144,36 @@ TEST_F(NavMeshTest, BakedFileRoundTripsAndAMissingFileIsAnError) {
     EXPECT_TRUE(log.Contains("NavMesh load: cannot open \"" + (dir / "missing.navmesh").string() + "\""));
     EXPECT_FALSE(mesh_->SaveFile(dir / "no" / "such" / "folder.navmesh"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(NavMeshTest, SaveThatFailsWhileTheFileIsFlushedIsReportedAndKeepsTheOldFile) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "navmesh_full_test";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "stage.navmesh";
+    // A small floor bakes to a blob that fits the stream's buffer, so nothing reaches the file before the close.
+    navtest::Soup floor;
+    floor.Quad({-2, 0, -2}, {-2, 0, 2}, {2, 0, 2}, {2, 0, -2});
+    auto small = NavMesh::Build(floor.vertices, floor.indices);
+    ASSERT_TRUE(small);
+    ASSERT_LT(small->Save().size(), 4096u);
+    ASSERT_TRUE(small->SaveFile(file));
+    const auto size = std::filesystem::file_size(file);
+    // A file size limit below the blob stands in for a full disk: the buffered bytes fail only when flushed.
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = 64;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    engine::LogCapture log;
+    const bool saved = small->SaveFile(file);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(log.Contains("NavMesh save: cannot write \"" + file.string() + "\""));
+    EXPECT_EQ(std::filesystem::file_size(file), size);
+    EXPECT_TRUE(NavMesh::LoadFile(file));
     std::filesystem::remove_all(dir);
 }
 

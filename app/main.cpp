@@ -1,8 +1,10 @@
 // The wildshot program: registers the engine's and the game's types, loads the first scene and runs the frame loop.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "AppOptions.h"
+#include "WindowDisplay.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -24,7 +26,14 @@ constexpr const char *kFirstScene = "Main";
 
 int main(int argc, char **argv) {
     std::string error;
-    auto options = app::AppOptions::Parse(argc, argv, error);
+    // "--screenshot FILE" belongs to the display; every other flag to the options.
+    std::vector<char *> args(argv, argv + argc);
+    std::string screenshot;
+    if (!app::WindowDisplay::TakeScreenshotFlag(args, screenshot, error)) {
+        std::fprintf(stderr, "wildshot: %s\n%s", error.c_str(), app::AppOptions::Usage());
+        return 2;
+    }
+    auto options = app::AppOptions::Parse(static_cast<int>(args.size()), args.data(), error);
     if (!options) {
         std::fprintf(stderr, "wildshot: %s\n%s", error.c_str(), app::AppOptions::Usage());
         return 2;
@@ -33,11 +42,6 @@ int main(int argc, char **argv) {
         std::fputs(app::AppOptions::Usage(), stdout);
         return 0;
     }
-    if (!options->headless) {
-        std::fputs("wildshot: the windowed mode is not built yet; run with --headless\n", stderr);
-        return 2;
-    }
-
     if (!options->dataDir.empty())
         engine::Platform::SetPersistentDataPath(options->dataDir);
     if (!options->contentDir.empty())
@@ -48,6 +52,11 @@ int main(int argc, char **argv) {
     game::RegisterGameTypes();
     engine::InstallFrameServices();
 
+    // A window with the GL renderer, or headless with the null one (offscreen GL for a screenshot).
+    app::WindowDisplay display;
+    if (!display.Open(options->headless, screenshot))
+        return 1;
+
     // The first scene must load: a broken or missing one stops the program.
     bool firstSceneBuilt = false;
     engine::SceneManager::SetSceneBuilder([&](const std::string &name, engine::Scene &into) {
@@ -57,19 +66,21 @@ int main(int argc, char **argv) {
         return ok;
     });
     engine::SceneManager::LoadScene(kFirstScene);
-    engine::Engine::StepFrame(options->step);
+    display.Frame(options->step);
     if (!firstSceneBuilt) {
         engine::Debug::LogErrorf("wildshot: the first scene \"{}\" could not be loaded from {}", kFirstScene,
                                  (engine::Resources::Root() / engine::SceneFile::ScenePath(kFirstScene)).string());
+        display.Close();
         engine::Engine::Reset();
         return 1;
     }
 
     for (long long frame = 1; !engine::Engine::QuitRequested() && (!options->frames || frame < *options->frames);
          ++frame) {
-        engine::Engine::StepFrame(options->step);
+        display.Frame(options->step);
     }
+    bool shown = display.Close();
     engine::Engine::NotifyQuit();
     engine::Engine::Reset();
-    return 0;
+    return shown ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <string_view>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -38,11 +39,20 @@ struct Window::Fingers {
 Result<std::unique_ptr<Window>> Window::Open(const WindowSettings &settings) {
     if (settings.offscreen)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER); // an earlier offscreen window must not decide this one
     // Touches and the mouse arrive once each: no touch copies of mouse events or mouse copies of touches.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return Result<std::unique_ptr<Window>>::Fail(std::string("the video system cannot start: ") + SDL_GetError());
+    // Without a display SDL falls back to drivers that show nothing; a window asked for must be seen.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    std::string_view used = driver ? driver : "";
+    if (!settings.offscreen && (used == "offscreen" || used == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return Result<std::unique_ptr<Window>>::Fail("there is no display to open a window on (run with --headless)");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -143,8 +143,11 @@ TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     // Mesa keeps allocations until exit; the leak checker would count them against the test.
     auto logFile =
         std::filesystem::temp_directory_path() / ("wildshot-xvfb-render-" + std::to_string(::getpid()) + ".log");
-    std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + test::kGlRunVariable + "=1 xvfb-run -a '" +
-                          self + "' --gtest_filter='GlPixels.*:WindowEventsTest.*' >'" + logFile.string() + "' 2>&1";
+    // Parallel runs look for a free display from different numbers, so their servers do not collide.
+    std::string serverNumber = std::to_string(100 + ::getpid() % 800);
+    std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + test::kGlRunVariable + "=1 xvfb-run -a -n " +
+                          serverNumber + " '" + self + "' --gtest_filter='GlPixels.*:WindowEventsTest.*' >'" +
+                          logFile.string() + "' 2>&1";
     int status = std::system(command.c_str());
     std::string log;
     if (FILE *f = std::fopen(logFile.c_str(), "r")) {

@@ -372,6 +372,13 @@ void GlRenderDevice::Render(const RenderFrame &frame) {
     if (!ready_)
         return;
     glFrontFace(GL_CW);
+    // The screen starts black: parts no camera covers (or a scene without cameras) show nothing old.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth_, screenHeight_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const CameraPass &pass : frame.cameras)
         DrawPass(pass, screenWidth_, screenHeight_);
     DrawUi(frame);

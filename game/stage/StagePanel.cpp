@@ -1,13 +1,19 @@
 #include "game/stage/StagePanel.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweener.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ListViewItem.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -21,6 +27,7 @@
 #include "game/services/LogServerManager.h"
 #include "game/stage/BulletScript.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/LevelItem.h"
 #include "game/stage/PlayerPointReset.h"
 
 namespace game {
@@ -68,8 +75,68 @@ void StagePanel::Awake() {
         if (self)
             self->btn_RightClick();
     });
+    if (listView2) {
+        listView2->Init(kLevelCount, [self](engine::ListView &view, int64_t index) -> engine::ListViewItem * {
+            return self ? self->OnGetItemByIndex(view, index) : nullptr;
+        });
+    }
     Init();
     engine::Debug::Log(gameObject().name());
+}
+
+engine::ListViewItem *StagePanel::OnGetItemByIndex(engine::ListView &listView, int64_t index) {
+    if (index < 0)
+        return nullptr;
+    const MySceneData *row = nullptr;
+    try {
+        row = &MyData::GetSceneDataByID(static_cast<int>(index));
+    } catch (const std::exception &) {
+        row = nullptr; // level 0 and levels the table cannot give: an empty cell
+    }
+    engine::ListViewItem *item = listView.NewItem("level");
+    if (!item)
+        return nullptr;
+    if (auto *cell = item->gameObject().GetComponent<LevelItem>()) {
+        if (item->firstUse())
+            cell->Init();
+        cell->SetItemData(row);
+    }
+    return item;
+}
+
+void StagePanel::MoveListTo(int level) {
+    if (!listView2)
+        return;
+    listView2->MoveToItemIndex(level, kListOffset);
+    listView2->SetSnapTarget(level);
+    listView2->FinishSnapImmediately();
+    listView2->SetSnapTarget(-1);
+}
+
+void StagePanel::Update() {
+    if (!listView2)
+        return;
+    const int next = (Save() ? Save()->CompleteLevel() : 0) + 1;
+    if (!unLockLevel && listView2->nearestItemIndex() > next) {
+        listView2->SetSnapTarget(next);
+    } else if (!listView2->snapping()) {
+        listView2->SetSnapTarget(-1); // a clamp from before must not hold later snaps
+    }
+    listView2->UpdateSnapData();
+    const int64_t nearest = listView2->nearestItemIndex();
+    for (engine::ListViewItem *item : listView2->shownItems()) {
+        const float v =
+            engine::Mathf::Clamp(1.f - std::fabs(item->distanceToSnapCenter()) / kCellFadeDistance, 0.2f, 1.f);
+        auto *cell = item->gameObject().GetComponent<LevelItem>();
+        if (!cell || !cell->mContentRootObj)
+            continue;
+        if (auto *group = cell->mContentRootObj->GetComponent<engine::CanvasGroup>())
+            group->alpha = v;
+        cell->mContentRootObj->transform().SetLocalScale(engine::Vector3(v, v, 1.f));
+        if (item->itemIndex() == nearest && cell->bg) {
+            cell->bg->Rotate(engine::Vector3(0.f, 0.f, -360.f * engine::Time::deltaTime() * 0.05f));
+        }
+    }
 }
 
 void StagePanel::OnDestroy() {
@@ -101,6 +168,18 @@ void StagePanel::Start() {
         if (self)
             self->btn_PlayClick();
     });
+    // The first snap is made before the handlers listen, so it loads nothing.
+    MoveListTo(GameManager::Instance().NowLevel());
+    if (listView2) {
+        listView2->onBeginDrag.AddListener([self] {
+            if (self)
+                self->BeginDrag();
+        });
+        listView2->onSnapFinished.AddListener([self](engine::ListView &, engine::ListViewItem &item) {
+            if (self)
+                self->SnapTo(static_cast<int>(item.itemIndex()));
+        });
+    }
     if (SaveData *save = Save()) {
         insertToken_ = save->List_WeaponGot().OnInsert.Add([self](PList<int> &, const PListEventArgs<int> &) {
             if (self && self->text_WeaponCount)

@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/MyData.h"
@@ -32,6 +33,7 @@ class StagePanel : public UIBase {
     engine::Ref<engine::GameObject> btn_Left, btn_Right, btn_Play;
     engine::Ref<engine::Text> text_WeaponCount;
     engine::Ref<engine::Image> image_BlackBg;
+    engine::Ref<engine::ListView> listView2;
     bool unLockLevel = false;
     bool isMoving = false;
     bool isBlackLoad = false;
@@ -46,6 +48,7 @@ class StagePanel : public UIBase {
         f("btn_Play", btn_Play);
         f("text_WeaponCount", text_WeaponCount);
         f("image_BlackBg", image_BlackBg);
+        f("listView2", listView2);
         f("unLockLevel", unLockLevel);
     }
 
@@ -54,8 +57,18 @@ class StagePanel : public UIBase {
     /// The stage scene name of a level row.
     static std::string SceneNameOf(const MySceneData &row);
 
+    /// Entries of the endless level list.
+    static constexpr int64_t kLevelCount = 2147483640;
+    /// Distance from the snap centre at which a cell has faded to its least.
+    static constexpr float kCellFadeDistance = 500.f;
+
     void Awake() override;
     void Start() override;
+    void Update() override;
+    /// The list's cell for a level (an empty cell for a level the table cannot give).
+    engine::ListViewItem *OnGetItemByIndex(engine::ListView &listView, int64_t index);
+    /// Moves the list onto a level at once.
+    void MoveListTo(int level);
     void OnDestroy() override;
 
     /// The current level becomes the next one to clear and its scene loads synchronously.

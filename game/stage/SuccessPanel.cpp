@@ -119,8 +119,11 @@ void SuccessPanel::OnEnter() {
     SetData();
     if (gm.sceneCamera)
         gm.sceneCamera->transform().SetParent(&gm.transform(), true);
-    if (StagePanel *stage = StagePanel::Current())
-        stage->SnapTo(gm.NowLevel() + 1);
+    if (StagePanel *stage = StagePanel::Current()) {
+        const int next = gm.NowLevel() + 1;
+        stage->MoveListTo(next);
+        stage->SnapTo(next);
+    }
     if (gm.gunObj)
         engine::Object::Destroy(gm.gunObj.Get());
     if (gm.sceneCamera)

@@ -13,6 +13,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/ListViewItem.h"
 #include "engine/ui/UiTypes.h"
 #include "game/foundation/SaveData.h"
 #include "game/foundation/SaveData2.h"
@@ -122,6 +123,27 @@ TEST_F(StagePanelTest, LevelCellsShowTheNumberAndSavedStars) {
     EXPECT_FALSE(cell.starList[2]->activeSelf());
     cell.SetItemData(nullptr);
     EXPECT_FALSE(cell.mContentRootObj->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StagePanelTest, TheListStartsOnTheNextLevelAndANewSnapLoadsThatLevel) {
+    save->CompleteLevel(3);
+    StagePanel &panel = Make();
+    ASSERT_TRUE(panel.listView2);
+    Frames(2);
+    EXPECT_EQ(panel.listView2->nearestItemIndex(), 4);
+    auto *shown = panel.listView2->ShownItemByIndex(4);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->gameObject().GetComponent<game::LevelItem>()->text_Level->text(), "4");
+    EXPECT_EQ(built.size(), 1u) << "the start snap loads nothing more";
+    panel.listView2->SetSnapTarget(2); // the player drags back to level 2 and the list settles there
+    panel.listView2->FinishSnapImmediately();
+    Frames(100);
+    EXPECT_EQ(gm->NowLevel(), 2);
+    EXPECT_EQ(built.size(), 2u);
 }
 
 } // namespace

@@ -147,6 +147,23 @@ void ImageDrawing::DrawImage(Image &image, std::vector<UiQuad> &out) {
     if (!image.sprite.empty())
         texture = Resources::Load<Texture>(image.sprite.texture);
     RectMapping m{rt, rt.rect(), image.sprite.uv};
+    if (image.preserveAspect && texture && texture->height() > 0 && image.sprite.uv.height > 0.0f) {
+        // The largest rect of the sprite's proportions that fits, centred.
+        float aspect = static_cast<float>(texture->width()) * image.sprite.uv.width /
+                       (static_cast<float>(texture->height()) * image.sprite.uv.height);
+        Rect &r = m.local;
+        if (aspect > 0.0f && r.height > 0.0f) {
+            if (r.width / r.height > aspect) {
+                float w = r.height * aspect;
+                r.x += (r.width - w) * 0.5f;
+                r.width = w;
+            } else {
+                float h = r.width / aspect;
+                r.y += (r.height - h) * 0.5f;
+                r.height = h;
+            }
+        }
+    }
     const Rect &r = m.local;
     if (image.type != Image::Type::Filled) {
         // Sliced and tiled sprites carry no borders here; they draw stretched like simple ones.

@@ -1,11 +1,18 @@
 // Images and raw images as quads: fills and texture parts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <unistd.h>
+
 #include "RenderTestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/ImageDrawing.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 
@@ -113,6 +120,28 @@ TEST_F(ImageDrawingTest, RadialFillsCoverTheirShareOfTheRect) {
             EXPECT_GE(p.y, 150.0f - 1e-3f);
         }
     }
+}
+
+TEST_F(ImageDrawingTest, PreservedAspectFitsTheSpriteInsideTheRect) {
+    Image &image = Make<Image>("Flag");
+    // The left half of a 4 x 1 texture is a 2:1 sprite.
+    auto root = std::filesystem::temp_directory_path() / ("wildshot-aspect-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "UI");
+    PixelImage wide{4, 1, std::vector<uint8_t>(16, 255)};
+    ASSERT_TRUE(PngWriter::Write(root / "UI/flag.png", wide));
+    auto oldRoot = Resources::Root();
+    Resources::SetRoot(root);
+    RegisterRenderTypes();
+    image.sprite.texture = "UI/flag";
+    image.sprite.uv = {0.0f, 0.0f, 0.5f, 1.0f};
+    image.preserveAspect = true;
+    auto quads = Quads();
+    Resources::SetRoot(oldRoot);
+    std::filesystem::remove_all(root);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].corners[0], Vector2(100, 125));
+    EXPECT_EQ(quads[0].corners[2], Vector2(200, 175));
+    EXPECT_EQ(quads[0].uv[2], Vector2(0.5f, 1.0f));
 }
 
 TEST_F(ImageDrawingTest, RawImagesShowRenderTexturesThroughTheirUvRect) {

@@ -25,6 +25,7 @@ struct State {
     Scene *active = nullptr;
     std::deque<PendingLoad> pending;
     SceneManager::SceneBuilder builder;
+    SceneManager::SceneExists exists;
     std::map<int, std::function<void(Scene &)>> loaded;
     std::map<int, std::function<void()>> unloadHandlers;
     int nextId = 1;
@@ -119,14 +120,36 @@ std::vector<Scene *> SceneManager::GetLoadedScenes() {
     return out;
 }
 
-void SceneManager::LoadScene(const std::string &name) { S().pending.push_back({name, nullptr}); }
+namespace {
+// A load of a scene that does not exist would tear the current one down for nothing.
+bool Refused(const std::string &name) {
+    const auto &exists = S().exists;
+    if (!exists || exists(name))
+        return false;
+    Debug::LogErrorf("Scene '{}' does not exist; the current scene stays", name);
+    return true;
+}
+} // namespace
+
+void SceneManager::LoadScene(const std::string &name) {
+    if (Refused(name))
+        return;
+    S().pending.push_back({name, nullptr});
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string &name) {
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName_ = name;
+    if (Refused(name)) {
+        op->done_ = true;
+        op->failed_ = true;
+        return op;
+    }
     S().pending.push_back({name, op});
     return op;
 }
+
+void SceneManager::SetSceneExists(SceneExists exists) { S().exists = std::move(exists); }
 
 Scene &SceneManager::CreateEmptyScene(const std::string &name) { return SceneActivation::ReplaceScenes(name); }
 

@@ -15,8 +15,10 @@ class AsyncOperation {
   public:
     /// 0 until loading starts, 0.9 while held back by allowSceneActivation, 1 when done.
     float progress() const { return progress_; }
-    /// True once the scene is active.
+    /// True once the scene is active, or at once when the scene does not exist (see failed()).
     bool isDone() const { return done_; }
+    /// True when the load was refused because the scene does not exist; the old scene stayed.
+    bool failed() const { return failed_; }
     /// When false, the load stops at 0.9 until set true.
     bool allowSceneActivation = true;
     /// Called once when done.
@@ -27,6 +29,7 @@ class AsyncOperation {
     std::string sceneName_;
     float progress_ = 0.0f;
     bool done_ = false;
+    bool failed_ = false;
     int readyFrame_ = 0;
 };
 
@@ -56,6 +59,11 @@ class SceneManager {
 
     /// Installs the scene builder.
     static void SetSceneBuilder(SceneBuilder builder);
+    /// Tells whether a named scene exists; asked before a load replaces anything.
+    using SceneExists = std::function<bool(const std::string &name)>;
+    /// Installs the existence test: a load of a scene it denies is refused with one error line and the current
+    /// scene stays whole. Without one, every load goes ahead.
+    static void SetSceneExists(SceneExists exists);
 
     /// Adds a callback run after a loaded scene's Awakes and OnEnables (before its Starts); returns an id.
     static int AddSceneLoaded(std::function<void(Scene &)> callback);

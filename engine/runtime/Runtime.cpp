@@ -1,5 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
+#include <filesystem>
+
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
@@ -12,7 +14,10 @@
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/core/SceneManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiTypes.h"
 
@@ -33,6 +38,12 @@ void RegisterAllEngineTypes() {
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<CombatTextOverlay>("CombatTextOverlay");
     ComponentRegistry::Register<MeshFracture>("MeshFracture");
+    // A stage name built from a table row that names no scene file must not tear down the current scene.
+    SceneManager::SetSceneExists([](const std::string& name) {
+        const std::string path = SceneFile::ScenePath(name);
+        std::error_code ec;
+        return !path.empty() && std::filesystem::is_regular_file(Resources::Root() / path, ec);
+    });
 }
 
 void InstallFrameServices() {

@@ -118,6 +118,23 @@ TEST_F(SceneTest, UnknownSceneIsLoggedAndLeavesAnEmptyScene) {
     EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0);
 }
 
+TEST_F(SceneTest, ALoadOfAMissingSceneIsRefusedAndTheCurrentSceneStays) {
+    auto &p = MakeProbe("kept");
+    Ref<Probe> ref = p;
+    SceneManager::SetSceneExists([](const std::string &name) { return name != "nowhere"; });
+    LogCapture log;
+    SceneManager::LoadScene("nowhere");
+    auto op = SceneManager::LoadSceneAsync("nowhere");
+    Frame();
+    SceneManager::SetSceneExists(nullptr);
+    EXPECT_EQ(log.Texts(LogLevel::Error), (std::vector<std::string>{"Scene 'nowhere' does not exist; the current scene stays",
+                                                                     "Scene 'nowhere' does not exist; the current scene stays"}));
+    EXPECT_TRUE(ref) << "nothing was torn down";
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->failed());
+    EXPECT_FALSE(SceneManager::IsLoadPending());
+}
+
 TEST_F(SceneTest, InactiveSceneObjectAwakesAtFirstActivation) {
     SceneManager::LoadScene("stage");
     Frame();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -27,6 +29,23 @@ TEST(Runtime, FrameServicesDrainTheMainThreadQueueOnceAFrameAndSurviveAReset) {
     engine::MainThreadQueue::Main().Post([&] { ++ran; });
     engine::Engine::StepFrame(0.02);
     EXPECT_EQ(ran, 2);
+    engine::Engine::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Runtime, LoadingASceneWithoutAFileKeepsTheCurrentScene) {
+    engine::Engine::Reset();
+    engine::RegisterAllEngineTypes();
+    engine::LogCapture log;
+    engine::SceneManager::LoadScene("场景999H");
+    EXPECT_FALSE(engine::SceneManager::IsLoadPending());
+    EXPECT_TRUE(log.Contains("Scene '场景999H' does not exist; the current scene stays"));
+    engine::SceneManager::LoadScene("Main");
+    EXPECT_TRUE(engine::SceneManager::IsLoadPending()) << "the shipped first scene exists";
+    engine::SceneManager::SetSceneExists(nullptr);
     engine::Engine::Reset();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "game/foundation/AssetManager.h"
+#include "game/foundation/FoundationTypes.h"
 #include "game/foundation/GameDefines.h"
 #include "game/foundation/GameObjectPool.h"
 #include "game/foundation/SaveData.h"
@@ -28,6 +29,7 @@ engine::Ref<engine::GameObject> LoadCarrier(const char *name) {
 SaveData &AudioManager::Save() { return *SaveData::Instance(); }
 
 void AudioManager::Awake() {
+    EnsureFoundationTypes();
     effects.clear();
     effectClip = LoadCarrier("EffectClip");
     effectClip3D = LoadCarrier("EffectClip3d");

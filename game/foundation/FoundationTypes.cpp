@@ -67,4 +67,9 @@ void RegisterFoundationTypes() {
     ComponentRegistry::Register<CaptureMarker>("CaptureMarker");
 }
 
+void EnsureFoundationTypes() {
+    if (!engine::ComponentRegistry::Find(typeid(RecyclePool)))
+        RegisterFoundationTypes();
+}
+
 } // namespace game

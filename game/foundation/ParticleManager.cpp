@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/scene/Instantiate.h"
 #include "game/foundation/AssetManager.h"
+#include "game/foundation/FoundationTypes.h"
 #include "game/foundation/GameObjectPool.h"
 #include "game/foundation/StageControllerLookup.h"
 #include "game/stage/GameManager.h"
@@ -11,6 +12,7 @@ namespace game {
 
 void ParticleManager::PlayParticle(EParticleType type, const engine::Vector3 &position,
                                    const engine::Quaternion &rotation, float scaleX, bool temp) {
+    EnsureFoundationTypes();
     const std::string path = "Prefabs/Particle/" + std::string(EParticleTypeName(type));
     auto prefab = AssetManager::LoadAssetsFormResource<engine::GameObject>(path);
     if (!prefab) {

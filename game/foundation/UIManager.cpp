@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/scene/Instantiate.h"
 #include "game/foundation/AssetManager.h"
+#include "game/foundation/FoundationTypes.h"
 #include "game/foundation/GameDefines.h"
 
 namespace game {
@@ -18,6 +19,7 @@ engine::Transform *UIManager::CanvasTransform() {
 void UIManager::SetDic(UIPanelType kind) {
     if (panelObjDict.count(kind))
         return;
+    EnsureFoundationTypes();
     const std::string path = std::string(GameDefines::PREFAB_DIRECTORY_UI) + UIPanelTypeName(kind);
     panelObjDict[kind] = AssetManager::LoadAssetsFormResource<engine::GameObject>(path);
 }

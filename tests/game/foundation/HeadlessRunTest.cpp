@@ -72,5 +72,14 @@ TEST_F(HeadlessRunTest, TheFirstSceneHoldsThePanelLayer) {
     std::filesystem::remove_all(data);
 }
 
+TEST_F(HeadlessRunTest, TemplatesLoadWhereTheProgramRegisteredOnlyTheEngine) {
+    engine::ComponentRegistry::Clear();
+    engine::RegisterAllEngineTypes();
+    engine::SceneManager::SetSceneExists({});
+    MakeCanvas();
+    EXPECT_NE(UIManager::Instance().PushTips(UIPanelType::TipsPanel), nullptr);
+    RegisterFoundationTypes();
+}
+
 } // namespace
 } // namespace game

@@ -233,22 +233,22 @@ void AudioManager::PuaseDuckJiaoshengBGM() {
         duckJiaosheng->Stop();
 }
 
-void AudioManager::ChangeEffectVolume(float volume) {
-    Save().EffectVolume(volume);
-    const float heard = Save().MuteEffect() ? 0.f : volume;
+void AudioManager::ApplyEffectVolume() {
+    const float heard = Save().MuteEffect() ? 0.f : Save().EffectVolume();
     for (auto &s : effects) {
         if (s)
             s->volume = heard;
     }
 }
 
+void AudioManager::ChangeEffectVolume(float volume) {
+    Save().EffectVolume(volume);
+    ApplyEffectVolume();
+}
+
 void AudioManager::MuteEffect(bool mute) {
     Save().MuteEffect(mute);
-    const float heard = mute ? 0.f : Save().EffectVolume();
-    for (auto &s : effects) {
-        if (s)
-            s->volume = heard;
-    }
+    ApplyEffectVolume();
 }
 
 void AudioManager::ChangeBgmVolume(float volume) {

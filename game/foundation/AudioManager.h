@@ -88,6 +88,8 @@ class AudioManager : public MonoSingleton<AudioManager> {
     void StartChannel(engine::Ref<engine::AudioSource> &channel, engine::GameObject *carrierTemplate, AudioType type,
                       float volume);
     void Record(engine::AudioSource &source);
+    /// Gives every recorded effect the saved effect volume, or 0 while effects are muted.
+    void ApplyEffectVolume();
     engine::Routine PlayLatterRoutine(std::shared_ptr<const engine::AudioClip> clip, float delay);
     static SaveData &Save();
 };

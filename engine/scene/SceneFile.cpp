@@ -18,8 +18,8 @@ namespace {
 
 constexpr const char *kTemplateHolderName = "<templates>";
 const std::set<std::string> kComponentMembers = {"type", "id", "enabled", "fields"};
-const std::set<std::string> kNodeMembers = {"name",      "id",         "tag",      "layer",   "active",
-                                            "transform", "components", "children", "template"};
+const std::set<std::string> kNodeMembers = {"name",      "id",         "tag",      "layer",    "active",
+                                            "transform", "components", "children", "template", "existing"};
 
 /// Builds one file's objects; on any error the caller destroys `roots`.
 class Builder {
@@ -50,7 +50,27 @@ class Builder {
         }
 
         GameObject *go = nullptr;
-        if (auto it = node.find("template"); it != node.end()) {
+        bool existing = false;
+        if (auto it = node.find("existing"); it != node.end()) {
+            if (!it->is_boolean())
+                ctx_.Fail("\"existing\" must be true or false");
+            existing = it->get<bool>();
+        }
+        if (existing) {
+            // A child the parent already has (from its template), named to give it an id or change it.
+            if (!parent || !named)
+                ctx_.Fail("\"existing\" names a child of a templated parent by its \"name\"");
+            if (node.contains("template"))
+                ctx_.Fail("\"existing\" and \"template\" do not go together");
+            Transform *found = nullptr;
+            for (int i = 0; i < parent->childCount() && !found; ++i) {
+                if (parent->GetChild(i).gameObject().name() == name)
+                    found = &parent->GetChild(i);
+            }
+            if (!found)
+                ctx_.Fail(fmt::format("no existing child \"{}\" to change", name));
+            go = &found->gameObject();
+        } else if (auto it = node.find("template"); it != node.end()) {
             if (!it->is_string())
                 ctx_.Fail("\"template\" must be a resource path");
             std::string res = it->get<std::string>();

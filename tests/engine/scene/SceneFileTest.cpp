@@ -62,6 +62,10 @@ TEST_F(SceneFileTest, BrokenFilesNameFileObjectAndFieldAndLeaveNothingBehind) {
          R"(t.json: object "A", component Probe: field "count" is given twice)"},
         {R"({"name": "A", "components": [{"type": "Marker", "enabled": false}]})",
          R"(t.json: object "A", component Marker: only behaviours have "enabled")"},
+        {R"({"name": "A", "template": "Prefabs/UI/Panel", "children": [{"name": "Nope", "existing": true}]})",
+         R"(t.json: object "A/Nope": no existing child "Nope" to change)"},
+        {R"({"name": "A", "children": [{"existing": true}]})",
+         R"(t.json: object "A/GameObject": "existing" names a child of a templated parent by its "name")"},
         {R"({"name": "A", "components": [{"type": "Probe", "fields": {"tint": "red"}}]})",
          R"(t.json: object "A", component Probe, field "tint": expected a colour "#RRGGBB" or "#RRGGBBAA", found "red")"},
     };
@@ -130,6 +134,21 @@ TEST_F(SceneFileTest, BrokenSceneLogsThePlaceAndBuildsNothing) {
     SceneManager::LoadScene("NoSuchScene");
     Engine::StepFrame(0.02);
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
+TEST_F(SceneFileTest, ExistingChildOfATemplateCopyTakesAnIdAndComponents) {
+    const char* json = R"({"name": "Menu", "children": [
+        {"name": "Copy", "template": "Prefabs/UI/Panel",
+         "children": [{"name": "Button", "existing": true, "id": "btn", "components": [{"type": "Marker"}]}]},
+        {"name": "User", "components": [{"type": "Probe", "fields": {"target": {"ref": "btn"}}}]}]})";
+    GameObject& root = SceneFile::BuildTree(Json::parse(json), "t.json", nullptr);
+    Transform* copy = root.transform().Find("Copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->childCount(), 1) << "the named child is changed, not added";
+    GameObject& button = copy->GetChild(0).gameObject();
+    EXPECT_NE(button.GetComponent<Marker>(), nullptr);
+    auto* user = root.transform().Find("User")->gameObject().GetComponent<Probe>();
+    EXPECT_EQ(user->target.Get(), &button);
 }
 
 TEST_F(SceneFileTest, DumpReadsBackToTheSameTree) {

@@ -26,12 +26,14 @@ bool ParseNumber(std::string_view text, double &out) {
 } // namespace
 
 const char *AppOptions::Usage() {
-    return "usage: wildshot [--headless] [--frames N] [--step SECONDS] [--data-dir DIR] [--content DIR]\n"
+    return "usage: wildshot [--headless] [--frames N] [--step SECONDS] [--data-dir DIR] [--content DIR] "
+           "[--screenshot FILE]\n"
            "  --headless      run without a window on the simulated clock\n"
            "  --frames N      stop after N frames\n"
            "  --step S        seconds per headless frame (default 1/50)\n"
            "  --data-dir DIR  persistent data folder (default: the XDG data folder)\n"
-           "  --content DIR   content folder (default: the shipped content)\n";
+           "  --content DIR   content folder (default: the shipped content)\n"
+           "  --screenshot F  write a PNG of the last frame to F (with or without a window)\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, const char *const *argv, std::string &error) {

@@ -1,6 +1,7 @@
 // Registers the game's component types with the engine, so scene files and templates can name them.
 #include "engine/scene/ComponentRegistry.h"
 #include "game/foundation/DeleteSaveData.h"
+#include "game/foundation/FoundationTypes.h"
 #include "game/foundation/MyGame.h"
 #include "game/foundation/SaveManager.h"
 #include "game/foundation/UIEventListener.h"
@@ -16,6 +17,7 @@
 #include "game/stage/WaveManager.h"
 #include "game/menu/TrophyPanel.h"
 #include "game/menu/UIController.h"
+#include "game/services/LogServerManager.h"
 #include "game/services/SDK.h"
 #include "game/stage/BulletCameraController.h"
 #include "game/stage/BulletScript.h"
@@ -57,6 +59,8 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<UIController>("UIController");
     ComponentRegistry::Register<TrophyPanel>("TrophyPanel");
     ComponentRegistry::Register<SDK>("SDK");
+    ComponentRegistry::Register<LogServerManager>("LogServerManager");
+    RegisterFoundationTypes();
 }
 
 }  // namespace game

@@ -10,6 +10,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
+#include "game/foundation/GameDefines.h"
+#include "game/foundation/IOHelper.h"
 #include "game/foundation/SaveData.h"
 #include "game/foundation/SaveData2.h"
 #include "game/foundation/SaveManager.h"
@@ -59,6 +61,16 @@ public:
 private:
     bool quit_ = false;
 };
+
+/// Writes a save file of a player who has completed `completeLevel` levels, as an earlier launch would have.
+inline void WriteSave(const std::filesystem::path& dataDir, int completeLevel) {
+    engine::Platform::SetPersistentDataPath(dataDir);
+    std::filesystem::create_directories(game::GameDefines::SAVEDATA_DIRECTORY());
+    game::SaveData& record = game::SaveData::GetDefaultSaveData();
+    record.CompleteLevel(completeLevel);
+    game::IOHelper::SetData(game::GameDefines::SAVEDATA_FILENAME(), record);
+    game::SaveData::ResetInstance();
+}
 
 /// A fresh data folder for one test, removed afterwards.
 class TempDataDir {

@@ -40,39 +40,6 @@ using game::GameManager;
 using game::GameState;
 using game::SDK;
 
-// The menu pieces the first scene does not carry yet: the scene camera, the interface canvas with the menu
-// controller and its six home pages (page 2 the stage chooser), and the service root.
-void AddMenu() {
-    GameManager &gm = GameManager::Instance();
-    auto &camObj = GameObject::Create("SceneCamera");
-    camObj.SetTag("MainCamera");
-    GameObject::Create("Eye", &camObj.transform());
-    gm.sceneCamera = &camObj.AddComponent<engine::Camera>();
-    GameObject::DontDestroyOnLoad(&camObj);
-
-    auto &canvas = GameObject::Create("UICanvas");
-    auto &bg = GameObject::Create("bg", &canvas.transform());
-    GameObject::Create("PopPanel", &bg.transform());
-    auto &ui = GameObject::Create("UIController", &canvas.transform()).AddComponent<game::UIController>();
-    auto stageTemplate = engine::Resources::Load<GameObject>("Prefabs/UI/StagePanel");
-    ASSERT_TRUE(stageTemplate);
-    for (int page = 0; page < 6; ++page) {
-        if (page == 2) {
-            GameObject &chooser = engine::Instantiate(*stageTemplate, &bg.transform(), false);
-            ui.list_HomePanel.emplace_back(&chooser.transform().GetChild(0).gameObject());
-        } else {
-            auto &holder = GameObject::Create("Page" + std::to_string(page), &bg.transform());
-            ui.list_HomePanel.emplace_back(&GameObject::Create("page", &holder.transform()));
-        }
-    }
-    GameObject::Create("SDK", &canvas.transform()).AddComponent<SDK>();
-    // The managers live with the interface, across stage scenes.
-    GameObject::Create("UIManager", &canvas.transform()).AddComponent<game::UIManager>();
-    GameObject::Create("GameObjectPool", &canvas.transform()).AddComponent<game::GameObjectPool>();
-    GameObject::Create("LogServerManager", &canvas.transform()).AddComponent<game::LogServerManager>();
-    GameObject::DontDestroyOnLoad(&canvas);
-}
-
 // A touch held for `seconds` of real time at the middle of the screen, then lifted.
 void HoldAndRelease(e2e::GameRun &run, double seconds) {
     const glm::vec2 middle{640.f, 360.f};
@@ -122,9 +89,6 @@ TEST_F(StagePlay, PlayAimFireAndBackLeavesNothingRunning) {
     e2e::TempDataDir data("stage-play-back");
     engine::LogCapture log;
     e2e::GameRun run(data.path());
-    engine::RegisterUiTypes();
-    engine::RegisterRenderTypes();
-    AddMenu();
     run.Frames(2); // the chooser loaded the next level's scene behind the menu
     GameManager &gm = GameManager::Instance();
     ASSERT_NE(game::WaveManager::_instance.Get(), nullptr) << "stage 1's scene is loaded behind the menu";
@@ -180,11 +144,7 @@ struct Stage {
     e2e::GameRun run;
     GameManager &gm;
     explicit Stage(const std::string &name, int completeLevel = 0)
-        : data(name), run(data.path()), gm(GameManager::Instance()) {
-        engine::RegisterUiTypes();
-        engine::RegisterRenderTypes();
-        game::SaveData::Instance()->CompleteLevel(completeLevel);
-        AddMenu();
+        : data(name), run((e2e::WriteSave(data.path(), completeLevel), data.path())), gm(GameManager::Instance()) {
         run.Frames(2);
         game::StagePanel::Current()->btn_PlayClick();
         run.Seconds(1.1);

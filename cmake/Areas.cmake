@@ -2,8 +2,8 @@
 #
 # engine_area(<name> [DEPS targets...]) builds engine/<name>/*.cpp into the
 # static library engine_<name>; `engine` links every area.
-# wildshot_tests(<name> [LIBS targets...]) builds the *.cpp files of the current
-# folder into one GoogleTest program <name>_tests registered with CTest.
+# wildshot_tests(<name> [LIBS targets...] [PROPERTIES prop value...]) builds the *.cpp files of the current
+# folder into one GoogleTest program <name>_tests registered with CTest, each test with the given properties.
 
 include(GoogleTest)
 
@@ -23,7 +23,7 @@ function(engine_area name)
 endfunction()
 
 function(wildshot_tests name)
-    cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "" "LIBS;PROPERTIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -33,5 +33,10 @@ function(wildshot_tests name)
     target_compile_definitions(${name}_tests PRIVATE
         WILDSHOT_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         WILDSHOT_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
-    gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+    if(A_PROPERTIES)
+        gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                             PROPERTIES ${A_PROPERTIES})
+    else()
+        gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()

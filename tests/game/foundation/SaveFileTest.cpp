@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "engine/BuildSettings.h"
@@ -59,7 +61,10 @@ std::string RunCommand(const std::string& command) {
 class SaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / fmt::format("wildshot-save-{}", ::testing::UnitTest::GetInstance()->random_seed());
+        // CTest runs each test as its own process, in parallel: one folder per test and process.
+        dir_ = fs::temp_directory_path() / fmt::format("wildshot-save-{}-{}",
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                                       ::getpid());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "Data");
         engine::Platform::SetPersistentDataPath(dir_);

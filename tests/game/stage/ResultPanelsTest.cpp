@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -50,7 +52,7 @@ class ResultPanelsTest : public ::testing::Test {
 
     void SetUp() override {
         Engine::Reset();
-        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() / "wildshot-result-panels");
+        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() / ("wildshot-result-panels-" + std::to_string(::getpid())));
         engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
         engine::RegisterAllEngineTypes();
         engine::RegisterUiTypes();

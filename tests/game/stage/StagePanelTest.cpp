@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -44,7 +46,7 @@ class StagePanelTest : public ::testing::Test {
 
     void SetUp() override {
         Engine::Reset();
-        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() / "wildshot-stage-panel");
+        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() / ("wildshot-stage-panel-" + std::to_string(::getpid())));
         engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
         engine::RegisterAllEngineTypes();
         engine::RegisterUiTypes();

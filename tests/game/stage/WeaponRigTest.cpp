@@ -2,6 +2,8 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
@@ -76,7 +78,7 @@ class WeaponRigTest : public ::testing::Test {
 
     void SetUp() override {
         Engine::Reset();
-        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() / "wildshot-weapon-rig");
+        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() / ("wildshot-weapon-rig-" + std::to_string(::getpid())));
         engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
         engine::RegisterAllEngineTypes();
         engine::RegisterUiTypes();

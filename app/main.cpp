@@ -5,6 +5,7 @@
 
 #include "AppOptions.h"
 #include "WindowDisplay.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -56,6 +57,9 @@ int main(int argc, char **argv) {
     app::WindowDisplay display;
     if (!display.Open(options->headless, screenshot))
         return 1;
+    // A window plays real sound (OpenAL, or the silent device when there is no sound hardware); headless is silent.
+    if (!options->headless)
+        engine::AudioSystem::SetBackend(engine::AudioBackend::Default);
 
     // The first scene must load: a broken or missing one stops the program.
     bool firstSceneBuilt = false;

@@ -67,7 +67,8 @@ void GameManager::HandleMessage(const std::string& message, engine::Object* obj,
     } else if (message == "cancelruntoattack") {
         --attackinganimal;
     } else if (message == "attack") {
-        if (hasattacking) return;
+        // Only a stage in play (or on its failure panel) can be ended by an attack.
+        if (hasattacking || (gameState != GameState::Battle && gameState != GameState::Fail)) return;
         if (!obj) throw std::invalid_argument("attack without an attacker");
         if (!secendobj) throw std::invalid_argument("attack without a duration");
         hasattacking = true;

@@ -259,9 +259,14 @@ void WaveManager::DisableAnimals() {
         child->gameObject().SetActive(false);
 }
 
+namespace {
+// An attack ends only a stage in play, or one on its failure panel; in the menu or after a win it does nothing.
+bool StageCanEnd(const GameManager& gm) { return gm.gameState == GameState::Battle || gm.gameState == GameState::Fail; }
+}  // namespace
+
 void WaveManager::MainEndAction() {
     GameManager& gm = GameManager::Instance();
-    if (gm.gameState == GameState::Die) return;
+    if (!StageCanEnd(gm)) return;
     engine::Debug::LogError("游戏结束");
     if (BattlePanel::instance) BattlePanel::instance->StopOtherPop();
     LogServerManager::Instance().LogMissionPassEvent(std::to_string(levelidChoose), 0);
@@ -271,7 +276,7 @@ void WaveManager::MainEndAction() {
 
 void WaveManager::CompanionEndAction() {
     GameManager& gm = GameManager::Instance();
-    if (gm.gameState == GameState::Die) return;
+    if (!StageCanEnd(gm)) return;
     engine::Debug::LogError("游戏结束");
     AudioManager::Instance().PlaySound(AudioType::GlassBroken, 1.f);
     gm.gameState = GameState::Die;

@@ -75,6 +75,9 @@ TEST_F(GameManagerTest, AttackIsHandledOncePerStageAndErrorsAreLogged) {
     GameManager& gm = Make();
     auto& boar = engine::GameObject::Create("Boar");
     gm.SendMyMessage("attack", &boar.transform(), 0.5f);
+    EXPECT_FALSE(gm.hasattacking) << "no stage is in play in the menu";
+    gm.gameState = game::GameState::Battle;
+    gm.SendMyMessage("attack", &boar.transform(), 0.5f);
     EXPECT_TRUE(gm.hasattacking);
     EXPECT_TRUE(gm.CantMoveScreen);
     gm.CantMoveScreen = false;

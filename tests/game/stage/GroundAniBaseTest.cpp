@@ -58,6 +58,7 @@ TEST_F(GroundAniBaseTest, HitIntoTheFleeBandRunsAwayAndStandsStill) {
 }
 
 TEST_F(GroundAniBaseTest, ChargeReachesThePlayerAttacksAndEndsTheStage) {
+    gm->gameState = game::GameState::Battle;
     gm->canShowDanger = false;
     Hit(60);  // 60 hp: between F = 36 and A = 72
     EXPECT_EQ(boar->CurrentState(), AnimalState::runtoattack);

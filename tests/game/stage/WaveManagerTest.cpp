@@ -125,6 +125,18 @@ TEST_F(WaveManagerTest, LevelWithoutAFittingAnimalCreatesNothing) {
     game::MyData::ResetForTests();
 }
 
+TEST_F(WaveManagerTest, EndActionsDoNothingOutsideAStageInPlay) {
+    WaveManager& w = MakeSpawner(nullptr);
+    for (auto state : {game::GameState::Menu, game::GameState::Success}) {
+        gm->gameState = state;
+        engine::LogCapture log;
+        w.MainEndAction();
+        w.CompanionEndAction();
+        EXPECT_EQ(gm->gameState, state);
+        EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
+    }
+}
+
 TEST_F(WaveManagerTest, EndActionsEndTheStageOnce) {
     WaveManager& w = MakeSpawner(nullptr);
     gm->gameState = game::GameState::Battle;

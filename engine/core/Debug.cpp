@@ -86,59 +86,59 @@ void Debug::RemoveSink(int id) {
 }
 
 LogCapture::LogCapture() {
-    id_ = Debug::AddSink([this](const LogEntry& e) {
-        std::lock_guard lock(mutex_);
-        entries_.push_back(e);
+    id_ = Debug::AddSink([store = store_](const LogEntry& e) {
+        std::lock_guard lock(store->mutex);
+        store->entries.push_back(e);
     });
 }
 
 LogCapture::~LogCapture() { Debug::RemoveSink(id_); }
 
 std::vector<LogEntry> LogCapture::Entries() const {
-    std::lock_guard lock(mutex_);
-    return entries_;
+    std::lock_guard lock(store_->mutex);
+    return store_->entries;
 }
 
 std::vector<std::string> LogCapture::Texts(LogLevel level) const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(store_->mutex);
     std::vector<std::string> out;
-    for (auto& e : entries_)
+    for (auto& e : store_->entries)
         if (e.level == level) out.push_back(e.text);
     return out;
 }
 
 std::vector<std::string> LogCapture::AllTexts() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(store_->mutex);
     std::vector<std::string> out;
-    for (auto& e : entries_) out.push_back(e.text);
+    for (auto& e : store_->entries) out.push_back(e.text);
     return out;
 }
 
 bool LogCapture::Contains(std::string_view text) const {
-    std::lock_guard lock(mutex_);
-    for (auto& e : entries_)
+    std::lock_guard lock(store_->mutex);
+    for (auto& e : store_->entries)
         if (e.text == text) return true;
     return false;
 }
 
 bool LogCapture::ContainsPart(std::string_view part) const {
-    std::lock_guard lock(mutex_);
-    for (auto& e : entries_)
+    std::lock_guard lock(store_->mutex);
+    for (auto& e : store_->entries)
         if (e.text.find(part) != std::string::npos) return true;
     return false;
 }
 
 size_t LogCapture::Count(LogLevel level) const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(store_->mutex);
     size_t n = 0;
-    for (auto& e : entries_)
+    for (auto& e : store_->entries)
         if (e.level == level) ++n;
     return n;
 }
 
 void LogCapture::Clear() {
-    std::lock_guard lock(mutex_);
-    entries_.clear();
+    std::lock_guard lock(store_->mutex);
+    store_->entries.clear();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -79,8 +80,12 @@ public:
     void Clear();
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<LogEntry> entries_;
+    /// Shared with the sink, so a line written by another thread while the capture goes away lands safely.
+    struct Store {
+        std::mutex mutex;
+        std::vector<LogEntry> entries;
+    };
+    std::shared_ptr<Store> store_ = std::make_shared<Store>();
     int id_ = 0;
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/core/Debug.h"
 
 using engine::Debug;
@@ -25,4 +28,22 @@ TEST(Debug, SwitchedOffDropsLines) {
     Debug::SetEnabled(true);
     Debug::Log("kept");
     EXPECT_EQ(capture.AllTexts(), std::vector<std::string>{"kept"});
+}
+
+TEST(Debug, CapturesComeAndGoWhileAnotherThreadLogs) {
+    Debug::SetConsoleLevel(LogLevel::Error);  // keep the worker's lines off the test output
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop) Debug::Log("from the worker");
+    });
+    size_t seen = 0;
+    for (int i = 0; i < 300; ++i) {
+        LogCapture capture;
+        Debug::Log("from the main thread");
+        seen += capture.Count(LogLevel::Info) > 0 ? 1 : 0;
+    }
+    stop = true;
+    worker.join();
+    Debug::SetConsoleLevel(LogLevel::Info);
+    EXPECT_EQ(seen, 300u);
 }

@@ -33,15 +33,7 @@ void AudioSource::Sync() {
     AudioSourceState *state = State();
     if (!state)
         return;
-    state->clip = clip;
-    state->volume = volume;
-    state->pitch = pitch;
-    state->loop = loop;
-    state->mute = mute;
-    state->spatialBlend = spatialBlend;
-    state->minDistance = minDistance;
-    state->maxDistance = maxDistance;
-    state->rolloffMode = rolloffMode;
+    static_cast<AudioSourceSettings &>(*state) = *this;
     if (IsAttached())
         state->position = transform().position();
 }

@@ -7,32 +7,14 @@
 
 namespace engine {
 
-/// Plays a clip (and one-shots) at its object's position. Settings are plain fields; they reach the device on every
-/// play call and once a frame. Deactivating the object stops the sound; activating it plays again when
-/// playOnAwake is set.
-class AudioSource : public Behaviour {
+/// Plays a clip (and one-shots) at its object's position. Settings are the plain fields of AudioSourceSettings; they
+/// reach the device on every play call and once a frame. Deactivating the object stops the sound; activating it plays
+/// again when playOnAwake is set.
+class AudioSource : public Behaviour, public AudioSourceSettings {
   public:
     AudioSource();
     ~AudioSource() override;
 
-    /// The clip Play starts.
-    std::shared_ptr<const AudioClip> clip;
-    /// Gain 0..1.
-    float volume = 1.0f;
-    /// Playback speed factor.
-    float pitch = 1.0f;
-    /// Plays the clip again from its start when it ends.
-    bool loop = false;
-    /// Silences the source while it keeps playing.
-    bool mute = false;
-    /// 0 flat, 1 fully positional.
-    float spatialBlend = 0.0f;
-    /// Distance up to which a positional source plays at full gain.
-    float minDistance = 1.0f;
-    /// Distance from which a positional source fades no further.
-    float maxDistance = 500.0f;
-    /// How a positional source fades with distance.
-    AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
     /// Plays the clip when the object becomes active.
     bool playOnAwake = true;
 

@@ -32,8 +32,8 @@ struct AudioOneShot {
     double time = 0.0;
 };
 
-/// Settings and playback position of one sound source.
-struct AudioSourceState {
+/// The settings of a sound source, shared by the component that holds them and the device state that plays them.
+struct AudioSourceSettings {
     /// The source's own clip (started by Play).
     std::shared_ptr<const AudioClip> clip;
     /// Gain 0..1.
@@ -52,6 +52,10 @@ struct AudioSourceState {
     float maxDistance = 500.0f;
     /// How a positional source fades between the two distances.
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+};
+
+/// Settings and playback position of one sound source.
+struct AudioSourceState : AudioSourceSettings {
     /// World position of the source.
     glm::vec3 position{0.0f};
 

@@ -145,8 +145,11 @@ TEST(XvfbRender, PixelTestsPassUnderXvfb) {
         std::filesystem::temp_directory_path() / ("wildshot-xvfb-render-" + std::to_string(::getpid()) + ".log");
     // Parallel runs look for a free display from different numbers, so their servers do not collide.
     std::string serverNumber = std::to_string(100 + ::getpid() % 800);
+    // An X server resets when its last client leaves, and a window opened during the reset fails; each case
+    // closes its window before the next opens one, so the server must not reset.
     std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + test::kGlRunVariable + "=1 xvfb-run -a -n " +
-                          serverNumber + " '" + self + "' --gtest_filter='GlPixels.*:WindowEventsTest.*' >'" +
+                          serverNumber + " -s '-screen 0 1280x1024x24 -noreset' '" + self +
+                          "' --gtest_filter='GlPixels.*:WindowEventsTest.*' >'" +
                           logFile.string() + "' 2>&1";
     int status = std::system(command.c_str());
     std::string log;

@@ -1,0 +1,245 @@
+// The jumping fish of river stages, and the base of every target that is not a ground animal.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Object.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "game/foundation/MyData.h"
+#include "game/stage/AnimalState.h"
+#include "game/stage/IDisableAnimals.h"
+#include "game/stage/IEnemyFlee.h"
+#include "game/stage/IEnemyInfo.h"
+#include "game/stage/IShowBloodUI.h"
+#include "game/stage/IShowEnemyInfo.h"
+#include "game/stage/INightVisionMode.h"
+#include "game/stage/MyBloodUI.h"
+
+namespace game {
+
+/// What a fish is doing; only `swim` and `die` are reached in play.
+enum class fish_state { swim = 0, run = 1, moveToPlayer = 2, moveOutPlayer = 3, hitPlayer = 4, die = 5 };
+
+/// A jumping fish: swims toward random points of the stage's fish box, speeds up when shot, pays its value when
+/// killed. The ride targets derive from it and replace its per-frame motion.
+class BirdBase : public engine::Behaviour,
+                 public IDisableAnimals,
+                 public IShowEnemyInfo,
+                 public IEnemyFlee,
+                 public IEnemyInfo,
+                 public IShowBloodUI,
+                 public INightVisionMode {
+public:
+    /// Resource folder of the per-animal model, swim clip and texture.
+    static constexpr const char* kFishFolder = "EnemyPrefab/My/fish/";
+    /// Name of the model node the head collider hangs under.
+    static constexpr const char* kHeadBone = "Bone001";
+    /// Seconds of a speed burst after a hit, and its factor on the wander speed.
+    static constexpr float kHitBurst = 2.f;
+    static constexpr float kBurstFactor = 5.f;
+    /// Per-frame turn factor toward the swim target, and the distance at which a new target is picked.
+    static constexpr float kTurnFactor = 0.04f;
+    static constexpr float kArriveDistance = 0.5f;
+
+    // Fields set on the template.
+    /// Holder object of the model.
+    engine::Ref<engine::GameObject> modelfather;
+    /// The base animator controller of fish (its clips "1" and "2" are replaced by the fish's swim clip).
+    std::shared_ptr<engine::AnimatorController> anmmodel;
+    /// The head collider object.
+    engine::Ref<engine::GameObject> head;
+    /// Object with the hit particle system.
+    engine::Ref<engine::GameObject> particle;
+    /// Swim and death sound sources.
+    engine::Ref<engine::AudioSource> swimaudio;
+    engine::Ref<engine::AudioSource> dieaudio;
+    /// Clip played on the target's own source at death.
+    std::shared_ptr<engine::AudioClip> deathSound;
+    /// The health bar (optional on ride targets).
+    engine::Ref<MyBloodUI> bloodUI;
+    /// Speeds: wandering, fleeing, and the animator speed per unit of speed.
+    float wanderSpeed = 1.f;
+    float fleeSpeed = 2.f;
+    float flyspeedwithflyanispeed = 1.f;
+    /// Forward speed, recomputed every frame.
+    float swimspeed = 1.f;
+    /// The bullet stuck in a shot duck or hummingbird.
+    engine::Ref<engine::GameObject> sword;
+    /// Bullets stuck in a target board.
+    std::vector<engine::Ref<engine::GameObject>> swords;
+    /// Display name of a parachute crate.
+    std::string baziMingcheng;
+    /// Index given by the spawner.
+    int fishIndex = 0;
+    /// Empty aim marker, a child made when the target is created.
+    engine::Ref<engine::GameObject> lookatobj;
+
+    // Fields set by the spawner.
+    int score_ = 0;
+    int fleeHp = 0;
+    int atkHp = 0;
+    int maxHp = 0;
+    int id_ = 0;
+    float size = 1.f;
+    float atkRatio = 0;
+    float fleepRatio = 0;
+    /// The animal row.
+    MyEnemyData data;
+    float minLength = 0, maxLength = 0;
+    engine::Vector3 centerPos{0.f};
+    float angleRange = 0;
+    float minflyLength = 0, maxflyLength = 0;
+    float PlayerYRotation = 0;
+    /// Ends the stage when the target's attack lands.
+    std::function<void()> attackEvent;
+
+    // Run-time state.
+    AnimalState state_ = AnimalState::wander;
+    fish_state staten = fish_state::swim;
+    /// Seconds of speed burst left.
+    float addspeedtime = 0;
+    /// Drifting forward after death.
+    bool deathMove = false;
+    bool isDeath = false;
+    /// The current swim target.
+    engine::Vector3 nextv3{0.f};
+    /// The last ray hit.
+    engine::RaycastHit behit;
+    /// Rigid body added at death.
+    engine::Ref<engine::Rigidbody> rig;
+    /// Animator added to the model holder.
+    engine::Ref<engine::Animator> anm;
+    /// The target's own animator, cached at first activation.
+    engine::Ref<engine::Animator> animator;
+    /// The model's material.
+    std::shared_ptr<engine::Material> mat;
+    /// The fish box, found at each pick.
+    engine::Ref<engine::GameObject> scene;
+    /// Set while no attack message is pending.
+    bool holdrunmessage = true;
+
+    const char* TypeName() const override { return "BirdBase"; }
+
+    /// Stores the table values.
+    void SetBirdEnemyData(int score, int fleeHp, int atkHp, int maxHp, int id, float size, float atkRatio,
+                          float fleepRatio);
+    /// Stores the row and the ring values, builds the model and starts swimming.
+    void SetBird(const MyEnemyData& data, float minLength, float maxLength, engine::Vector3 centerPos, float height,
+                 float angleRange, float minflyLength, float maxflyLength, float PlayerYRotation,
+                 std::function<void()> attackEvent);
+    /// Fills the hit points and starts the swim start-up.
+    void Init();
+
+    int CurrentHp() const { return currentHp_; }
+    /// Sets the hit points; the health bar follows.
+    void CurrentHp(int v);
+    float currentflyspeed() const { return currentflyspeed_; }
+    /// Sets the speed; the model animator's "flyspeed" follows.
+    void currentflyspeed(float v);
+
+    // IDisableAnimals, IShowEnemyInfo, IEnemyFlee.
+    void DisableSelf() override;
+    /// The row's English name in upper case, a line feed, its value.
+    std::string GetInfo() override;
+    void EnemyFlee() override;
+    // IEnemyInfo.
+    int id() const override { return id_; }
+    std::string chineseName() const override;
+    std::string englishName() const override;
+    int currentHP() const override { return currentHp_; }
+    int maxHP() const override { return maxHp; }
+    int fleeRatio() const override { return fleeHp; }
+    int attackRatio() const override { return atkHp; }
+    int score() const override { return score_; }
+    int money() const override;
+    std::string describe() const override;
+    bool isbird() const override;
+    std::string prefabName() const override;
+    AnimalState state() const override { return state_; }
+    // IShowBloodUI.
+    void OpenUI() override;
+    void CloseUI() override;
+    // INightVisionMode.
+    std::shared_ptr<engine::Material> normalmat() override;
+    std::shared_ptr<engine::Material> nightvisionmat() override;
+    engine::GameObject* body() override;
+    void TurnToNightVisionMode() override;
+    void TurnToNormalMode() override;
+
+    /// A bullet's hit with `power` (double for the head) and the ray that found it.
+    virtual void Attacked(int power, const engine::RaycastHit& hit);
+    /// A random point of the fish box.
+    virtual engine::Vector3 getwanderpositioninscene();
+    /// Pays the value and lets the fish fall out of its holder (the first call only).
+    virtual void Death();
+    /// Sets the swim target.
+    virtual void AddNextWanderPoint(engine::Vector3 point);
+    /// Sets the swim target.
+    virtual void ResetWanderPoint(engine::Vector3 point);
+    /// A bullet's kill of a ride target; nothing for a fish.
+    virtual void Die();
+
+    /// Destroys the bullets stuck in `swords` and clears the list.
+    void ClearAllSwods();
+
+    template <class F>
+    void Fields(F& f) {
+        f("modelfather", modelfather);
+        f("anmmodel", anmmodel);
+        f("head", head);
+        f("particle", particle);
+        f("swimaudio", swimaudio);
+        f("dieaudio", dieaudio);
+        f("deathSound", deathSound);
+        f("bloodUI", bloodUI);
+        f("wanderSpeed", wanderSpeed);
+        f("fleeSpeed", fleeSpeed);
+        f("flyspeedwithflyanispeed", flyspeedwithflyanispeed);
+        f("swimspeed", swimspeed);
+        f("sword", sword);
+        f("swords", swords);
+        f("baziMingcheng", baziMingcheng);
+        f("fishIndex", fishIndex);
+    }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+protected:
+    /// The first activation: a first swim target and the own animator cached.
+    void FirstActivation();
+    /// The fish's per-frame motion.
+    void Swim(float dt);
+    /// Plays an audio source unless it is playing.
+    static void playsound(engine::AudioSource* source);
+
+private:
+    const MyEnemyData* Row() const;
+    void setfish();
+    void setCollider(engine::Transform& node);
+    engine::Routine StartSwim();
+    engine::Routine BackToFly();
+
+    int currentHp_ = 0;
+    float currentflyspeed_ = 0;
+    std::shared_ptr<engine::AnimatorOverrideController> override_;
+    engine::Ref<engine::GameObject> body_;
+    std::shared_ptr<engine::Material> normalmat_;
+    std::shared_ptr<engine::Material> nightvisionmat_;
+};
+
+}  // namespace game

@@ -40,7 +40,62 @@ struct RectMapping {
         q.objectName = g.name();
         return q;
     }
+    /// A quad over the local rect `part` showing the texture rect `partUv`.
+    UiQuad Quad(const Rect &part, const Rect &partUv, const Graphic &g, std::shared_ptr<Texture> texture) const {
+        Vector2 p[4] = {{part.x, part.y}, {part.x, part.yMax()}, {part.xMax(), part.yMax()}, {part.xMax(), part.y}};
+        UiQuad q = Quad(p, g, std::move(texture));
+        q.uv[0] = {partUv.x, partUv.y};
+        q.uv[1] = {partUv.x, partUv.yMax()};
+        q.uv[2] = {partUv.xMax(), partUv.yMax()};
+        q.uv[3] = {partUv.xMax(), partUv.y};
+        return q;
+    }
 };
+
+/// Nine quads of a sliced image: the sprite's corners at their own size, its edges stretched along and its centre
+/// both ways. Borders wider than the rect shrink in proportion, so opposite corners meet and never overlap.
+void SlicedQuads(const RectMapping &m, const Image &image, const std::shared_ptr<Texture> &texture,
+                 std::vector<UiQuad> &out) {
+    const Rect &r = m.local;
+    const Rect &uv = image.sprite.uv;
+    const Vector4 &border = image.sprite.border;
+    float perUnit = image.pixelsPerUnitMultiplier > 0.0f ? image.pixelsPerUnitMultiplier : 1.0f;
+    // One axis: the three spans' edges in the rect and in the texture.
+    auto axis = [perUnit](float start, float size, float low, float high, float uvStart, float uvSize, float texels,
+                          float(&at)[4], float(&uvAt)[4]) {
+        // Borders come from files: a negative or non-finite one counts as none.
+        low = std::isfinite(low) ? std::max(low, 0.0f) : 0.0f;
+        high = std::isfinite(high) ? std::max(high, 0.0f) : 0.0f;
+        float a = low / perUnit, b = high / perUnit;
+        if (a + b > size && a + b > 0.0f) {
+            float k = std::max(size, 0.0f) / (a + b);
+            a *= k;
+            b *= k;
+        }
+        at[0] = start;
+        at[1] = start + a;
+        at[2] = start + size - b;
+        at[3] = start + size;
+        uvAt[0] = uvStart;
+        uvAt[1] = uvStart + low / texels;
+        uvAt[2] = uvStart + uvSize - high / texels;
+        uvAt[3] = uvStart + uvSize;
+    };
+    float xs[4], us[4], ys[4], vs[4];
+    axis(r.x, r.width, border.x, border.z, uv.x, uv.width, static_cast<float>(texture->width()), xs, us);
+    axis(r.y, r.height, border.y, border.w, uv.y, uv.height, static_cast<float>(texture->height()), ys, vs);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (row == 1 && col == 1 && !image.fillCenter)
+                continue;
+            Rect part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+            if (part.width <= 0.0f || part.height <= 0.0f)
+                continue;
+            Rect partUv{us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
+            out.push_back(m.Quad(part, partUv, image, texture));
+        }
+    }
+}
 
 /// The point where a ray from `c` (inside or on the rect) along angle `a` leaves the rect.
 Vector2 Border(const Rect &r, Vector2 c, float a) {
@@ -147,6 +202,11 @@ void ImageDrawing::DrawImage(Image &image, std::vector<UiQuad> &out) {
     if (!image.sprite.empty())
         texture = Resources::Load<Texture>(image.sprite.texture);
     RectMapping m{rt, rt.rect(), image.sprite.uv};
+    if (image.type == Image::Type::Sliced && texture && texture->width() > 0 && texture->height() > 0 &&
+        image.sprite.hasBorder()) {
+        SlicedQuads(m, image, texture, out);
+        return;
+    }
     if (image.preserveAspect && texture && texture->height() > 0 && image.sprite.uv.height > 0.0f) {
         // The largest rect of the sprite's proportions that fits, centred.
         float aspect = static_cast<float>(texture->width()) * image.sprite.uv.width /
@@ -166,7 +226,7 @@ void ImageDrawing::DrawImage(Image &image, std::vector<UiQuad> &out) {
     }
     const Rect &r = m.local;
     if (image.type != Image::Type::Filled) {
-        // Sliced and tiled sprites carry no borders here; they draw stretched like simple ones.
+        // Tiled images, and sliced ones whose sprite has no borders, draw stretched like simple ones.
         Vector2 p[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
         out.push_back(m.Quad(p, image, texture));
         return;

@@ -1,4 +1,5 @@
-// Quads of the interface's pictures: images (plain, and filled horizontally, vertically or radially) and raw images.
+// Quads of the interface's pictures: images (plain, sliced, and filled horizontally, vertically or radially) and raw
+// images.
 #pragma once
 
 #include <memory>
@@ -16,7 +17,8 @@ struct TextureRef;
 /// Draws Image and RawImage for CanvasBatcher, and makes the texture handles raw images carry.
 class ImageDrawing {
   public:
-    /// Quads of an image: its sprite's part of the texture over the rect, cut down by its fill.
+    /// Quads of an image: its sprite's part of the texture over the rect, in nine parts when sliced, cut down by its
+    /// fill.
     static void DrawImage(Image &image, std::vector<UiQuad> &out);
     /// The quad of a raw image: its uv rect of the texture over the rect.
     static void DrawRawImage(RawImage &image, std::vector<UiQuad> &out);

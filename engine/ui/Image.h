@@ -23,8 +23,12 @@ class Image : public Graphic {
     int fillOrigin = 0;
     /// Radial fills turn clockwise when true.
     bool fillClockwise = true;
-    /// Keeps the sprite's proportions inside the rect.
+    /// Keeps the sprite's proportions inside the rect (simple and filled images).
     bool preserveAspect = false;
+    /// Sliced images draw their centre part; off leaves a frame.
+    bool fillCenter = true;
+    /// Texels of the sprite's borders per interface unit: 2 draws a sliced image's corners at half their texel size.
+    float pixelsPerUnitMultiplier = 1.0f;
 
     /// The part drawn when filled, in [0, 1].
     float fillAmount() const;
@@ -41,6 +45,8 @@ class Image : public Graphic {
         f("fillClockwise", fillClockwise);
         f("fillAmount", fillAmount_);
         f("preserveAspect", preserveAspect);
+        f("fillCenter", fillCenter);
+        f("pixelsPerUnitMultiplier", pixelsPerUnitMultiplier);
     }
 
   private:

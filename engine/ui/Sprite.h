@@ -8,24 +8,29 @@
 
 namespace engine {
 
-/// A picture cut from a texture: the texture's resource path and the part of it used (uv fractions).
+/// A picture cut from a texture: the texture's resource path, the part of it used (uv fractions) and the borders a
+/// sliced image keeps unstretched.
 struct Sprite {
     /// Resource path of the texture, without extension ("UI/Flags/cn").
     std::string texture;
     /// The part of the texture the sprite covers, as fractions of its width and height.
     Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
+    /// Unstretched borders in texels of the texture, inside the uv part: left, bottom, right, top (zero: none).
+    Vector4 border{0.0f};
 
     /// True when the sprite names no texture.
     bool empty() const { return texture.empty(); }
+    /// True when any border is set, so a sliced image keeps its corners.
+    bool hasBorder() const { return border.x > 0.0f || border.y > 0.0f || border.z > 0.0f || border.w > 0.0f; }
     bool operator==(const Sprite &other) const {
-        return texture == other.texture && uv.x == other.uv.x && uv.y == other.uv.y && uv.width == other.uv.width &&
-               uv.height == other.uv.height;
+        return texture == other.texture && uv == other.uv && border == other.border;
     }
 
     /// Fields as stored in scenes and templates.
     template <class F> void Fields(F &f) {
         f("texture", texture);
         f("uv", uv);
+        f("border", border);
     }
 };
 

@@ -1,4 +1,4 @@
-// Images and raw images as quads: fills and texture parts.
+// Images and raw images as quads: fills, nine-slices and texture parts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,8 +37,24 @@ class ImageDrawingTest : public testing::Test {
         canvas = &test::MakeCanvas("Canvas");
     }
     void TearDown() override {
+        if (!textureRoot.empty()) {
+            Resources::SetRoot(oldRoot);
+            std::filesystem::remove_all(textureRoot);
+        }
         Engine::Reset();
         Canvas::SetScreenSize({1280, 720});
+    }
+    /// Serves a white texture of this size as the resource "UI/<name>" for the rest of the test.
+    void UseTexture(const std::string &name, int width, int height) {
+        if (textureRoot.empty()) {
+            textureRoot = std::filesystem::temp_directory_path() / ("wildshot-images-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(textureRoot / "UI");
+            oldRoot = Resources::Root();
+            Resources::SetRoot(textureRoot);
+            RegisterRenderTypes();
+        }
+        PixelImage pixels{width, height, std::vector<uint8_t>(static_cast<size_t>(width * height * 4), 255)};
+        ASSERT_TRUE(PngWriter::Write(textureRoot / "UI" / (name + ".png"), pixels));
     }
     /// An image over (100, 100)-(200, 200).
     template <class T> T &Make(const char *name) {
@@ -50,6 +66,7 @@ class ImageDrawingTest : public testing::Test {
     static std::vector<UiQuad> Quads() { return FrameBuilder::Build(400, 300).ui; }
 
     GameObject *canvas = nullptr;
+    std::filesystem::path textureRoot, oldRoot;
 };
 
 TEST_F(ImageDrawingTest, LinearFillsCutTheRectAndTheTextureAlike) {
@@ -125,23 +142,86 @@ TEST_F(ImageDrawingTest, RadialFillsCoverTheirShareOfTheRect) {
 TEST_F(ImageDrawingTest, PreservedAspectFitsTheSpriteInsideTheRect) {
     Image &image = Make<Image>("Flag");
     // The left half of a 4 x 1 texture is a 2:1 sprite.
-    auto root = std::filesystem::temp_directory_path() / ("wildshot-aspect-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "UI");
-    PixelImage wide{4, 1, std::vector<uint8_t>(16, 255)};
-    ASSERT_TRUE(PngWriter::Write(root / "UI/flag.png", wide));
-    auto oldRoot = Resources::Root();
-    Resources::SetRoot(root);
-    RegisterRenderTypes();
+    UseTexture("flag", 4, 1);
     image.sprite.texture = "UI/flag";
     image.sprite.uv = {0.0f, 0.0f, 0.5f, 1.0f};
     image.preserveAspect = true;
     auto quads = Quads();
-    Resources::SetRoot(oldRoot);
-    std::filesystem::remove_all(root);
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(quads[0].corners[0], Vector2(100, 125));
     EXPECT_EQ(quads[0].corners[2], Vector2(200, 175));
     EXPECT_EQ(quads[0].uv[2], Vector2(0.5f, 1.0f));
+}
+
+TEST_F(ImageDrawingTest, SlicedImagesKeepTheirCornersAndStretchTheRest) {
+    // A 40 x 20 texture with borders of 10 texels left and right and 5 below and above, over a 100 x 100 rect.
+    UseTexture("button", 40, 20);
+    Image &image = Make<Image>("Button");
+    image.type = Image::Type::Sliced;
+    image.sprite.texture = "UI/button";
+    struct Case {
+        const char *what;
+        Vector2 size;
+        Vector4 border;
+        float perUnit;
+        bool fillCenter;
+        size_t quads;
+        Vector2 lowerLeftCorner; // size of the lower-left corner's quad
+        Vector2 lowerLeftUv;     // its upper-right texture coordinate
+    };
+    const Case cases[] = {
+        {"corners at texel size", {100, 100}, {10, 5, 10, 5}, 1.0f, true, 9, {10, 5}, {0.25f, 0.25f}},
+        {"a frame without its centre", {100, 100}, {10, 5, 10, 5}, 1.0f, false, 8, {10, 5}, {0.25f, 0.25f}},
+        {"two texels per unit halve the corners", {100, 100}, {10, 5, 10, 5}, 2.0f, true, 9, {5, 2.5f}, {0.25f, 0.25f}},
+        {"borders wider than the rect shrink and meet",
+         {10, 100},
+         {10, 5, 10, 5},
+         1.0f,
+         true,
+         6,
+         {5, 5},
+         {0.25f, 0.25f}},
+        {"one-sided borders leave empty spans out", {100, 100}, {10, 0, 0, 0}, 1.0f, true, 2, {10, 100}, {0.25f, 1.0f}},
+        {"bad borders count as none", {100, 100}, {-4, NAN, 0, 0}, 1.0f, true, 1, {100, 100}, {1.0f, 1.0f}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        image.rectTransform().SetSizeDelta(c.size);
+        image.sprite.border = c.border;
+        image.pixelsPerUnitMultiplier = c.perUnit;
+        image.fillCenter = c.fillCenter;
+        auto quads = Quads();
+        ASSERT_EQ(quads.size(), c.quads);
+        // Together the parts tile the rect (less the centre of a frame) without overlap.
+        float area = 0.0f;
+        for (const UiQuad &q : quads)
+            area += Area(q);
+        float centre =
+            c.fillCenter ? 0.0f : (c.size.x - 2 * c.border.x / c.perUnit) * (c.size.y - 2 * c.border.y / c.perUnit);
+        EXPECT_NEAR(area, c.size.x * c.size.y - centre, 1e-2f);
+        const UiQuad &corner = quads.front();
+        EXPECT_NEAR(corner.corners[2].x - corner.corners[0].x, c.lowerLeftCorner.x, 1e-3f);
+        EXPECT_NEAR(corner.corners[2].y - corner.corners[0].y, c.lowerLeftCorner.y, 1e-3f);
+        EXPECT_EQ(corner.uv[0], Vector2(0.0f, 0.0f));
+        EXPECT_NEAR(corner.uv[2].x, c.lowerLeftUv.x, 1e-5f);
+        EXPECT_NEAR(corner.uv[2].y, c.lowerLeftUv.y, 1e-5f);
+        // The last part reaches the rect's upper-right corner and the texture's.
+        EXPECT_NEAR(quads.back().corners[2].x - corner.corners[0].x, c.size.x, 1e-3f);
+        EXPECT_NEAR(quads.back().corners[2].y - corner.corners[0].y, c.size.y, 1e-3f);
+        EXPECT_EQ(quads.back().uv[2], Vector2(1.0f, 1.0f));
+    }
+    // The centre part stretches the texture's centre: texels 10 to 30 across, 5 to 15 up.
+    image.rectTransform().SetSizeDelta({100, 100});
+    image.sprite.border = {10, 5, 10, 5};
+    image.pixelsPerUnitMultiplier = 1.0f;
+    image.fillCenter = true;
+    const UiQuad centre = Quads()[4];
+    EXPECT_NEAR(centre.corners[2].x - centre.corners[0].x, 80.0f, 1e-3f);
+    EXPECT_NEAR(centre.corners[2].y - centre.corners[0].y, 90.0f, 1e-3f);
+    EXPECT_NEAR(centre.uv[0].x, 0.25f, 1e-5f);
+    EXPECT_NEAR(centre.uv[2].x, 0.75f, 1e-5f);
+    EXPECT_NEAR(centre.uv[0].y, 0.25f, 1e-5f);
+    EXPECT_NEAR(centre.uv[2].y, 0.75f, 1e-5f);
 }
 
 TEST_F(ImageDrawingTest, RawImagesShowRenderTexturesThroughTheirUvRect) {

@@ -469,6 +469,11 @@ void Lifecycle::EndBuild() {
 
 void Lifecycle::ResetAll() {
     State &s = S();
+    // Only objects that OnDestroy callbacks kept making past every sweep of the scenes are left here.
+    if (!s.objects.empty())
+        Debug::LogErrorf("Engine reset: {} objects were still being made by OnDestroy callbacks; freed without "
+                         "OnDestroy",
+                         s.objects.size());
     s.objects.clear();
     s.live.clear();
     s.liveAdded.clear();

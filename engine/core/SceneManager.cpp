@@ -13,6 +13,8 @@ namespace {
 // Progress an asynchronous load reports while its activation is held back.
 constexpr float kHeldProgress = 0.9f;
 constexpr const char *kPersistentSceneName = "DontDestroyOnLoad";
+// Sweeps of a reset over every scene; each takes one more generation of objects made by OnDestroy callbacks.
+constexpr int kResetPasses = 16;
 
 struct PendingLoad {
     std::string name;
@@ -213,13 +215,22 @@ void SceneManager::ProcessPendingLoads() {
 
 void SceneManager::ResetAll() {
     State &s = S();
-    s.pending.clear();
-    SceneActivation::ReplaceScenes("Untitled");
-    if (s.persistent) {
+    EnsureScenes();
+    // OnDestroy callbacks may make objects anywhere (the active scene, the persistent one, under a dying object);
+    // sweep every scene until none holds an object, so each one gets its OnDestroy before the scenes are freed.
+    for (int pass = 0; pass < kResetPasses; ++pass) {
+        SceneActivation::ReplaceScenes("Untitled");
+        Scene *fresh = s.active;
+        // While the persistent objects go, new objects land beside them and go with them.
+        s.active = s.persistent.get();
         Lifecycle::DestroySceneObjects(*s.persistent);
-        s.persistent.reset();
+        s.active = fresh;
+        if (s.persistent->roots_.empty() && fresh->roots_.empty())
+            break;
     }
+    s.pending.clear();
     s.scenes.clear();
+    s.persistent.reset();
     s.active = nullptr;
     s.loaded.clear();
     EnsureScenes();

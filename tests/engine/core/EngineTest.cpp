@@ -110,4 +110,82 @@ TEST_F(EngineTest, FixedUpdateSeesTheFixedClock) {
     EXPECT_NEAR(Time::fixedTime(), 0.04f, 1e-6f);
 }
 
+// On its way out it leaves an heir: a new object with the same behaviour, `generations` deep, plus a hook, a scene
+// load and a routine, all made while the engine may be resetting.
+class Bequest : public Behaviour {
+  public:
+    enum class Where { ActiveScene, UnderItself, Persistent };
+    static inline Where where = Where::ActiveScene;
+    static inline std::vector<Ref<GameObject>> heirs;
+    static inline std::vector<Coroutine> routines;
+    static inline std::vector<int> hooks;
+
+    Bequest(std::string l, int g) : label(std::move(l)), generations(g) {}
+    std::string label;
+    int generations;
+
+    void Awake() override { routines.push_back(StartCoroutine(Tick())); }
+    void Update() override { Calls().push_back(label + ".Update"); }
+    void OnDestroy() override {
+        Calls().push_back(label + ".OnDestroy");
+        if (generations == 0)
+            return;
+        auto &go = GameObject::Create(label + "+", where == Where::UnderItself ? &transform() : nullptr);
+        if (where == Where::Persistent)
+            GameObject::DontDestroyOnLoad(&go);
+        heirs.emplace_back(go);
+        hooks.push_back(Engine::AddHook(Phase::Render, [] { Calls().push_back("hook"); }));
+        SceneManager::LoadScene("after");
+        go.AddComponent<Bequest>(label + "+", generations - 1);
+    }
+    Routine Tick() {
+        for (;;) {
+            co_await NextFrame{};
+            Calls().push_back(label + ".Tick");
+        }
+    }
+};
+
+TEST_F(EngineTest, ResetDestroysEverythingMadeWhileItRunsExactlyOnce) {
+    struct Case {
+        const char *name;
+        bool persistentOrigin;
+        Bequest::Where where;
+    };
+    for (Case c : {Case{"persistent, heir in the active scene", true, Bequest::Where::ActiveScene},
+                   Case{"persistent, heir under the dying object", true, Bequest::Where::UnderItself},
+                   Case{"persistent, heir kept across loads", true, Bequest::Where::Persistent},
+                   Case{"scene, heir in the active scene", false, Bequest::Where::ActiveScene},
+                   Case{"scene, heir kept across loads", false, Bequest::Where::Persistent}}) {
+        Engine::Reset();
+        Bequest::where = c.where;
+        Bequest::heirs.clear();
+        Bequest::routines.clear();
+        Bequest::hooks.clear();
+        auto &origin = GameObject::Create("a");
+        if (c.persistentOrigin)
+            GameObject::DontDestroyOnLoad(&origin);
+        origin.AddComponent<Bequest>("a", 3);
+        Frame();
+        Calls().clear();
+
+        Engine::Reset();
+        EXPECT_EQ(Calls(), (Strings{"a.OnDestroy", "a+.OnDestroy", "a++.OnDestroy", "a+++.OnDestroy"})) << c.name;
+        ASSERT_EQ(Bequest::heirs.size(), 3u) << c.name;
+        for (auto &heir : Bequest::heirs)
+            EXPECT_FALSE(heir) << c.name;
+        for (auto &routine : Bequest::routines)
+            EXPECT_FALSE(routine.IsRunning()) << c.name;
+        for (int hook : Bequest::hooks)
+            EXPECT_FALSE(Engine::HasHook(hook)) << c.name;
+        EXPECT_FALSE(SceneManager::IsLoadPending()) << c.name;
+        EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0) << c.name;
+        EXPECT_EQ(SceneManager::PersistentScene().rootCount(), 0) << c.name;
+
+        Calls().clear();
+        Frame(2); // nothing made during the reset lives on
+        EXPECT_TRUE(Calls().empty()) << c.name;
+    }
+}
+
 } // namespace

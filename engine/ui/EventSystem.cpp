@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -110,6 +111,9 @@ std::vector<UiRaycastHit> EventSystem::RaycastAll(const Vector2 &screenPoint) {
             if (!rect || !rect->ContainsWorldPoint(screenPoint))
                 continue;
             if (!CanvasGroup::BlocksRaycastsFor(graphic->gameObject()))
+                continue;
+            // What a mask hides (a list row scrolled out of its viewport) takes no hits either.
+            if (!RectMask2D::PassesMasks(graphic->gameObject(), screenPoint))
                 continue;
             hits.push_back({&graphic->gameObject(), graphic, canvas});
         }

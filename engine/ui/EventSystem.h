@@ -35,7 +35,8 @@ class EventSystem : public Behaviour {
 
     /// Every raycast target under a screen point, topmost first: higher canvases first, and within a canvas
     /// later siblings above earlier ones and children above parents. Inactive, disabled, collapsed (zero
-    /// scale) elements and those under a canvas group that lets hits pass are left out.
+    /// scale) elements, those under a canvas group that lets hits pass and those a RectMask2D above hides at the
+    /// point are left out.
     static std::vector<UiRaycastHit> RaycastAll(const Vector2 &screenPoint);
     /// True when some interface element is under the point.
     static bool IsPointerOverGameObject(const Vector2 &screenPoint);

@@ -16,6 +16,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/ListViewItem.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -83,6 +84,7 @@ void RegisterUiTypes() {
     ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<Dropdown>("Dropdown");
     ComponentRegistry::Register<InputField>("InputField");
+    ComponentRegistry::Register<RectMask2D>("RectMask2D");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
     ComponentRegistry::Register<ListView>("ListView");
     ComponentRegistry::Register<ListViewItem>("ListViewItem");

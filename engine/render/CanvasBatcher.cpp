@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -24,28 +25,18 @@ std::map<std::type_index, CanvasBatcher::Drawer> &Drawers() {
     return drawers;
 }
 
-Rect BoundsOf(const std::array<Vector3, 4> &c) {
-    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-Rect Intersect(const Rect &a, const Rect &b) {
-    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
-    return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
-}
-
-bool IsMask(const GameObject &go) {
-    for (Component *c : go.GetAllComponents()) {
-        std::string_view type = c->TypeName();
-        if (type != "RectMask2D" && type != "Mask")
-            continue;
-        auto *b = dynamic_cast<Behaviour *>(c);
-        if (!b || b->enabled())
-            return true;
+/// False when a quad lies wholly outside its clip, so drawing it would leave no pixel.
+bool Visible(const UiQuad &q) {
+    if (!q.clipped)
+        return true;
+    float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+    for (const Vector2 &c : q.corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
     }
-    return false;
+    return x0 < q.clip.xMax() && x1 > q.clip.x && y0 < q.clip.yMax() && y1 > q.clip.y;
 }
 
 /// Glyph quads carry texel coordinates until the atlas has its final size for the frame.
@@ -95,14 +86,9 @@ struct Walker {
             return;
         if (!root && go.GetComponent<Canvas>())
             return; // a nested canvas draws in its own turn
-        if (IsMask(go)) {
-            auto *rt = dynamic_cast<RectTransform *>(&go.transform());
-            if (rt) {
-                Rect r = BoundsOf(rt->GetWorldCorners());
-                clip = clipped ? Intersect(clip, r) : r;
-                clipped = true;
-            }
-        }
+        clipped = RectMask2D::Narrow(go, clip, clipped);
+        if (clipped && (clip.width <= 0.0f || clip.height <= 0.0f))
+            return; // nothing below can show through an empty clip
         for (Graphic *g : go.GetComponents<Graphic>()) {
             if (!g->isActiveAndEnabled())
                 continue;
@@ -121,9 +107,14 @@ struct Walker {
             } else {
                 out.push_back(CanvasBatcher::RectQuad(*g));
             }
-            for (size_t i = first; i < out.size(); ++i) {
-                out[i].clipped = clipped;
-                out[i].clip = clip;
+            if (clipped) {
+                for (size_t i = first; i < out.size(); ++i) {
+                    out[i].clipped = true;
+                    out[i].clip = clip;
+                }
+                auto kept = std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                                           [](const UiQuad &q) { return !Visible(q); });
+                out.erase(kept, out.end());
             }
         }
         for (Transform *child : go.transform().children())
@@ -150,6 +141,33 @@ UiQuad CanvasBatcher::RectQuad(Graphic &graphic) {
     return q;
 }
 
+std::vector<UiBatch> CanvasBatcher::Batches(const std::vector<UiQuad> &quads) {
+    std::vector<UiBatch> batches;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const UiQuad &q = quads[i];
+        if (!batches.empty()) {
+            const UiQuad &head = quads[batches.back().first];
+            if (q.texture == head.texture && q.glyphs == head.glyphs && q.clipped == head.clipped &&
+                (!q.clipped || q.clip == head.clip)) {
+                ++batches.back().count;
+                continue;
+            }
+        }
+        batches.push_back({i, 1, q.clipped, q.clipped ? q.clip : Rect{}});
+    }
+    return batches;
+}
+
+std::vector<UiBatch> CanvasBatcher::BatchesOf(const RenderFrame &frame) {
+    size_t next = 0;
+    for (const UiBatch &batch : frame.uiBatches) {
+        if (batch.first != next || batch.count == 0 || batch.count > frame.ui.size() - next)
+            return Batches(frame.ui);
+        next += batch.count;
+    }
+    return next == frame.ui.size() ? frame.uiBatches : Batches(frame.ui);
+}
+
 void CanvasBatcher::Build(RenderFrame &frame) {
     Walker walker{frame.ui};
     bool anyGlyphs = false;
@@ -157,10 +175,14 @@ void CanvasBatcher::Build(RenderFrame &frame) {
         if (canvas->renderMode == Canvas::RenderMode::WorldSpace)
             continue;
         size_t first = frame.ui.size();
-        walker.Visit(canvas->gameObject(), true, false, {});
+        // A nested canvas draws in its own turn but stays inside the masks of the canvas it sits in.
+        Rect clip;
+        bool clipped = RectMask2D::ClipAbove(canvas->gameObject(), clip);
+        walker.Visit(canvas->gameObject(), true, clipped, clip);
         for (size_t i = first; i < frame.ui.size(); ++i)
             anyGlyphs = anyGlyphs || frame.ui[i].glyphs;
     }
+    frame.uiBatches = Batches(frame.ui);
     if (!anyGlyphs)
         return;
     GlyphAtlas &atlas = Atlas();

@@ -14,17 +14,22 @@ class GlyphAtlas;
 
 /// Walks every active canvas (bottom first) in hierarchy order and emits the quads of its enabled graphics.
 /// Text is drawn from the shared glyph atlas, images and raw images by ImageDrawing; other graphic types without a
-/// drawer of their own are drawn as a quad of their colour over their rect. Objects whose component is named
-/// "RectMask2D" or "Mask" clip what lies below.
+/// drawer of their own are drawn as a quad of their colour over their rect. An enabled RectMask2D clips its subtree:
+/// the quads below carry its clip rect (nested masks intersect) and those wholly outside it are dropped.
 class CanvasBatcher {
   public:
-    /// Emits the quads of one graphic; `clip` is the scissor in effect (when `clipped`).
+    /// Emits the quads of one graphic (the batcher sets their clip afterwards).
     using Drawer = std::function<void(Graphic &graphic, std::vector<UiQuad> &out)>;
 
     /// Registers how a graphic type is drawn (replaces an earlier drawer of that exact type).
     static void RegisterDrawer(std::type_index type, Drawer drawer);
-    /// Appends the interface quads to a frame.
+    /// Appends the interface quads to a frame and groups them into its draw batches.
     static void Build(RenderFrame &frame);
+    /// Consecutive quads that share texture, kind and clip, as one batch each.
+    static std::vector<UiBatch> Batches(const std::vector<UiQuad> &quads);
+    /// The frame's batches when they cover its quads exactly in order, else batches made afresh from the quads (a
+    /// frame put together by hand).
+    static std::vector<UiBatch> BatchesOf(const RenderFrame &frame);
     /// The glyph atlas text is drawn from.
     static GlyphAtlas &Atlas();
 

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Debug.h"
+#include "engine/render/CanvasBatcher.h"
 #include "engine/render/GlShaderSources.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -601,36 +603,40 @@ void GlRenderDevice::DrawUi(const RenderFrame &frame) {
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
 
-    // Consecutive quads with the same texture and clip go in one draw.
-    size_t start = 0;
-    while (start < frame.ui.size()) {
-        const UiQuad &first = frame.ui[start];
-        size_t end = start + 1;
-        while (end < frame.ui.size()) {
-            const UiQuad &q = frame.ui[end];
-            if (q.texture != first.texture || q.glyphs != first.glyphs || q.clipped != first.clipped ||
-                (q.clipped && !(q.clip == first.clip)))
-                break;
-            ++end;
-        }
+    // The interface is laid out in screen pixels; the scissor works in the pixels of the framebuffer drawn into.
+    for (const UiBatch &batch : CanvasBatcher::BatchesOf(frame)) {
+        const UiQuad &first = frame.ui[batch.first];
         unsigned tex =
             first.glyphs && frame.glyphAtlas ? GlyphTexture(*frame.glyphAtlas) : TextureId(first.texture.get());
         glBindTexture(GL_TEXTURE_2D, tex);
         p.Set("uAlphaOnly", first.glyphs ? 1 : 0);
-        if (first.clipped) {
+        if (batch.clipped) {
+            PixelBox box = ScissorBox(batch.clip, screenWidth_, screenHeight_, screenWidth_, screenHeight_);
+            if (box.width <= 0 || box.height <= 0)
+                continue;
             glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<int>(first.clip.x), static_cast<int>(first.clip.y),
-                      std::max(0, static_cast<int>(first.clip.width)),
-                      std::max(0, static_cast<int>(first.clip.height)));
+            glScissor(box.x, box.y, box.width, box.height);
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first * 6), static_cast<GLsizei>(batch.count * 6));
         ++drawCalls_;
-        start = end;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+}
+
+PixelBox GlRenderDevice::ScissorBox(const Rect &clip, int sourceWidth, int sourceHeight, int targetWidth,
+                                    int targetHeight) {
+    float sx = sourceWidth > 0 ? static_cast<float>(targetWidth) / static_cast<float>(sourceWidth) : 1.0f;
+    float sy = sourceHeight > 0 ? static_cast<float>(targetHeight) / static_cast<float>(sourceHeight) : 1.0f;
+    // Edges round to the nearest pixel boundary, so a pixel is kept when its centre lies inside the clip.
+    auto edge = [](float v, float scale, int limit) {
+        return std::clamp(static_cast<int>(std::lround(v * scale)), 0, std::max(limit, 0));
+    };
+    int x0 = edge(clip.x, sx, targetWidth), x1 = edge(clip.xMax(), sx, targetWidth);
+    int y0 = edge(clip.y, sy, targetHeight), y1 = edge(clip.yMax(), sy, targetHeight);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
 PixelImage GlRenderDevice::ReadScreen() {

@@ -34,6 +34,9 @@ class GlRenderDevice : public RenderDevice {
     bool IsReady() const { return ready_; }
     /// Number of draw calls in the last frame.
     int DrawCalls() const { return drawCalls_; }
+    /// The scissor box of a clip rect given in the pixels of a source of one size, for a framebuffer of another
+    /// (edges rounded to whole pixels, kept inside the framebuffer).
+    static PixelBox ScissorBox(const Rect &clip, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
 
   private:
     struct GpuMesh;

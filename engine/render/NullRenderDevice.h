@@ -12,7 +12,8 @@ class NullRenderDevice : public RenderDevice {
     void Render(const RenderFrame &frame) override;
     PixelImage ReadScreen() override { return {}; }
 
-    /// The last frame rendered (pointers inside are only valid during that frame).
+    /// The last frame rendered, with the interface batches (and their clip rects) a drawing back end would issue
+    /// (pointers inside are only valid during that frame).
     const RenderFrame &LastFrame() const { return last_; }
     /// Frames rendered so far.
     int FramesRendered() const { return frames_; }

@@ -24,6 +24,15 @@ struct PixelImage {
     }
 };
 
+/// A rectangle of whole pixels from the lower left (scissor boxes).
+struct PixelBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    constexpr bool operator==(const PixelBox &o) const = default;
+};
+
 /// Draws frames. Main thread only.
 class RenderDevice {
   public:

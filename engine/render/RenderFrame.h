@@ -1,6 +1,7 @@
 // What one frame draws, as the back ends receive it: camera passes over sorted draw lists, then interface quads.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,11 +75,21 @@ struct UiQuad {
     /// The sampled texture (null: plain colour); with glyphs the texture is the glyph atlas' alpha.
     std::shared_ptr<Texture> texture;
     bool glyphs = false;
-    /// Scissor rect in screen pixels, when masked.
+    /// Clip rect in screen pixels, when a mask above it clips it.
     bool clipped = false;
     Rect clip;
     /// The element's object name (tests, debugging).
     std::string objectName;
+};
+
+/// A run of consecutive interface quads drawn in one call: same texture, same kind and same clip.
+struct UiBatch {
+    /// Index of the first quad in RenderFrame::ui and the number of quads.
+    size_t first = 0;
+    size_t count = 0;
+    /// The clip rect (screen pixels) the back end scissors the run to, when `clipped`.
+    bool clipped = false;
+    Rect clip;
 };
 
 /// A whole frame.
@@ -89,6 +100,8 @@ struct RenderFrame {
     std::vector<CameraPass> cameras;
     /// Interface quads, bottom first.
     std::vector<UiQuad> ui;
+    /// The quads of `ui` in draw calls, in order (a new batch where the texture or the clip changes).
+    std::vector<UiBatch> uiBatches;
     /// The glyph atlas the glyph quads sample (null without text).
     const GlyphAtlas *glyphAtlas = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "engine/render/CanvasBatcher.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -13,12 +14,6 @@ namespace {
 
 using test::MakeBox;
 using test::MakeCanvas;
-
-/// Stands for a scroll view's mask: clips by its type name.
-class RectMask2D : public Behaviour {
-  public:
-    const char *TypeName() const override { return "RectMask2D"; }
-};
 
 class CanvasBatcherTest : public testing::Test {
   protected:

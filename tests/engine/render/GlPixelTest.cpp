@@ -17,6 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/window/Window.h"
 
 namespace engine {
@@ -135,6 +136,28 @@ TEST_F(GlPixels, RawImageShowsWhatATextureCameraDrew) {
     EXPECT_TRUE(Near(image.At(kWidth / 2 - 20, kHeight / 2), 0, 0, 255)) << "the main camera does not see the fish";
 }
 
+TEST_F(GlPixels, MaskedImageLeavesThePixelsOutsideItsViewportUntouched) {
+    test::MakeCamera("Camera", {0, 0, 0}, 0, Color::blue);
+    GameObject &canvas = test::MakeCanvas("Canvas");
+    // An undrawn viewport over x 8..31, y 8..23, and an image reaching past it on every side.
+    GameObject &viewport = test::MakeBox("Viewport", canvas, {8, 8}, {24, 16}, Color::clear).gameObject();
+    viewport.AddComponent<RectMask2D>();
+    test::MakeBox("Row", viewport, {-8, -8}, {48, 32}, Color::green);
+    Engine::StepFrame(0.02);
+
+    PixelImage image = device->ReadScreen();
+    struct Probe {
+        int x, y;
+        bool inside;
+    };
+    const Probe probes[] = {{8, 8, true},    {31, 23, true},  {20, 16, true}, {7, 8, false},   {8, 7, false},
+                            {32, 23, false}, {31, 24, false}, {2, 2, false},  {38, 30, false}, {50, 40, false}};
+    for (const Probe &p : probes) {
+        auto px = image.At(p.x, p.y);
+        EXPECT_TRUE(p.inside ? Near(px, 0, 255, 0) : Near(px, 0, 0, 255)) << p.x << "," << p.y << ": " << Show(px);
+    }
+}
+
 /// Runs the GL and window cases of this program under xvfb-run.
 TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
@@ -149,8 +172,7 @@ TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     // closes its window before the next opens one, so the server must not reset.
     std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + test::kGlRunVariable + "=1 xvfb-run -a -n " +
                           serverNumber + " -s '-screen 0 1280x1024x24 -noreset' '" + self +
-                          "' --gtest_filter='GlPixels.*:WindowEventsTest.*' >'" +
-                          logFile.string() + "' 2>&1";
+                          "' --gtest_filter='GlPixels.*:WindowEventsTest.*' >'" + logFile.string() + "' 2>&1";
     int status = std::system(command.c_str());
     std::string log;
     if (FILE *f = std::fopen(logFile.c_str(), "r")) {
@@ -162,7 +184,7 @@ TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     }
     std::filesystem::remove(logFile);
     EXPECT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("[  PASSED  ] 7 tests"), std::string::npos) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 8 tests"), std::string::npos) << log;
 }
 
 } // namespace

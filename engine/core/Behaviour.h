@@ -66,7 +66,8 @@ class Behaviour : public Component {
     int EffectiveExecutionOrder() const;
 
     /// Starts a routine owned by this behaviour; it runs at once up to its first wait. Refused (logged) when the
-    /// object is inactive or destroyed. The routine stops when this behaviour is disabled or destroyed.
+    /// object is inactive or destroyed. The routine stops when this behaviour is disabled or destroyed, and when the
+    /// object whose member it (or a routine it awaits) is gets destroyed.
     Coroutine StartCoroutine(Routine routine);
     /// Starts a routine under a name that StopCoroutine(name) can stop.
     Coroutine StartCoroutine(std::string name, Routine routine);

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
+
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -28,6 +32,18 @@ class [[nodiscard]] Routine {
         std::coroutine_handle<> continuation;
         /// An exception that escaped the body.
         std::exception_ptr exception;
+        /// Liveness of the engine object whose member this routine is; the routine never resumes once it is gone.
+        std::shared_ptr<ObjectLife> bodyLife;
+
+        promise_type() = default;
+        /// Made with the routine's arguments; a member routine's first one is its object.
+        template <class Self, class... Args> explicit promise_type(Self &self, Args &...) {
+            // remove_cvref: GCC deduces Self as a reference type here.
+            if constexpr (std::is_base_of_v<Object, std::remove_cvref_t<Self>>)
+                bodyLife = self.Life();
+        }
+        /// False once the object this routine belongs to has been destroyed.
+        bool BodyAlive() const noexcept { return !bodyLife || bodyLife->alive; }
 
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -61,11 +61,27 @@ void LogRoutineError(RoutineTask &t, const char *message) {
                      t.ownerLife->alive ? t.owner->name() : t.ownerLife->lastName, message);
 }
 
+// True while the owner and the object of every routine of the nest live: a routine run for another object (or
+// awaiting one of another object) must not touch that object once it is gone.
+bool Alive(const RoutineTask &t) {
+    if (!t.ownerLife || !t.ownerLife->alive)
+        return false;
+    for (Routine::Handle h = t.leaf; h;) {
+        auto &p = h.promise();
+        if (!p.BodyAlive())
+            return false;
+        if (!p.continuation)
+            break;
+        h = Routine::Handle::from_address(p.continuation.address());
+    }
+    return true;
+}
+
 // Resumes a task's innermost routine; finishes the task when it ends, fails or was stopped meanwhile.
 void Resume(RoutineTask &t) {
     if (t.finished || t.running)
         return;
-    if (!t.ownerLife || !t.ownerLife->alive) {
+    if (!Alive(t)) {
         Finish(t);
         return;
     }
@@ -193,7 +209,10 @@ void RoutineScheduler::StopNamed(const Behaviour &owner, std::string_view name) 
     StopWhere([&](const RoutineTask &t) { return t.owner == &owner && t.name == name; });
 }
 
-bool RoutineScheduler::IsRunning(uint64_t id) { return S().byId.count(id) > 0; }
+bool RoutineScheduler::IsRunning(uint64_t id) {
+    auto it = S().byId.find(id);
+    return it != S().byId.end() && (it->second->running || Alive(*it->second));
+}
 
 void RoutineScheduler::ResumePhase(WaitKind kind) {
     State &s = S();
@@ -204,6 +223,10 @@ void RoutineScheduler::ResumePhase(WaitKind kind) {
         RoutineTask &t = *s.tasks[i];
         if (t.finished || t.running)
             continue;
+        if (!Alive(t)) {
+            Finish(t); // before any predicate of the nest can reach a dead object
+            continue;
+        }
         if (Due(t, kind))
             Resume(t);
     }
@@ -230,8 +253,15 @@ std::coroutine_handle<>
 Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     auto &p = h.promise();
     if (p.continuation) {
+        Handle parent = Handle::from_address(p.continuation.address());
+        if (!parent.promise().BodyAlive()) {
+            // The awaiting routine's object went while this one ran: the whole nest stops here.
+            if (p.task)
+                p.task->stopped = true;
+            return std::noop_coroutine();
+        }
         if (p.task)
-            p.task->leaf = Handle::from_address(p.continuation.address());
+            p.task->leaf = parent;
         return p.continuation;
     }
     return std::noop_coroutine();

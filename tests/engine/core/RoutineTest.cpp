@@ -388,3 +388,120 @@ TEST_F(RoutineTest, PredicateThatThrowsIsLoggedAndStopsOnlyItsRoutine) {
     EXPECT_FALSE(other.IsRunning());
     EXPECT_EQ(s.events, (Strings{"x", "x"}));
 }
+
+// --- routines whose object goes away ---
+
+// A target whose routines another behaviour runs; what they touch after a wait is the target's own state.
+class Target : public Behaviour {
+  public:
+    int steps = 0;
+    bool ready = false;
+    Routine Patrol() {
+        for (;;) {
+            co_await NextFrame{};
+            ++steps;
+        }
+    }
+    Routine AwaitReady() {
+        co_await WaitUntil([this] { return ready; });
+        ++steps;
+    }
+    Routine Linger() {
+        co_await WaitForSeconds(0.1f);
+        ++steps;
+    }
+    // Takes its own object down at once, then goes on to its next wait touching nothing of the object.
+    Routine Vanish() {
+        Object::DestroyImmediate(&gameObject());
+        Calls().push_back("vanished");
+        co_await NextFrame{};
+        Calls().push_back("resumed");
+    }
+};
+
+class Runner : public Behaviour {
+  public:
+    Ref<Target> target;
+    Routine Chase() {
+        Calls().push_back("chase");
+        co_await target->Patrol();
+        Calls().push_back("caught");
+    }
+};
+
+TEST_F(RoutineTest, RoutineOfAnotherObjectStopsWhenThatObjectIsDestroyed) {
+    struct Case {
+        const char *name;
+        Routine (Target::*body)();
+    };
+    for (Case c : {Case{"next frame", &Target::Patrol}, Case{"predicate", &Target::AwaitReady},
+                   Case{"seconds", &Target::Linger}}) {
+        Engine::Reset();
+        auto &runner = GameObject::Create("runner").AddComponent<Runner>();
+        auto &target = GameObject::Create("target").AddComponent<Target>();
+        Coroutine run = runner.StartCoroutine((target.*c.body)());
+        Frame(2);
+        Object::Destroy(&target.gameObject());
+        Frame(10); // ASan reports a use after free if the routine touches the dead target
+        EXPECT_FALSE(run.IsRunning()) << c.name;
+    }
+}
+
+TEST_F(RoutineTest, NestedRoutineOfADestroyedObjectStopsTheWholeRoutine) {
+    auto &runner = GameObject::Create("runner").AddComponent<Runner>();
+    runner.target = GameObject::Create("target").AddComponent<Target>();
+    Coroutine chase = runner.StartCoroutine(runner.Chase());
+    Frame(2);
+    Object::Destroy(&runner.target->gameObject());
+    Frame(3);
+    EXPECT_FALSE(chase.IsRunning());
+    EXPECT_EQ(Calls(), (Strings{"chase"}));
+}
+
+TEST_F(RoutineTest, RoutineThatDestroysItsObjectWhileRunningIsNeverResumed) {
+    for (bool ownObject : {true, false}) {
+        Engine::Reset();
+        Calls().clear();
+        auto &target = GameObject::Create("target").AddComponent<Target>();
+        Behaviour &owner = ownObject ? static_cast<Behaviour &>(target)
+                                     : GameObject::Create("runner").AddComponent<Runner>();
+        Coroutine vanish = owner.StartCoroutine(target.Vanish());
+        Frame(3);
+        EXPECT_EQ(Calls(), (Strings{"vanished"})) << (ownObject ? "owner" : "another owner");
+        EXPECT_FALSE(vanish.IsRunning());
+        EXPECT_EQ(GameObject::Find("target"), nullptr);
+    }
+}
+
+TEST_F(RoutineTest, RoutineThatEndsItsOwnerGoesOnToItsNextWaitThenStops) {
+    struct Quitter : Behaviour {
+        int how = 0;
+        Routine Quit() {
+            co_await NextFrame{};
+            switch (how) {
+            case 0:
+                Destroy(&gameObject());
+                break;
+            case 1:
+                gameObject().SetActive(false);
+                break;
+            case 2:
+                SetEnabled(false);
+                break;
+            }
+            Calls().push_back("went on");
+            co_await NextFrame{};
+            Calls().push_back("resumed");
+        }
+    };
+    for (int how : {0, 1, 2}) {
+        Engine::Reset();
+        Calls().clear();
+        auto &q = GameObject::Create("q").AddComponent<Quitter>();
+        q.how = how;
+        Coroutine quit = q.StartCoroutine(q.Quit());
+        Frame(4);
+        EXPECT_EQ(Calls(), (Strings{"went on"})) << "way " << how;
+        EXPECT_FALSE(quit.IsRunning()) << "way " << how;
+    }
+}

@@ -28,6 +28,14 @@
 #include "game/stage/StagePanel.h"
 #include "game/stage/SuccessPanel.h"
 #include "game/stage/WeaponScript.h"
+#include "game/stage/AnimalBrain.h"
+#include "game/stage/AnimalCollider.h"
+#include "game/stage/AnimalFallIntoRiver.h"
+#include "game/stage/Playpartical.h"
+#include "game/stage/Rotate.h"
+#include "game/stage/Shaking.h"
+#include "game/stage/cloud_behav.h"
+#include "game/stage/cloud_self.h"
 
 namespace game {
 
@@ -60,6 +68,14 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<TrophyPanel>("TrophyPanel");
     ComponentRegistry::Register<SDK>("SDK");
     ComponentRegistry::Register<LogServerManager>("LogServerManager");
+    ComponentRegistry::Register<cloud_behav>("cloud_behav");
+    ComponentRegistry::Register<cloud_self>("cloud_self");
+    ComponentRegistry::Register<Rotate>("Rotate");
+    ComponentRegistry::Register<Shaking>("Shaking");
+    ComponentRegistry::Register<Playpartical>("Playpartical");
+    ComponentRegistry::Register<AnimalFallIntoRiver>("AnimalFallIntoRiver");
+    ComponentRegistry::Register<AnimalCollider>("AnimalCollider");
+    ComponentRegistry::Register<AnimalBrain>("AnimalBrain");
     RegisterFoundationTypes();
 }
 

@@ -4,6 +4,7 @@
 #include "game/foundation/LanguageData.h"
 #include "game/foundation/MonoSingleton.h"
 #include "game/foundation/ScendData.h"
+#include "game/foundation/TableError.h"
 #include "game/foundation/TableText.h"
 #include "game/foundation/TrophyData.h"
 #include "game/foundation/WeaponData.h"
@@ -17,12 +18,6 @@
 #include <vector>
 
 namespace game {
-
-/// A table error: the file, the row and the column are in the message.
-class TableError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 /// One row of a header-keyed table: its key (first cell) and its cells by header name.
 struct HeaderRow {

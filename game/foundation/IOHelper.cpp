@@ -1,6 +1,9 @@
 #include "game/foundation/IOHelper.h"
 
+#include <chrono>
 #include <filesystem>
+
+#include <fmt/format.h>
 
 #include "engine/BuildSettings.h"
 #include "engine/crypto/Aes.h"
@@ -67,5 +70,18 @@ Status IOHelper::CreateFile(const std::string& fileName, std::string_view conten
 Status IOHelper::CreateDirectory(const std::string& path) { return engine::FileIO::EnsureDirectory(path); }
 
 Status IOHelper::ClearData(const std::string& fileName) { return engine::FileIO::RemoveFile(fileName); }
+
+Result<std::string> IOHelper::KeepAside(const std::string& fileName) {
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::string aside = fmt::format("{}.unreadable-{}", fileName, stamp);
+    std::error_code ec;
+    // A rename replaces its target: never let it take an older copy kept aside within the same second.
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+        aside = fmt::format("{}.unreadable-{}-{}", fileName, stamp, n);
+    std::filesystem::rename(fileName, aside, ec);
+    if (ec) return Result<std::string>::Fail(ec.message());
+    return Result<std::string>::Ok(aside);
+}
 
 }  // namespace game

@@ -34,6 +34,9 @@ public:
     static engine::Status CreateDirectory(const std::string& path);
     /// Deletes the file.
     static engine::Status ClearData(const std::string& fileName);
+    /// Moves an unreadable file out of the way, to a new name beside it ("<file>.unreadable-<seconds>", never one
+    /// already taken), so that later writes cannot overwrite the player's bytes. Gives the new name.
+    static engine::Result<std::string> KeepAside(const std::string& fileName);
 };
 
 }  // namespace game

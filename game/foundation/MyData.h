@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/foundation/TableError.h"
+
 namespace game {
 
 /// One animal or fish kind (a row of "Datas/EnemyData").
@@ -62,12 +64,6 @@ struct MyWeaponData {
     std::string Type;
     float influenceLength = 0;
     std::string prefab_name;
-};
-
-/// A table that cannot be read: names the table, the row and the column.
-class TableError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 /// The three gameplay tables, loaded once and kept for the whole run.

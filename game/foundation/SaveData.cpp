@@ -3,12 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
+#include "game/foundation/SaveData2.h"
 #include "game/foundation/SaveManager.h"
 
 namespace game {
@@ -24,6 +26,8 @@ constexpr int kDefaultFrequency = 400;
 constexpr float kDefaultKuaitingVolume = 0.4f;
 constexpr int kLanguageEnglish = 10;
 constexpr int kRankOffset = 5;
+/// 2^63, the first double past the 64-bit integers.
+constexpr double kTwoTo63 = 9223372036854775808.0;
 
 /// A float written the shortest way that reads back to the same single-precision value ("0.4", "1.0").
 Json FloatJson(float v) {
@@ -48,15 +52,27 @@ public:
         return &*it;
     }
     static std::int64_t Integer(const Json& v, const char* name) {
-        if (v.is_number_integer()) return v.get<std::int64_t>();
-        if (v.is_number_float()) {
-            double d = v.get<double>();
-            if (std::floor(d) == d) return static_cast<std::int64_t>(d);
+        if (v.is_number_unsigned()) {
+            if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                return v.get<std::int64_t>();
+        } else if (v.is_number_integer()) {
+            return v.get<std::int64_t>();
+        } else if (v.is_number_float()) {
+            // Only whole values inside the 64-bit range convert; casting anything else is undefined.
+            const double d = v.get<double>();
+            if (std::floor(d) == d && d >= -kTwoTo63 && d < kTwoTo63) return static_cast<std::int64_t>(d);
         }
         throw std::runtime_error(fmt::format("member {} is not an integer", name));
     }
+    /// An int member: a value outside the int range is an error, never wrapped into another number.
+    static int Int32(const Json& v, const char* name) {
+        const std::int64_t x = Integer(v, name);
+        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+            throw std::runtime_error(fmt::format("member {} is out of range", name));
+        return static_cast<int>(x);
+    }
     void Int(const char* name, int& out) const {
-        if (auto* v = Find(name)) out = static_cast<int>(Integer(*v, name));
+        if (auto* v = Find(name)) out = Int32(*v, name);
     }
     void Int64(const char* name, std::int64_t& out) const {
         if (auto* v = Find(name)) out = Integer(*v, name);
@@ -94,7 +110,7 @@ public:
         }
     }
     void IntList(const char* name, std::vector<int>& out) const {
-        List(name, out, [](const Json& j, const char* n) { return static_cast<int>(Integer(j, n)); });
+        List(name, out, [](const Json& j, const char* n) { return Int32(j, n); });
     }
 
 private:
@@ -311,7 +327,11 @@ SaveData& SaveData::SetInstance(SaveData record) {
     return *instance_;
 }
 
-void SaveData::ResetInstance() { instance_.reset(); }
+void SaveData::ResetInstance() {
+    // The dictionary views hold the record itself: they go with it.
+    SaveData2::ResetForTests();
+    instance_.reset();
+}
 
 SaveData* SaveData::Instance() {
     // Never null: an unreadable or missing file yields the default record (see SaveManager::LoadLiveRecord).

@@ -121,7 +121,7 @@ public:
     static SaveData* Instance();
     /// Makes this record the live one (the save manager and tests).
     static SaveData& SetInstance(SaveData record);
-    /// Forgets the live record (tests).
+    /// Forgets the live record and the dictionary views built on it (tests).
     static void ResetInstance();
 
 private:

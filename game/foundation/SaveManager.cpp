@@ -1,8 +1,5 @@
 #include "game/foundation/SaveManager.h"
 
-#include <chrono>
-#include <filesystem>
-
 #include <fmt/format.h>
 
 #include "engine/core/Debug.h"
@@ -19,19 +16,14 @@ namespace {
 
 /// Moves an unreadable save file out of the way so the player's bytes are kept for recovery.
 void SetAside(const std::string& file, const std::string& reason) {
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-    const std::string aside = fmt::format("{}.unreadable-{}", file, stamp);
-    std::error_code ec;
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
+    auto aside = IOHelper::KeepAside(file);
+    if (!aside) {
         engine::Debug::LogError(fmt::format("save file {} is unreadable ({}) and could not be kept aside: {}; "
                                             "starting on a new record",
-                                            file, reason, ec.message()));
+                                            file, reason, aside.Error()));
     } else {
         engine::Debug::LogError(fmt::format("save file {} is unreadable ({}); kept as {}, starting on a new record",
-                                            file, reason, aside));
+                                            file, reason, aside.Value()));
     }
 }
 

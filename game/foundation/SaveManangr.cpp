@@ -1,13 +1,11 @@
 #include "game/foundation/SaveManangr.h"
 
-#include <chrono>
-#include <filesystem>
-
 #include <fmt/format.h>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "game/foundation/Constant.h"
+#include "game/foundation/IOHelper.h"
 #include "game/foundation/LegacyIOhelper.h"
 
 namespace game {
@@ -21,19 +19,13 @@ engine::Ref<SaveManangr> &Cache() {
 
 /// Moves an unreadable player-info file aside so a later save cannot overwrite the player's bytes.
 void KeepAside(const std::string &file, const std::string &reason) {
-    const auto stamp =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::string aside = fmt::format("{}.unreadable-{}", file, stamp);
-    std::error_code ec;
-    // Never replace an older copy kept aside within the same second.
-    for (int n = 1; std::filesystem::exists(aside, ec); ++n)
-        aside = fmt::format("{}.unreadable-{}-{}", file, stamp, n);
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
+    auto aside = IOHelper::KeepAside(file);
+    if (!aside) {
         engine::Debug::LogError(fmt::format("player info {} is unreadable ({}) and could not be kept aside: {}", file,
-                                            reason, ec.message()));
+                                            reason, aside.Error()));
     } else {
-        engine::Debug::LogError(fmt::format("player info {} is unreadable ({}); kept as {}", file, reason, aside));
+        engine::Debug::LogError(fmt::format("player info {} is unreadable ({}); kept as {}", file, reason,
+                                            aside.Value()));
     }
 }
 

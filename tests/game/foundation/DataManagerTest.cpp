@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/LanguageManager.h"
 #include "game/foundation/LevelData.h"
+#include "game/foundation/MyData.h"
 #include "game/foundation/mTextAdd.h"
 
 namespace game {
@@ -103,6 +104,12 @@ TEST_F(DataManagerTest, BrokenTablesRaiseErrorsNamingThePlace) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
+}
+
+TEST_F(DataManagerTest, BothTableReadersRaiseTheOneTableError) {
+    // The readers by column position and by header name can be used from one file and caught alike.
+    EXPECT_THROW(DataManager::ParseTable("Id,Id\n", "T"), TableError);
+    EXPECT_THROW(MyData::LoadFromTexts("h\n1,2\n", "h\n", "h\n"), TableError);
 }
 
 TEST_F(DataManagerTest, LabelsTakeTheirTextAndAreRegisteredInOrder) {

@@ -76,7 +76,11 @@ TEST_F(SaveDataTest, MissingMembersKeepZeroValuesAndListsAreNeverNull) {
 
 TEST_F(SaveDataTest, MalformedJsonIsRefusedWithAReason) {
     const char* bad[] = {"", "[1]", "{\"Money\":\"lots\"}", "{\"lastchange\":\"yesterday\"}", "{\"fishlist\":[1]}",
-                         "{\"Money\":"};
+                         "{\"Money\":",
+                         // Numbers past their member's range are refused, not wrapped into other amounts.
+                         "{\"Money\":3000000000}", "{\"Money\":-3000000000}", "{\"Money\":1e30}",
+                         "{\"List_WeaponGot\":[1,4294967297]}", "{\"OnlineTimeLog\":{\"OnlineTimeLogSendTime\":1e300}}",
+                         "{\"OnlineTimeLog\":{\"OnlineTimeLogSendTime\":18446744073709551615}}"};
     for (const char* text : bad) {
         std::string error;
         EXPECT_FALSE(SaveData::FromJson(text, &error)) << text;
@@ -129,6 +133,16 @@ TEST_F(SaveDataTest, DictionaryViewsKeepTheListsInStep) {
     EXPECT_TRUE(s.list_LevelStarCount_levelid.empty());
     EXPECT_TRUE(s.list_LevelStarCount_count.empty());
     EXPECT_TRUE(d.List_LevelStarCount().empty());
+}
+
+TEST_F(SaveDataTest, DictionaryViewsGoWithTheRecordTheyWereBuiltOn) {
+    DefaultWithDigits({6, 0, 0, 0, 0});
+    SaveData2::Instance().SetLevelStarCount(1, 2);
+    SaveData::ResetInstance();
+    SaveData& fresh = DefaultWithDigits({7, 0, 0, 0, 0});
+    SaveData2::Instance().SetLevelStarCount(4, 3); // ASan reports a write into the freed record otherwise
+    EXPECT_EQ(fresh.list_LevelStarCount_levelid, std::vector<int>{4});
+    EXPECT_EQ(SaveData2::Instance().List_LevelStarCount().size(), 1u);
 }
 
 TEST_F(SaveDataTest, BrokenPairsAreRepairedWithAnErrorInsteadOfFailing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -121,7 +122,7 @@ TEST_F(SaveFileTest, UnreadableFilesAreKeptAsideAndTheGameStartsFresh) {
     sample.Money(77);
     auto good = IOHelper::RijndaelEncrypt(sample.ToJson(), engine::build::kSaveKey);
     const std::string cases[] = {"", "not base64 at all!", wrongKey.Value(), good.Value().substr(0, 40),
-                                 "{\"OnlineTimeLog\": broken"};
+                                 "{\"OnlineTimeLog\": broken", "{\"OnlineTimeLog\":{},\"Money\":3000000000}"};
     for (const auto& content : cases) {
         SaveData::ResetInstance();
         for (auto& p : AsideFiles()) fs::remove(p);
@@ -135,6 +136,19 @@ TEST_F(SaveFileTest, UnreadableFilesAreKeptAsideAndTheGameStartsFresh) {
         ASSERT_EQ(aside.size(), 1u) << content;
         EXPECT_EQ(ReadAll(aside[0]), content) << "the player's bytes are kept";
     }
+}
+
+TEST_F(SaveFileTest, EveryUnreadableFileKeptAsideStaysKept) {
+    // Two bad files in a row (within one second, as a quick relaunch gives) are both kept.
+    for (const char* content : {"first bad bytes", "second bad bytes"}) {
+        SaveData::ResetInstance();
+        WriteAll(file(), content);
+        SaveData::Instance();
+    }
+    std::vector<std::string> kept;
+    for (auto& p : AsideFiles()) kept.push_back(ReadAll(p));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first bad bytes", "second bad bytes"}));
 }
 
 TEST_F(SaveFileTest, FirstLaunchWritesTheDefaultRecordAndSavesFollow) {

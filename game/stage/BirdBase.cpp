@@ -136,6 +136,9 @@ void BirdBase::setfish() {
         if (!kept) kept = model.GetComponentInChildren<engine::Renderer>(true);
         for (int n = 0; n < 2 && model.transform().childCount() > 0; ++n)
             model.transform().GetChild(0).SetParent(&father, false);
+        // The emptied copy leaves at once, so the moved parts are the holder's first children from here on.
+        model.transform().SetParent(nullptr, false);
+        model.SetActive(false);
         setCollider(transform());
         engine::Object::Destroy(&model);
     } else {

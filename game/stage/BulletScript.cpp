@@ -24,6 +24,7 @@
 #include "game/foundation/GameObjectPool.h"
 #include "game/foundation/MyData.h"
 #include "game/foundation/ParticleManager.h"
+#include "game/stage/BirdBase.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/WaveManager.h"
@@ -319,6 +320,23 @@ void BulletScript::ShowCombatText(engine::Collider &c, int number, bool critical
     }
 }
 
+bool BulletScript::CentreRay(engine::RaycastHit &out) const {
+    out = engine::RaycastHit{};
+    engine::Camera *cam = weaponScript && weaponScript->gunCamera ? weaponScript->gunCamera.Get() : nullptr;
+    if (!cam)
+        return false;
+    const engine::Vector3 centre(static_cast<float>(engine::Screen::width() / 2),
+                                 static_cast<float>(engine::Screen::height() / 2), 0.f);
+    return engine::Physics::Raycast(cam->ScreenPointToRay(centre), out, kCentreRayLength);
+}
+
+engine::Transform *BulletScript::ModelChild(const BirdBase &fish, int index) {
+    if (!fish.modelfather)
+        return nullptr;
+    engine::Transform &father = fish.modelfather->transform();
+    return index < father.childCount() ? &father.GetChild(index) : nullptr;
+}
+
 engine::GameObject *BulletScript::StuckBullet() {
     if (!bulletprefub)
         return nullptr;
@@ -340,8 +358,31 @@ void BulletScript::HitedEffect(engine::Collider *c, float influenceLength) {
     if (go.name() == "head") {
         ShowCombatText(*c, 2 * Power, true);
         ReturnToPool();
-        if (auto *animal = go.GetComponentInParent<GroundAniBase>())
+        if (auto *animal = go.GetComponentInParent<GroundAniBase>()) {
             animal->Attacked(2 * Power);
+        } else if (auto *fish = go.GetComponentInParent<BirdBase>()) {
+            engine::Ref<BirdBase> target(fish);
+            engine::GameObject *stuck = StuckBullet();
+            engine::RaycastHit ray;
+            if (CentreRay(ray)) {
+                engine::Transform *first = ModelChild(*fish, 0);
+                if (first && first->name() == BirdBase::kHeadBone) {
+                    if (gm.bulletShotPoint)
+                        gm.bulletShotPoint->transform().SetPosition(ray.point);
+                    if (stuck) {
+                        stuck->transform().SetPosition(c->ClosestPointOnBounds(transform().position()));
+                        stuck->transform().SetParent(first, true);
+                    }
+                } else if (stuck) {
+                    stuck->transform().SetPosition(ray.point);
+                    stuck->transform().SetParent(ModelChild(*fish, 1), true);
+                }
+                if (stuck)
+                    stuck->transform().SetLocalScale(engine::Vector3(1.f));
+            }
+            if (target)
+                target->Attacked(2 * Power, ray);
+        }
         PlayOnParent(normalshot);
     }
     if (keep && go.CompareTag("Enemy")) {
@@ -356,9 +397,32 @@ void BulletScript::HitedEffect(engine::Collider *c, float influenceLength) {
     }
     if (keep && go.CompareTag("Bird")) {
         engine::Time::SetTimeScale(1.f);
+        engine::GameObject *stuck = StuckBullet();
+        engine::Debug::Log("11111111111111111111111111111");
+        engine::Ref<BirdBase> fish(go.GetComponent<BirdBase>());
+        engine::RaycastHit ray;
+        const bool rayHit = CentreRay(ray);
+        if (rayHit)
+            engine::Debug::Log("3333333333333333333333333333333333333");
+        if (stuck && fish) {
+            engine::Transform *first = ModelChild(*fish, 0);
+            if (rayHit && !(first && first->name() == BirdBase::kHeadBone)) {
+                stuck->transform().SetPosition(ray.point);
+                stuck->transform().SetParent(ModelChild(*fish, 1), true);
+            } else {
+                stuck->transform().SetPosition(c->ClosestPointOnBounds(transform().position()));
+                stuck->transform().SetParent(first, true);
+            }
+            stuck->transform().SetLocalScale(engine::Vector3(1.f));
+        }
         PlayOnParent(normalshot);
         ShowCombatText(*c, Power, false);
         ReturnToPool();
+        if (fish) {
+            fish->Attacked(Power, ray);
+        } else {
+            engine::Debug::LogError(fmt::format("BulletScript: \"{}\" is tagged Bird without a BirdBase", go.name()));
+        }
     }
     if (keep && go.CompareTag("qiqiu")) {
         ReturnToPool();

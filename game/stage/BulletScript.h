@@ -20,6 +20,7 @@ class Tween;
 
 namespace game {
 
+class BirdBase;
 class WeaponScript;
 
 /// One bullet of the pool under the stage controller's "BulletPool".
@@ -100,6 +101,10 @@ class BulletScript : public engine::Behaviour {
     void PlayOnParent(const std::shared_ptr<engine::AudioClip> &clip);
     void ShowCombatText(engine::Collider &c, int number, bool critical);
     engine::GameObject *StuckBullet();
+    /// The ray from the firing weapon's gun camera through the screen centre; false (and an empty hit) on a miss.
+    bool CentreRay(engine::RaycastHit &out) const;
+    /// Child `index` of a fish's model holder, or null.
+    static engine::Transform *ModelChild(const BirdBase &fish, int index);
 
     engine::Ref<engine::MeshFracture> fracture_;
     std::shared_ptr<engine::Tween> flight_;

@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -20,11 +21,13 @@
 #include "game/menu/UIController.h"
 #include "game/services/LogServerManager.h"
 #include "game/stage/BattlePanel.h"
+#include "game/stage/BirdBase.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/GameState.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/IEnemyInfo.h"
 #include "game/stage/PlayerPointReset.h"
+#include "game/stage/RiverSurfaceCheck.h"
 
 namespace game {
 
@@ -42,6 +45,13 @@ constexpr int kGroundAngleRange = 30;
 constexpr int kMaxMoveLength = 15;
 constexpr int kMinMoveLength = 5;
 constexpr int kCompanionSpread = 5;
+constexpr int kFishHeightMin = 1, kFishHeightMax = 5;
+constexpr float kFishBand = 5.f;
+constexpr float kFishAngleRange = 40.f;
+constexpr float kMinFlyLength = 4.f, kMaxFlyLength = 8.f;
+constexpr float kJumpDepthMin = -0.15f, kJumpDepthMax = -0.02f;
+constexpr float kLookAsideMin = -0.2f, kLookAsideMax = 0.5f;
+constexpr float kJumpGapMin = 0.2f, kJumpGapMax = 0.3f;
 
 std::string SkinStem(const std::string& skin) { return skin.substr(0, skin.find('.')); }
 
@@ -129,6 +139,7 @@ void WaveManager::InstanceEnemy() {
         return;
     }
     const MySceneData& L = *level;
+    levelDir_ = L.dir;
     engine::Debug::Log(fmt::format("Init enemy  动物个数 {}   场景id {}", L.count, levelidChoose));
     sumAttack = 0;
     float sum = 0;
@@ -170,15 +181,76 @@ void WaveManager::SpawnFish(const MyEnemyData& a, int& i, float& sum) {
         sum += static_cast<float>(a.money);
     }
     auto templ = engine::Resources::Load<engine::GameObject>(kFishHolder);
-    int height = engine::Random::Range(1, 5);
-    (void)height;
-    (void)share;
-    if (!templ) return;
-    // The fish behaviour that takes the share and the height is built into the holder by the fish's own code.
+    const int height = engine::Random::Range(kFishHeightMin, kFishHeightMax);
+    if (!templ) {
+        engine::Debug::LogError(fmt::format("Init enemy: no fish holder \"{}\"", kFishHolder));
+        return;
+    }
     engine::GameObject& holder = engine::Instantiate(*templ);
-    fishHolders.emplace_back(holder);
+    BirdBase* fish = holder.GetComponentInChildren<BirdBase>(true);
+    if (!fish) {
+        engine::Debug::LogError(fmt::format("Init enemy: fish holder \"{}\" has no BirdBase", kFishHolder));
+        engine::Object::Destroy(&holder);
+        return;
+    }
+    birdBase = fish;
+    fish->fishIndex = i;
+    fishes.emplace_back(fish);
+    const engine::Vector3 origin = playerPos ? playerPos->position() : engine::Vector3(0.f);
+    fish->SetBirdEnemyData(a.atk, a.fleeRatio, a.attackRatio, static_cast<int>(share * static_cast<float>(a.maxHp)),
+                           a.id, a.size, static_cast<float>(a.attackRatio), static_cast<float>(a.fleeRatio));
+    engine::Ref<WaveManager> self(this);
+    fish->SetBird(a, levelDir_ - kFishBand, levelDir_ + kFishBand, origin, static_cast<float>(height),
+                  kFishAngleRange, kMinFlyLength, kMaxFlyLength, PlayerYaw(), [self] {
+                      if (self) self->MainEndAction();
+                  });
     holder.SetActive(false);
     holder.transform().SetLocalScale(holder.transform().localScale() * kFishScale);
+}
+
+void WaveManager::Update() { FishComeOutStep(engine::Time::deltaTime()); }
+
+void WaveManager::FishComeOutStep(float dt) {
+    if (!isFishComeOut) return;
+    fishComeOutTime -= dt;
+    if (fishComeOutTime >= 0.f) return;
+    // A fish whose object is gone (its scene piece destroyed) can never jump again.
+    std::erase_if(fishes, [](const engine::Ref<BirdBase>& f) { return !f; });
+    if (fishes.empty()) return;
+    if (!fishParant || !fishComesOutLeft1 || !fishComesOutRight1 || !fishComesOutBotton || !fishComesOutBotton2 ||
+        !fishComesOutUp || !fishComesOutUp2 || !fishComeOutLookAt) {
+        if (!jumpMarkersReported_)
+            engine::Debug::LogError(fmt::format("{}: the fish jump markers are not set; fish stay in the water",
+                                                gameObject().scene().name()));
+        jumpMarkersReported_ = true;
+        return;
+    }
+    const auto index = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(fishes.size())));
+    BirdBase* fish = fishes[index].Get();
+    tempFish = fish;
+    engine::Transform* holder = fish->transform().parent();
+    if (!holder) {
+        // A fish that left its holder (killed) cannot be launched; drop it from the list.
+        fishes.erase(fishes.begin() + static_cast<std::ptrdiff_t>(index));
+        return;
+    }
+    holder->SetParent(fishParant.Get(), false);
+    RiverSurfaceCheck* sensor = fish->GetComponentInChildren<RiverSurfaceCheck>(true);
+    if (sensor) sensor->currentFish = fish;
+    fishes.erase(fishes.begin() + static_cast<std::ptrdiff_t>(index));
+    const float d = engine::Random::Range(kJumpDepthMin, kJumpDepthMax);
+    const engine::Vector3 bottom = fishComesOutBotton->localPosition();
+    const engine::Vector3 start(
+        engine::Random::Range(fishComesOutLeft1->localPosition().x, fishComesOutRight1->localPosition().x),
+        bottom.y + d, engine::Random::Range(bottom.z, fishComesOutBotton2->localPosition().z));
+    holder->SetLocalPosition(start);
+    if (sensor) sensor->SetWaterEffectScale(d);
+    const float lookX = start.x + engine::Random::Range(kLookAsideMin, kLookAsideMax);
+    const float lookZ = engine::Random::Range(fishComesOutUp2->localPosition().z, fishComesOutUp->localPosition().z);
+    fishComeOutLookAt->SetLocalPosition(engine::Vector3(lookX, start.y, lookZ));
+    holder->LookAt(fishComeOutLookAt->position());
+    holder->gameObject().SetActive(true);
+    fishComeOutTime = engine::Random::Range(kJumpGapMin, kJumpGapMax);
 }
 
 void WaveManager::SpawnGroundAnimal(const MyEnemyData& a, const MySceneData& L, float& sum) {
@@ -253,8 +325,9 @@ std::vector<engine::GameObject*> WaveManager::GetAllEnemy() const {
 }
 
 void WaveManager::DisableAnimals() {
-    for (auto& fish : fishHolders)
-        if (fish) fish->SetActive(false);
+    if (fishParant)
+        for (engine::Transform* child : std::vector<engine::Transform*>(fishParant->children()))
+            child->gameObject().SetActive(false);
     for (engine::Transform* child : std::vector<engine::Transform*>(transform().children()))
         child->gameObject().SetActive(false);
 }

@@ -14,6 +14,7 @@
 
 namespace game {
 
+class BirdBase;
 struct MyEnemyData;
 struct MySceneData;
 
@@ -40,8 +41,10 @@ public:
     int sumAttack = 0;
     /// A little fish was picked; the next fish pick counts.
     bool islittle = false;
-    /// The fish holders created, waiting to jump, in creation order.
-    std::vector<engine::Ref<engine::GameObject>> fishHolders;
+    /// The fish created last.
+    engine::Ref<BirdBase> birdBase;
+    /// The fish that wait to jump, in creation order; a fish leaves when it jumps and comes back when it falls in.
+    std::vector<engine::Ref<BirdBase>> fishes;
     /// Per-fish flags kept for the fish's surface sensor.
     std::map<int, bool> fishISComesOut;
     /// Indices of dead fish.
@@ -67,7 +70,35 @@ public:
     /// Root of animal resources.
     std::string modelurl;
 
+    // Jumping fish.
+    /// Fish may jump (from Play until the stage is left).
+    bool isFishComeOut = false;
+    /// Seconds of game time to the next jump.
+    float fishComeOutTime = 1.f;
+    /// The fish that jumped last.
+    engine::Ref<BirdBase> tempFish;
+    /// Parent of the fish holders that have jumped.
+    engine::Ref<engine::Transform> fishParant;
+    /// Markers (local positions under the fish parent) bounding a jump's start and the point it leaps toward.
+    engine::Ref<engine::Transform> fishComesOutLeft1, fishComesOutRight1, fishComesOutLeft2, fishComesOutRight2;
+    engine::Ref<engine::Transform> fishComesOutBotton, fishComesOutBotton2, fishComesOutUp, fishComesOutUp2;
+    /// Marker moved to the point a fish leaps toward.
+    engine::Ref<engine::Transform> fishComeOutLookAt;
+
+    // Ride targets.
+    /// Ride targets spawned around the duck anchor (ducks, parachute targets, balloons, barrels).
+    std::vector<engine::Ref<engine::GameObject>> spwanedDuck;
+    /// A hummingbird burst runs.
+    bool loadFlyAnimal = false;
+    /// Raised when a speedboat, parachute-target or balloon burst is asked for.
+    bool loadkuaiting = false;
+    bool isLoadNangua = false;
+    bool isLoadqiqiu = false;
+
     const char* TypeName() const override { return "WaveManager"; }
+
+    /// One jump step: when the countdown has run out, a waiting fish leaps out of the river.
+    void FishComeOutStep(float dt);
 
     /// Called once by the start point: spawns the level's creatures around `pos`.
     void M_Start(engine::Transform* pos);
@@ -101,6 +132,16 @@ public:
         f("boat", boat);
         f("mainLight", mainLight);
         f("sky", sky);
+        f("fishParant", fishParant);
+        f("fishComesOutLeft1", fishComesOutLeft1);
+        f("fishComesOutRight1", fishComesOutRight1);
+        f("fishComesOutLeft2", fishComesOutLeft2);
+        f("fishComesOutRight2", fishComesOutRight2);
+        f("fishComesOutBotton", fishComesOutBotton);
+        f("fishComesOutBotton2", fishComesOutBotton2);
+        f("fishComesOutUp", fishComesOutUp);
+        f("fishComesOutUp2", fishComesOutUp2);
+        f("fishComeOutLookAt", fishComeOutLookAt);
     }
 
     void Awake() override;
@@ -108,6 +149,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Update() override;
 
 private:
     const MyEnemyData* PickAnimal(const MySceneData& level);
@@ -115,6 +157,9 @@ private:
     void SpawnGroundAnimal(const MyEnemyData& a, const MySceneData& level, float& sum);
     void SpawnCompanion(const MyEnemyData& a, const MySceneData& level, engine::GameObject& templ);
     float PlayerYaw() const;
+
+    float levelDir_ = 0;
+    bool jumpMarkersReported_ = false;
 };
 
 }  // namespace game

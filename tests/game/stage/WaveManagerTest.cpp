@@ -51,11 +51,11 @@ TEST_F(WaveManagerTest, PicksAnimalsAndScoreBasisPerLevelRow) {
         {"fish and companion",
          3,
          {7, 30, 2, 7, 3, 9, 1, 0, 2, 0, 5, 0, 0},
-         {0.7f, 35.f, 0.8f},
+         {0.7f, 10.f, 20.f, 35.f, 0.8f},  // share, the two fish's swim start-up waits, companion
          540,
          {"Deer", "Deer (little)", "Rabbit"}},
         // Level 4 (atkMax 2, scale 1): Fox and Rabbit, then a Salmon that counts.
-        {"counted fish", 4, {2, 0, 0, 0, 7, 80, 1}, {}, 500, {"Fox", "Rabbit"}},
+        {"counted fish", 4, {2, 0, 0, 0, 7, 80, 1}, {10.f}, 500, {"Fox", "Rabbit"}},
     };
     for (const PickCase& c : cases) {
         SCOPED_TRACE(c.label);

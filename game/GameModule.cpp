@@ -6,6 +6,9 @@
 #include "game/foundation/SaveManager.h"
 #include "game/foundation/UIEventListener.h"
 #include "game/stage/BattlePanel.h"
+#include "game/stage/BirdBase.h"
+#include "game/stage/RiverSurfaceCheck.h"
+#include "game/stage/FishLeap.h"
 #include "game/stage/FlyWords.h"
 #include "game/stage/FlyWordsInScreen.h"
 #include "game/stage/GameManager.h"
@@ -51,6 +54,9 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<PlayerPointReset>("PlayerPointReset");
     ComponentRegistry::Register<GroundAniBase>("GroundAniBase");
     ComponentRegistry::Register<MyBloodUI>("MyBloodUI");
+    ComponentRegistry::Register<BirdBase>("BirdBase");
+    ComponentRegistry::Register<RiverSurfaceCheck>("RiverSurfaceCheck");
+    ComponentRegistry::Register<FishLeap>("FishLeap");
     ComponentRegistry::Register<FlyWords>("FlyWords");
     ComponentRegistry::Register<FlyWordsInScreen>("FlyWordsInScreen");
     ComponentRegistry::Register<Launch>("Launch");

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
-#include "engine/core/Quat.h"
+#include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweener.h"
 #include "engine/ui/CanvasGroup.h"
@@ -15,8 +15,10 @@
 #include "game/foundation/AudioType.h"
 #include "game/foundation/GameObjectPool.h"
 #include "game/foundation/SaveData.h"
+#include "game/foundation/TransformExtensions.h"
 #include "game/foundation/UIBase.h"
 #include "game/foundation/UIManager.h"
+#include "game/menu/AddMoneyTween.h"
 #include "game/services/SDK.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/StagePanel.h"
@@ -29,9 +31,10 @@ void UIController::AddMoney(int money, int count) {
             GameObjectPool::Instance().CreateObject(*item_AddMoneyTween, *tr_AddMoneyPanel.Get());
         AudioManager::Instance().PlaySound(AudioType::获得钱);
         if (burst) {
-            burst->transform().SetLocalPosition(engine::Vector3(0.f));
-            burst->transform().SetLocalRotation(engine::Quat::identity());
-            burst->transform().SetLocalScale(engine::Vector3(1.f));
+            // A burst reused from the pool is already spawning; it reads the new count before each coin.
+            if (auto *tween = burst->GetComponent<AddMoneyTween>())
+                tween->itemCount = count;
+            TransformExtensions::InitTransformLocal(burst->transform());
             burst->SetActive(true);
             if (engine::EventSystem *es = engine::EventSystem::current()) {
                 if (engine::GameObject *selected = es->currentSelectedGameObject()) {
@@ -42,9 +45,18 @@ void UIController::AddMoney(int money, int count) {
     } else {
         AudioManager::Instance().PlaySound(AudioType::获得钱);
     }
-    (void)count;
     if (SaveData *save = SaveData::Instance())
         save->Money(money + save->Money());
+}
+
+void UIController::PunchMoney() {
+    if (!text_Money)
+        return;
+    engine::Ref<engine::Transform> label(text_Money->transform());
+    engine::DOScale(text_Money->transform(), kPunchScale, kPunchTime)->OnComplete([label] {
+        if (label)
+            engine::DOScale(*label, kRestScale, kPunchTime);
+    });
 }
 
 UIBase *UIController::GetPanel(UIPanelType kind) const {

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/MonoSingleton.h"
 #include "game/foundation/UIPanelType.h"
 
@@ -26,6 +27,10 @@ class UIController : public MonoSingleton<UIController> {
     static constexpr float kBlackBgHiddenY = -300.f;
     /// Game seconds from the menu entry to the banner request.
     static constexpr float kBannerDelay = 0.2f;
+    /// The money label's punch: out to this scale and back to its resting scale, each over kPunchTime.
+    static constexpr float kPunchScale = 0.6f;
+    static constexpr float kRestScale = 0.5f;
+    static constexpr float kPunchTime = 0.1f;
 
     /// The six home pages: coin shop, trophies, stage chooser, weapon shop, catalogue, settings.
     std::vector<engine::Ref<engine::GameObject>> list_HomePanel;
@@ -33,6 +38,9 @@ class UIController : public MonoSingleton<UIController> {
     engine::Ref<engine::RectTransform> tr_DownPanel;
     engine::Ref<engine::Transform> tr_AddMoneyPanel;
     engine::Ref<engine::GameObject> item_AddMoneyTween;
+    /// The money label and the coin icon beside it, where flying coins end.
+    engine::Ref<engine::Text> text_Money;
+    engine::Ref<engine::Image> image_Money;
     engine::Ref<engine::CanvasGroup> M_GameFailedCanvasGroup;
     engine::Ref<engine::Image> M_GameFailedImage, M_FailImage;
     engine::Ref<engine::RawImage> rawImage_Trophy;
@@ -49,6 +57,8 @@ class UIController : public MonoSingleton<UIController> {
         f("tr_DownPanel", tr_DownPanel);
         f("tr_AddMoneyPanel", tr_AddMoneyPanel);
         f("item_AddMoneyTween", item_AddMoneyTween);
+        f("text_Money", text_Money);
+        f("image_Money", image_Money);
         f("M_GameFailedCanvasGroup", M_GameFailedCanvasGroup);
         f("M_GameFailedImage", M_GameFailedImage);
         f("M_FailImage", M_FailImage);
@@ -58,6 +68,8 @@ class UIController : public MonoSingleton<UIController> {
 
     /// Grants money with a burst of `count` coin icons.
     void AddMoney(int money, int count);
+    /// Punches the money label (a coin arrived or the money changed).
+    void PunchMoney();
     /// The panel component of a home page (from the page's parent object); none for other kinds.
     UIBase *GetPanel(UIPanelType kind) const;
     /// The menu entry routine: banner after 0.2 s, the two associated buttons, the menu advert once per even level.

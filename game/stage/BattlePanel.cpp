@@ -1,24 +1,33 @@
 #include "game/stage/BattlePanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "engine/BuildSettings.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweener.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTweens.h"
 #include "game/foundation/AudioManager.h"
 #include "game/foundation/AudioType.h"
 #include "game/foundation/EventCenter.h"
+#include "game/foundation/GameObjectPool.h"
 #include "game/foundation/MyData.h"
 #include "game/foundation/SaveData2.h"
 #include "game/foundation/UIEventListener.h"
 #include "game/foundation/UIManager.h"
+#include "game/stage/CameraNightVisionManager.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
@@ -35,7 +44,33 @@ constexpr float kPlateShown = 2.f;
 constexpr float kPlateOut = 0.3f;
 constexpr float kPlateGone = 0.4f;
 constexpr float kPlateStartX = 700.f;
+constexpr float kPlateY = -300.f;
+// The kill plate's text and coin sit apart by the width the text takes.
+constexpr float kPlateCharWidth = 33.333332f;
+constexpr float kPlateMargin = 98.f;
+constexpr float kPlateSpread = 0.8f;
 constexpr int kLastVoice = 10;
+// The score pop-up: in from the right, held, out to the left, then parked off the right edge again.
+constexpr float kScorePopupY = 469.f;
+constexpr float kScorePopupOffscreen = 150.f;
+constexpr float kScorePopupMove = 0.2f;
+constexpr float kScorePopupHold = 0.6f;
+constexpr float kScorePopupFade = 0.2f;
+constexpr float kBulletPopupFade = 0.3f;
+constexpr float kPopupFadeHold = 0.8f;
+constexpr float kStarGrow = 0.2f;
+constexpr float kStarFly = 0.5f;
+constexpr float kStarFlyScale = 0.1f;
+
+// Fades a pop-up's canvas group in, and out again after a pause.
+void FadeInOut(engine::CanvasGroup& group, float fade) {
+    engine::Ref<engine::CanvasGroup> ref(group);
+    engine::DOFade(group, 1.f, fade)->OnComplete([ref, fade] {
+        if (ref) engine::DOFade(*ref, 0.f, fade)->SetDelay(kPopupFadeHold);
+    });
+}
+
+engine::RectTransform* RectOf(engine::Component& c) { return dynamic_cast<engine::RectTransform*>(&c.transform()); }
 }  // namespace
 
 engine::Ref<BattlePanel> BattlePanel::instance;
@@ -54,6 +89,11 @@ void BattlePanel::Awake() {
     instance = this;
     if (_starParent)
         for (engine::Transform* star : _starParent->transform().children()) star->gameObject().SetActive(false);
+    if (infraredbtn) {
+        infraredbtn->onClick.AddListener([self] {
+            if (self) self->StartCoroutine(self->InfraredIE());
+        });
+    }
 }
 
 void BattlePanel::OnDestroy() {
@@ -122,6 +162,37 @@ void BattlePanel::OnEnter() {
     if (waring) waring->SetActive(false);
     startCheckBullet = false;
     hasbullet = true;
+    ResetInfrared();
+}
+
+void BattlePanel::ResetInfrared() {
+    if (infraredbtn) infraredbtn->SetInteractable(true);
+    SetInfraredSprite(infraredactivesprite);
+    if (infraredTime) infraredTime->SetFillAmount(1.f);
+}
+
+void BattlePanel::SetInfraredSprite(const engine::Sprite& sprite) {
+    if (!infraredbtn) return;
+    if (auto* image = infraredbtn->GetComponent<engine::Image>()) image->sprite = sprite;
+}
+
+engine::Routine BattlePanel::InfraredIE() {
+    if (infraredbtn)
+        if (auto* sound = infraredbtn->GetComponent<engine::AudioSource>()) sound->Play();
+    CameraNightVisionManager* vision = CameraNightVisionManager::Instance();
+    if (vision) vision->TurnToNightMode();
+    if (infraredbtn) infraredbtn->SetInteractable(false);
+    float t = kNightVisionTime;
+    co_await engine::WaitForEndOfFrame();
+    for (;;) {
+        t = std::max(t - engine::Time::deltaTime(), 0.f);
+        if (infraredTime) infraredTime->SetFillAmount(t / kNightVisionTime);
+        if (t <= 0.f) break;
+        co_await engine::WaitForEndOfFrame();
+    }
+    // The switch may have gone with a scene since the press; look it up again.
+    if (CameraNightVisionManager* now = CameraNightVisionManager::Instance()) now->TurnToNarmal();
+    SetInfraredSprite(infraredinactivesprite);
 }
 
 void BattlePanel::OnExit() {
@@ -130,6 +201,7 @@ void BattlePanel::OnExit() {
     if (pointTxt && pointTxt->transform().parent()) pointTxt->transform().parent()->gameObject().SetActive(false);
     StopAllCoroutines();
     engine::DOKill(transform());
+    if (pointTxt && pointTxt->transform().parent()) engine::DOKill(*pointTxt->transform().parent());
     startCheckBullet = false;
 }
 
@@ -197,6 +269,22 @@ void BattlePanel::AddScoreTween(int score) {
     PlayScoreSound(score);
     GameManager& gm = GameManager::Instance();
     gm.NowScore(gm.NowScore() + score);
+    if (!image_AddScore) return;
+    engine::GameObject& popup = image_AddScore->gameObject();
+    if (auto* text = popup.GetComponentInChildren<engine::Text>(true)) text->SetText("+" + std::to_string(score));
+    if (auto* group = popup.GetComponent<engine::CanvasGroup>()) FadeInOut(*group, kScorePopupFade);
+    engine::RectTransform* rect = RectOf(*image_AddScore);
+    if (!rect) return;
+    const float x = static_cast<float>(engine::Screen::width() / 2) + kScorePopupOffscreen;
+    engine::Ref<engine::RectTransform> ref(*rect);
+    engine::DOAnchorPos3D(*rect, engine::Vector3(0.f, kScorePopupY, 0.f), kScorePopupMove)->OnComplete([ref, x] {
+        if (!ref) return;
+        engine::DOAnchorPos3D(*ref, engine::Vector3(-x, kScorePopupY, 0.f), kScorePopupMove)
+            ->SetDelay(kScorePopupHold)
+            .OnComplete([ref, x] {
+                if (ref) ref->SetAnchoredPosition3D(engine::Vector3(x, kScorePopupY, 0.f));
+            });
+    });
 }
 
 void BattlePanel::PlayScoreSound(int score) {
@@ -218,8 +306,13 @@ void BattlePanel::Text_BulletNumByString(int nowBulletNum, int sumBulletNum) {
 void BattlePanel::AddBullet(int count) {
     GameManager& gm = GameManager::Instance();
     gm.BulletNumber(gm.BulletNumber() + count);
+    if (text_AddBullet) text_AddBullet->SetText("+" + std::to_string(count));
+    if (image_AddBullet)
+        if (auto* group = image_AddBullet->GetComponent<engine::CanvasGroup>()) FadeInOut(*group, kBulletPopupFade);
     AudioManager::Instance().PlaySound(AudioType::GetBullet);
 }
+
+void BattlePanel::ShowTrophy(int /*index*/) { GameManager::Instance().SetGetTrophy(true); }
 
 void BattlePanel::SetBtnBack(bool bol) {
     if (btn_Back) btn_Back->raycastTarget = bol;
@@ -301,42 +394,54 @@ void BattlePanel::CheckStart() {
 
 void BattlePanel::StarFlight(int k) {
     GameManager::Instance().nowStar = k;
-    // The flight itself is a look; the goal marker changes when the star lands, 0.7 s later.
-    engine::Ref<BattlePanel> self(this);
-    auto land = [self, k] {
-        if (!self) return;
-        if (static_cast<int>(self->list_Goal.size()) >= k && self->list_Goal[k - 1]) {
-            if (auto* star = self->list_Goal[k - 1]->Find("Star")) star->gameObject().SetActive(true);
-            if (auto* image = self->list_Goal[k - 1]->Find("Image")) image->gameObject().SetActive(false);
-        }
-        AudioManager::Instance().PlaySound(AudioType::星星达成);
-        if (k == 3) {
-            if (self->gameObject_FinishTween) self->gameObject_FinishTween->SetActive(true);
-            AudioManager::Instance().PlaySound(AudioType::FINISH);
-            self->StartCoroutine(self->SuccessWait());
-        }
-    };
-    engine::GameObject* star = nullptr;
-    if (_starParent && _starParent->transform().childCount() >= k) star = &_starParent->transform().GetChild(k - 1).gameObject();
+    engine::Transform* star = nullptr;
+    if (_starParent && _starParent->transform().childCount() >= k) star = &_starParent->transform().GetChild(k - 1);
     if (!star) {
-        land();
+        StarLanded(k, nullptr);
         return;
     }
-    engine::Transform& t = star->transform();
-    star->SetActive(true);
-    if (static_cast<int>(_list_exp_temp.size()) >= k) t.SetPosition(_list_exp_temp[k - 1]);
-    t.SetLocalScale(engine::Vector3(0.f));
-    engine::Vector3 to = static_cast<int>(_starInitPos.size()) >= k && _starInitPos[k - 1] ? _starInitPos[k - 1]->position()
-                                                                                         : t.position();
-    engine::Ref<engine::Transform> ref(t);
-    engine::DOScale(t, 1.f, 0.2f)->OnComplete([ref, to, land] {
-        if (!ref) return land();
-        engine::DOScale(*ref, 0.1f, 0.5f);
-        engine::DOMove(*ref, to, 0.5f)->SetEase(engine::Ease::InSine).OnComplete([ref, land] {
-            if (ref) ref->gameObject().SetActive(false);
-            land();
+    star->gameObject().SetActive(true);
+    if (static_cast<int>(_list_exp_temp.size()) >= k) star->SetPosition(_list_exp_temp[k - 1]);
+    star->SetLocalScale(engine::Vector3(0.f));
+    const engine::Vector3 to = static_cast<int>(_starInitPos.size()) >= k && _starInitPos[k - 1]
+                                   ? _starInitPos[k - 1]->position()
+                                   : star->position();
+    engine::Ref<engine::Transform> ref(*star);
+    engine::Ref<BattlePanel> self(this);
+    engine::DOScale(*star, 1.f, kStarGrow)->OnComplete([ref, self, to, k] {
+        if (!ref) {
+            if (self) self->StarLanded(k, nullptr);
+            return;
+        }
+        engine::DOScale(*ref, kStarFlyScale, kStarFly);
+        engine::DOMove(*ref, to, kStarFly)->SetEase(engine::Ease::InSine).OnComplete([ref, self, k] {
+            if (self) self->StarLanded(k, ref.Get());
         });
     });
+}
+
+void BattlePanel::StarLanded(int k, engine::Transform* star) {
+    if (star) {
+        star->gameObject().SetActive(false);
+        if (_starLight) {
+            engine::GameObject* light = GameObjectPool::Instance().CreateObject2(*_starLight, transform(), *star);
+            if (light) {
+                light->SetActive(true);
+                GameObjectPool::Instance().CloseGameObjectDelay(light, kStarLightTime);
+            }
+        }
+    }
+    if (static_cast<int>(list_Goal.size()) >= k && list_Goal[k - 1]) {
+        if (auto* goalStar = list_Goal[k - 1]->Find("Star")) goalStar->gameObject().SetActive(true);
+        if (auto* image = list_Goal[k - 1]->Find("Image")) image->gameObject().SetActive(false);
+    }
+    if (static_cast<int>(list_StarParticle.size()) >= k && list_StarParticle[k - 1]) list_StarParticle[k - 1]->Play();
+    AudioManager::Instance().PlaySound(AudioType::星星达成);
+    if (k == 3) {
+        if (gameObject_FinishTween) gameObject_FinishTween->SetActive(true);
+        AudioManager::Instance().PlaySound(AudioType::FINISH);
+        StartCoroutine(SuccessWait());
+    }
 }
 
 engine::Routine BattlePanel::SuccessWait() {
@@ -368,8 +473,18 @@ engine::Routine BattlePanel::KillPlate(int value) {
     engine::Transform& plate = *pointTxt->transform().parent();
     engine::DOKill(plate);
     plate.gameObject().SetActive(true);
-    pointTxt->SetText("+" + std::to_string(value));
-    plate.SetLocalPosition(engine::Vector3(kPlateStartX, plate.localPosition().y, 0.f));
+    const std::string text = "+" + std::to_string(value);
+    pointTxt->SetText(text);
+    const float a = (static_cast<float>(text.size()) * kPlateCharWidth + kPlateMargin) * 0.5f;
+    if (auto* rect = RectOf(*pointTxt)) rect->SetAnchoredPosition(engine::Vector2(kPlateSpread * a, 0.f));
+    if (plate.childCount() > 1)
+        if (auto* second = dynamic_cast<engine::RectTransform*>(&plate.GetChild(1)))
+            second->SetAnchoredPosition(engine::Vector2(-kPlateSpread * a, 0.f));
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(&plate)) {
+        rect->SetAnchoredPosition(engine::Vector2(kPlateStartX, kPlateY));
+    } else {
+        plate.SetLocalPosition(engine::Vector3(kPlateStartX, kPlateY, 0.f));
+    }
     engine::DOLocalMoveX(plate, 0.f, kPlateIn)->SetEase(engine::Ease::InExpo).OnComplete([] {
         AudioManager::Instance().PlaySound(AudioType::获得钱);
     });

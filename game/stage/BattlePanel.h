@@ -1,5 +1,5 @@
 // The stage display: the score bar against the score basis with its three stars, the win and out-of-bullets rules,
-// the bullet icons and counter, the kill plate and Back.
+// the bullet icons and counter, the score and bullet pop-ups, the kill plate, the night-vision button and Back.
 #pragma once
 
 #include <memory>
@@ -9,7 +9,10 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/UIBase.h"
 
@@ -27,13 +30,20 @@ public:
     static constexpr float kFillTime = 1.f;
     /// Score the developer key V adds.
     static constexpr int kDeveloperScore = 1000;
+    /// Game seconds one use of night vision lasts.
+    static constexpr float kNightVisionTime = 8.f;
+    /// Game seconds a star's landing light stays.
+    static constexpr float kStarLightTime = 1.f;
 
     /// The display, once created.
     static engine::Ref<BattlePanel> instance;
 
     engine::Ref<engine::Image> image_Score;
     std::vector<engine::Ref<engine::Transform>> list_Goal;
+    std::vector<engine::Ref<engine::ParticleSystem>> list_StarParticle;
     engine::Ref<engine::GameObject> _starParent;
+    /// Template of the light shown where a star lands (pooled).
+    engine::Ref<engine::GameObject> _starLight;
     std::vector<engine::Ref<engine::Transform>> list_ExpImage;
     std::vector<engine::Ref<engine::Transform>> _starInitPos;
     engine::Ref<engine::GameObject> gameObject_ReadyTween, gameObject_FinishTween;
@@ -42,9 +52,18 @@ public:
     engine::Ref<engine::GameObject> item_Bullet;
     std::vector<engine::Ref<engine::GameObject>> list_Bullet;
     engine::Ref<engine::Text> Text_BulletNum;
+    /// The "+N" pop-up of score additions: a text child, a canvas group and a rect.
+    engine::Ref<engine::Image> image_AddScore;
     engine::Ref<engine::Text> pointTxt;
+    /// The "+N" pop-up of bullet bonuses (with a canvas group) and its text.
+    engine::Ref<engine::Image> image_AddBullet;
+    engine::Ref<engine::Text> text_AddBullet;
     engine::Ref<engine::Image> btn_Back;
     engine::Ref<engine::GameObject> waring;
+    /// The night-vision button, its draining fill and its two looks.
+    engine::Ref<engine::Button> infraredbtn;
+    engine::Ref<engine::Image> infraredTime;
+    engine::Sprite infraredactivesprite, infraredinactivesprite;
 
     bool donefillamount = false, startCheckBullet = false, hasbullet = true;
     bool flag_star_1 = false, flag_star_2 = false, flag_star_3 = false;
@@ -79,13 +98,17 @@ public:
     void btn_BackClick();
     /// The kill plate of a kill worth `value`.
     void ShowKill(int value);
+    /// Marks the stage's trophy as still to win; the index is not used.
+    void ShowTrophy(int index);
 
     template <class F>
     void Fields(F& f) {
         UIBase::Fields(f);
         f("image_Score", image_Score);
         f("list_Goal", list_Goal);
+        f("list_StarParticle", list_StarParticle);
         f("_starParent", _starParent);
+        f("_starLight", _starLight);
         f("list_ExpImage", list_ExpImage);
         f("_starInitPos", _starInitPos);
         f("gameObject_ReadyTween", gameObject_ReadyTween);
@@ -95,9 +118,16 @@ public:
         f("bulletContent", bulletContent);
         f("item_Bullet", item_Bullet);
         f("Text_BulletNum", Text_BulletNum);
+        f("image_AddScore", image_AddScore);
         f("pointTxt", pointTxt);
+        f("image_AddBullet", image_AddBullet);
+        f("text_AddBullet", text_AddBullet);
         f("btn_Back", btn_Back);
         f("waring", waring);
+        f("infraredbtn", infraredbtn);
+        f("infraredTime", infraredTime);
+        f("infraredactivesprite", infraredactivesprite);
+        f("infraredinactivesprite", infraredinactivesprite);
     }
 
     void Awake() override;
@@ -111,6 +141,10 @@ private:
     void InitGoal();
     void CheckStart();
     void StarFlight(int k);
+    void StarLanded(int k, engine::Transform* star);
+    void ResetInfrared();
+    void SetInfraredSprite(const engine::Sprite& sprite);
+    engine::Routine InfraredIE();
     float Fill() const;
     engine::Routine OutOfBullets();
     engine::Routine SuccessWait();

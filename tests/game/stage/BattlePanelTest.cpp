@@ -1,7 +1,13 @@
 #include "engine/core/Debug.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Light.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "game/foundation/EventCenter.h"
+#include "game/foundation/GameObjectPool.h"
 #include "game/stage/BattlePanel.h"
+#include "game/stage/CameraNightVisionManager.h"
 #include "tests/game/stage/StageTestSupport.h"
 
 using game::BattlePanel;
@@ -31,6 +37,11 @@ protected:
         engine::Engine::StepFrames(100, stagetest::kStep);  // the 1 s fill and the star flights
     }
     bool GoalShown(int i) const { return panel->list_Goal[i]->Find("Star")->gameObject().activeSelf(); }
+    static engine::Vector2 Anchored(engine::Component& c) { return Anchored(c.transform()); }
+    static engine::Vector2 Anchored(engine::Transform& t) {
+        return dynamic_cast<engine::RectTransform&>(t).anchoredPosition();
+    }
+    float Fade(engine::Image& popup) const { return popup.GetComponent<engine::CanvasGroup>()->alpha; }
 
     game::WaveManager* spawner = nullptr;
     BattlePanel* panel = nullptr;
@@ -96,11 +107,119 @@ TEST_F(BattlePanelTest, KillPlateShowsTheValueAndBulletIconsFollow) {
     ASSERT_TRUE(spawner->OnDeathEvent) << "the display installs its kill plate in the spawner";
     spawner->OnDeathEvent(400);
     EXPECT_EQ(panel->pointTxt->text(), "+400");
-    EXPECT_TRUE(panel->pointTxt->transform().parent()->gameObject().activeSelf());
+    engine::Transform& plate = *panel->pointTxt->transform().parent();
+    EXPECT_TRUE(plate.gameObject().activeSelf());
+    // The text and the coin sit apart by the text's width: (4 x 33.333332 + 98) / 2 x 0.8 each way.
+    const float apart = (4 * 33.333332f + 98.f) * 0.5f * 0.8f;
+    EXPECT_FLOAT_EQ(Anchored(*panel->pointTxt).x, apart);
+    EXPECT_FLOAT_EQ(Anchored(plate.GetChild(1)).x, -apart);
+    EXPECT_EQ(Anchored(plate), engine::Vector2(700.f, -300.f));
+    engine::Engine::StepFrames(20, stagetest::kStep);
+    EXPECT_NEAR(plate.localPosition().x, 0.f, 1e-3f) << "the plate slides in";
+    engine::Engine::StepFrames(120, stagetest::kStep);
+    EXPECT_FALSE(plate.gameObject().activeSelf()) << "and goes 2.7 s after the kill";
     game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 25);
     EXPECT_EQ(gm->NowScore(), 25);
     game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, -5);
     EXPECT_EQ(gm->NowScore(), 25);
+}
+
+TEST_F(BattlePanelTest, ALandingStarPlaysItsParticlesAndALightThatGoesBackToThePool) {
+    gm->NowScore(41);
+    ASSERT_TRUE(RunUntil([&] { return GoalShown(0); }, 3.f));
+    EXPECT_TRUE(panel->list_StarParticle[0]->isPlaying());
+    EXPECT_FALSE(panel->list_StarParticle[1]->isPlaying());
+    auto& lights = game::GameObjectPool::Instance().gameObjectPool["StarLight"];
+    ASSERT_EQ(lights.size(), 1u);
+    engine::GameObject& light = *lights[0];
+    EXPECT_TRUE(light.activeSelf());
+    EXPECT_EQ(light.transform().parent(), &panel->transform());
+    EXPECT_LT(glm::length(light.transform().position() - panel->_starInitPos[0]->position()), 0.01f)
+        << "the light shows where the star landed";
+    engine::Engine::StepFrames(51, stagetest::kStep);
+    EXPECT_FALSE(light.activeSelf());
+}
+
+TEST_F(BattlePanelTest, ScoreAndBulletPopupsShowTheirNumberAndFadeAway) {
+    engine::Image& score = *panel->image_AddScore;
+    game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 25);
+    EXPECT_EQ(score.GetComponentInChildren<engine::Text>()->text(), "+25");
+    engine::Engine::StepFrames(15, stagetest::kStep);
+    EXPECT_FLOAT_EQ(Fade(score), 1.f);
+    EXPECT_EQ(Anchored(score), engine::Vector2(0.f, 469.f));
+    engine::Engine::StepFrames(60, stagetest::kStep);
+    EXPECT_FLOAT_EQ(Fade(score), 0.f);
+    const float parked = static_cast<float>(engine::Screen::width() / 2) + 150.f;
+    EXPECT_EQ(Anchored(score), engine::Vector2(parked, 469.f)) << "parked off the right edge for the next one";
+
+    panel->AddBullet(3);
+    EXPECT_EQ(gm->BulletNumber(), 8);
+    EXPECT_EQ(panel->text_AddBullet->text(), "+3");
+    engine::Engine::StepFrames(20, stagetest::kStep);
+    EXPECT_FLOAT_EQ(Fade(*panel->image_AddBullet), 1.f);
+    engine::Engine::StepFrames(60, stagetest::kStep);
+    EXPECT_FLOAT_EQ(Fade(*panel->image_AddBullet), 0.f);
+}
+
+// The stage display with the night-vision switch on a scene camera and a stage light.
+class BattlePanelNightVisionTest : public BattlePanelTest {
+protected:
+    void SetUp() override {
+        BattlePanelTest::SetUp();
+        light = &engine::GameObject::Create("Light").AddComponent<engine::Light>();
+        light->intensity = 1.5f;
+        spawner->mainLight = light;
+        vision = &engine::GameObject::Create("SceneCamera").AddComponent<game::CameraNightVisionManager>();
+        panel->infraredactivesprite.texture = "UI/infrared_on";
+        panel->infraredinactivesprite.texture = "UI/infrared_off";
+        panel->OnEnter();
+        button = panel->infraredbtn.Get();
+        ASSERT_NE(button, nullptr);
+    }
+    std::string Sprite() const { return button->GetComponent<engine::Image>()->sprite.texture; }
+    float Fill() const { return panel->infraredTime->fillAmount(); }
+
+    engine::Light* light = nullptr;
+    game::CameraNightVisionManager* vision = nullptr;
+    engine::Button* button = nullptr;
+};
+
+TEST_F(BattlePanelNightVisionTest, TheButtonWorksOncePerStageWhileItsFillRunsDownOverEightSeconds) {
+    using State = game::CameraNightVisionManager::State;
+    EXPECT_TRUE(button->interactable());
+    EXPECT_EQ(Sprite(), "UI/infrared_on");
+    EXPECT_FLOAT_EQ(Fill(), 1.f);
+
+    button->Press();
+    EXPECT_EQ(vision->state, State::night);
+    EXPECT_FLOAT_EQ(light->intensity, 0.5f);
+    EXPECT_FALSE(button->interactable());
+    engine::Engine::StepFrames(200, stagetest::kStep);
+    EXPECT_NEAR(Fill(), 0.5f, 0.01f);
+    button->Press();  // not interactable: nothing starts again
+    engine::Engine::StepFrames(195, stagetest::kStep);
+    EXPECT_EQ(vision->state, State::night);
+    EXPECT_GT(Fill(), 0.f);
+    engine::Engine::StepFrames(10, stagetest::kStep);
+    EXPECT_EQ(vision->state, State::normal);
+    EXPECT_FLOAT_EQ(light->intensity, 1.5f);
+    EXPECT_FLOAT_EQ(Fill(), 0.f);
+    EXPECT_EQ(Sprite(), "UI/infrared_off");
+    EXPECT_FALSE(button->interactable()) << "spent until the next stage";
+
+    panel->OnEnter();
+    EXPECT_TRUE(button->interactable());
+    EXPECT_EQ(Sprite(), "UI/infrared_on");
+    EXPECT_FLOAT_EQ(Fill(), 1.f);
+}
+
+TEST_F(BattlePanelNightVisionTest, ClosingTheDisplayCutsTheNightShortWithoutTurningBack) {
+    button->Press();
+    engine::Engine::StepFrames(50, stagetest::kStep);
+    panel->OnExit();
+    engine::Engine::StepFrames(450, stagetest::kStep);
+    EXPECT_EQ(vision->state, game::CameraNightVisionManager::State::night);
+    EXPECT_FLOAT_EQ(light->intensity, 0.5f) << "the dim light goes with the stage scene";
 }
 
 }  // namespace

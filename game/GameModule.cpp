@@ -6,6 +6,7 @@
 #include "game/foundation/SaveManager.h"
 #include "game/foundation/UIEventListener.h"
 #include "game/stage/BattlePanel.h"
+#include "game/stage/CameraNightVisionManager.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/RiverSurfaceCheck.h"
 #include "game/stage/FishLeap.h"
@@ -19,6 +20,7 @@
 #include "game/stage/PlayerPointReset.h"
 #include "game/stage/WaveManager.h"
 #include "game/menu/TrophyPanel.h"
+#include "game/menu/AddMoneyTween.h"
 #include "game/menu/UIController.h"
 #include "game/services/LogServerManager.h"
 #include "game/services/SDK.h"
@@ -51,6 +53,7 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<UIEventListener>("UIEventListener");
     ComponentRegistry::Register<WaveManager>("WaveManager");
     ComponentRegistry::Register<BattlePanel>("BattlePanel");
+    ComponentRegistry::Register<CameraNightVisionManager>("CameraNightVisionManager");
     ComponentRegistry::Register<PlayerPointReset>("PlayerPointReset");
     ComponentRegistry::Register<GroundAniBase>("GroundAniBase");
     ComponentRegistry::Register<MyBloodUI>("MyBloodUI");
@@ -71,6 +74,7 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<StagePanel>("StagePanel");
     ComponentRegistry::Register<LevelItem>("LevelItem");
     ComponentRegistry::Register<UIController>("UIController");
+    ComponentRegistry::Register<AddMoneyTween>("AddMoneyTween");
     ComponentRegistry::Register<TrophyPanel>("TrophyPanel");
     ComponentRegistry::Register<SDK>("SDK");
     ComponentRegistry::Register<LogServerManager>("LogServerManager");

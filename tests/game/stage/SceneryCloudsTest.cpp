@@ -1,6 +1,8 @@
 #include <set>
 
 #include "engine/fx/ParticleSystem.h"
+#include "game/stage/Rotate.h"
+#include "game/stage/Shaking.h"
 #include "game/stage/cloud_behav.h"
 #include "game/stage/cloud_self.h"
 #include "tests/game/stage/StageTestSupport.h"
@@ -144,6 +146,22 @@ TEST_F(SceneryCloudsTest, AMissingTemplateIsReportedAndCountsNoCloud) {
     spawner.spawn_cloud(0);
     EXPECT_EQ(spawner.cloud_count_cur, 0);
     EXPECT_TRUE(log.Contains("cloud_behav on 'CloudSky': cloud_2 has no template"));
+}
+
+TEST_F(SceneryCloudsTest, TheLandStagesFillTheirSkyAndMoveTheirProps) {
+    for (const char *name : {"场景1H", "场景2H"}) {
+        SCOPED_TRACE(name);
+        engine::LogCapture log;
+        engine::SceneManager::LoadScene(name);
+        engine::Engine::StepFrames(2, stagetest::kStep);
+        ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), name);
+        auto *spawner = engine::GameObject::FindObjectOfType<game::cloud_behav>();
+        ASSERT_NE(spawner, nullptr);
+        EXPECT_EQ(static_cast<int>(Clouds(*spawner).size()), spawner->cloud_count_max);
+        EXPECT_EQ(engine::GameObject::FindObjectsOfType<game::Rotate>().size(), 1u);
+        EXPECT_EQ(engine::GameObject::FindObjectsOfType<game::Shaking>().size(), 4u);
+        EXPECT_TRUE(log.Texts(engine::LogLevel::Warning).empty());
+    }
 }
 
 } // namespace

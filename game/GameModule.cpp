@@ -41,6 +41,16 @@
 #include "game/stage/Shaking.h"
 #include "game/stage/cloud_behav.h"
 #include "game/stage/cloud_self.h"
+#include "game/stage/DieBoolController.h"
+#include "game/stage/DuckAnimal.h"
+#include "game/stage/FlyAnimal.h"
+#include "game/stage/FlyAnimalsArea.h"
+#include "game/stage/OpponentKuaiting.h"
+#include "game/stage/OpponentKuaiting_JIUPING.h"
+#include "game/stage/Qiqiu.h"
+#include "game/stage/Qiqiu2.h"
+#include "game/stage/Tongzi.h"
+#include "game/stage/Wurenji.h"
 
 namespace game {
 
@@ -86,6 +96,16 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<AnimalFallIntoRiver>("AnimalFallIntoRiver");
     ComponentRegistry::Register<AnimalCollider>("AnimalCollider");
     ComponentRegistry::Register<AnimalBrain>("AnimalBrain");
+    ComponentRegistry::Register<DuckAnimal>("DuckAnimal");
+    ComponentRegistry::Register<FlyAnimal>("FlyAnimal");
+    ComponentRegistry::Register<Wurenji>("Wurenji");
+    ComponentRegistry::Register<OpponentKuaiting>("OpponentKuaiting");
+    ComponentRegistry::Register<OpponentKuaiting_JIUPING>("OpponentKuaiting_JIUPING");
+    ComponentRegistry::Register<Qiqiu>("Qiqiu");
+    ComponentRegistry::Register<Qiqiu2>("Qiqiu2");
+    ComponentRegistry::Register<Tongzi>("Tongzi");
+    ComponentRegistry::Register<DieBoolController>("DieBoolController");
+    ComponentRegistry::Register<FlyAnimalsArea>("FlyAnimalsArea");
     RegisterFoundationTypes();
 }
 

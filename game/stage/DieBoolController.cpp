@@ -10,7 +10,7 @@ namespace game {
 void DieBoolController::DieBoolSize() {
     engine::Debug::Log("击杀+++++++++++++++++");
     AudioManager::Instance().PlaySound(AudioType::打中动物, kHitPitch);
-    const std::string& n = name();
+    const std::string &n = name();
     if (n == kHummingbirdName)
         mscore = ridetarget::Award(kHummingbirdShare);
     else if (n == kDuckName)
@@ -18,4 +18,4 @@ void DieBoolController::DieBoolSize() {
     EventCenter::Broadcast(EventTypeEnum::AddScore, mscore);
 }
 
-}  // namespace game
+} // namespace game

@@ -19,7 +19,7 @@ constexpr float kClimbMin = 5.f, kClimbMax = 15.f;
 constexpr int kFlySpeedMin = 15, kFlySpeedMax = 20;
 const engine::Vector3 kTakeOffEffectEuler{-90.f, 0.f, 0.f};
 
-}  // namespace
+} // namespace
 
 void DuckAnimal::Awake() {
     BirdBase::Awake();
@@ -27,6 +27,8 @@ void DuckAnimal::Awake() {
 }
 
 void DuckAnimal::SetDuckAnimal() {
+    // A return still pending from a shot in an earlier life must not take this life back.
+    CancelInvoke("Wait2Huishou");
     DestroySword();
     swimspeed = static_cast<float>(engine::Random::Range(ridetarget::kSwimSpeedMin, ridetarget::kSwimSpeedMax));
     isDeath = false;
@@ -40,13 +42,16 @@ void DuckAnimal::DestroySword() { ridetarget::DestroySword(*this); }
 std::string DuckAnimal::GetInfo() { return ridetarget::Info("Duck", kShownShare); }
 
 void DuckAnimal::Update() {
-    if (isDeath) return;
+    if (isDeath)
+        return;
     const float dt = engine::Time::deltaTime();
-    if (isMove) transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * dt));
+    if (isMove)
+        transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * dt));
     // The radius is drawn anew every frame, so the take-off distance wavers between the bounds.
     const float radius = engine::Random::Range(kTakeOffMin, kTakeOffMax);
-    engine::Transform* boat = ridetarget::Boat();
-    if (!isReady2FlyAway && boat && glm::length(boat->position() - transform().position()) < radius) TakeOff();
+    engine::Transform *boat = ridetarget::Boat();
+    if (!isReady2FlyAway && boat && glm::length(boat->position() - transform().position()) < radius)
+        TakeOff();
     if (ridetarget::FarRecycle(*this)) {
         flySpeed = 0;
         isReady2FlyAway = false;
@@ -61,7 +66,8 @@ void DuckAnimal::Update() {
 void DuckAnimal::TakeOff() {
     isFlyAway = true;
     isReady2FlyAway = true;
-    if (animator) animator->SetBool("fly", true);
+    if (animator)
+        animator->SetBool("fly", true);
     flyAwayEulerAngles = engine::Vector3(-engine::Random::Range(kClimbMin, kClimbMax), 0.f, 0.f);
     flySpeed = static_cast<float>(engine::Random::Range(kFlySpeedMin, kFlySpeedMax));
     ParticleManager::Instance().PlayParticle(EParticleType::鸭子起飞, transform().position(),
@@ -74,8 +80,9 @@ void DuckAnimal::Die() {
 }
 
 void DuckAnimal::Wait2Huishou() {
-    if (sword) engine::Object::Destroy(sword.Get());
+    if (sword)
+        engine::Object::Destroy(sword.Get());
     ridetarget::ParkAndReturn(*this);
 }
 
-}  // namespace game
+} // namespace game

@@ -10,7 +10,7 @@ namespace game {
 
 /// A duck of the ride: swims forward, flies off when the boat is about 20 away, falls when shot.
 class DuckAnimal : public BirdBase {
-public:
+  public:
     /// The take-off radius is drawn in this range every frame.
     static constexpr float kTakeOffMin = 19.f, kTakeOffMax = 21.f;
     /// Per-frame interpolation toward the flight attitude and speed.
@@ -27,7 +27,7 @@ public:
     /// The climb attitude of the flight.
     engine::Vector3 flyAwayEulerAngles{0.f};
 
-    const char* TypeName() const override { return "DuckAnimal"; }
+    const char *TypeName() const override { return "DuckAnimal"; }
 
     /// Set-up by the spawner right after the duck is taken from the pool.
     void SetDuckAnimal();
@@ -38,17 +38,14 @@ public:
     /// Destroys the stuck bullet and removes the rigid body.
     void DestroySword();
 
-    template <class F>
-    void Fields(F& f) {
-        BirdBase::Fields(f);
-    }
+    template <class F> void Fields(F &f) { BirdBase::Fields(f); }
 
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void TakeOff();
     void Wait2Huishou();
 };
 
-}  // namespace game
+} // namespace game

@@ -16,7 +16,7 @@ constexpr float kShownShare = 0.2f;
 /// The arrival count before the one that ends the flight.
 constexpr int kLastLegBefore = 1;
 
-}  // namespace
+} // namespace
 
 void FlyAnimal::Awake() {
     BirdBase::Awake();
@@ -24,6 +24,8 @@ void FlyAnimal::Awake() {
 }
 
 void FlyAnimal::SetFlyAnimal() {
+    // A return still pending from a shot in an earlier life must not take this life back.
+    CancelInvoke("Wait2Huishou");
     DestroySword();
     arrivetDestinacounter = 0;
     ridetarget::NewMarker(*this, lookatObj);
@@ -38,9 +40,7 @@ void FlyAnimal::DestroySword() { ridetarget::DestroySword(*this); }
 
 engine::Vector3 FlyAnimal::getwanderpositioninscene() { return ridetarget::MarkerAhead(*this, lookatObj.Get()); }
 
-void FlyAnimal::AddNextWanderPoint(engine::Vector3 point) {
-    ridetarget::SetDestination(*this, lookatObj.Get(), point);
-}
+void FlyAnimal::AddNextWanderPoint(engine::Vector3 point) { ridetarget::SetDestination(*this, lookatObj.Get(), point); }
 
 void FlyAnimal::ResetWanderPoint(engine::Vector3) {
     ridetarget::SetDestination(*this, lookatObj.Get(), getwanderpositioninscene());
@@ -50,7 +50,8 @@ void FlyAnimal::ResetWanderPoint(engine::Vector3) {
 std::string FlyAnimal::GetInfo() { return ridetarget::Info("Trochilidae", kShownShare); }
 
 void FlyAnimal::Update() {
-    if (isDeath || !isMove) return;
+    if (isDeath || !isMove)
+        return;
     const float dt = engine::Time::deltaTime();
     ridetarget::FaceMarker(*this, lookatObj.Get());
     transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * dt));
@@ -72,8 +73,9 @@ void FlyAnimal::Die() {
 }
 
 void FlyAnimal::Wait2Huishou() {
-    if (sword) engine::Object::Destroy(sword.Get());
+    if (sword)
+        engine::Object::Destroy(sword.Get());
     ridetarget::ParkAndReturn(*this);
 }
 
-}  // namespace game
+} // namespace game

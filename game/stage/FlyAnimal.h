@@ -13,7 +13,7 @@ namespace game {
 /// A hummingbird of the ride: flies legs toward a marker 150 ahead of the boat and is taken back at the second
 /// arrival.
 class FlyAnimal : public BirdBase {
-public:
+  public:
     /// Forward speed drawn at set-up: an integer in [2, 7).
     static constexpr int kSpeedMin = 2, kSpeedMax = 7;
     /// The bob is sin(game time) divided by this.
@@ -29,7 +29,7 @@ public:
     /// Base height of the bob (local).
     float y = 0;
 
-    const char* TypeName() const override { return "FlyAnimal"; }
+    const char *TypeName() const override { return "FlyAnimal"; }
 
     /// Set-up by the spawner right after the bird is taken from the pool.
     void SetFlyAnimal();
@@ -46,16 +46,13 @@ public:
     /// Destroys the stuck bullet and removes the rigid body.
     void DestroySword();
 
-    template <class F>
-    void Fields(F& f) {
-        BirdBase::Fields(f);
-    }
+    template <class F> void Fields(F &f) { BirdBase::Fields(f); }
 
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void Wait2Huishou();
 };
 
-}  // namespace game
+} // namespace game

@@ -6,4 +6,4 @@ namespace game {
 
 void FlyAnimalsArea::Awake() { engine::GameObject::DontDestroyOnLoad(&gameObject()); }
 
-}  // namespace game
+} // namespace game

@@ -7,13 +7,12 @@ namespace game {
 
 /// Marks the fly area object; it is kept across scene loads from its first activation on.
 class FlyAnimalsArea : public engine::Behaviour {
-public:
-    const char* TypeName() const override { return "FlyAnimalsArea"; }
+  public:
+    const char *TypeName() const override { return "FlyAnimalsArea"; }
 
-    template <class F>
-    void Fields(F&) {}
+    template <class F> void Fields(F &) {}
 
     void Awake() override;
 };
 
-}  // namespace game
+} // namespace game

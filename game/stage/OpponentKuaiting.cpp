@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kShownShare = 0.2f;
 
-}  // namespace
+} // namespace
 
 void OpponentKuaiting::Awake() {
     BirdBase::Awake();
@@ -18,6 +18,8 @@ void OpponentKuaiting::Awake() {
 }
 
 void OpponentKuaiting::SetFlyAnimal() {
+    // A return still pending from a shot in an earlier life must not take this life back.
+    CancelInvoke("Wait2Huishou");
     ridetarget::StartOneLeg(*this, lookatObj, arrivetDestinacounter);
     swimspeed = engine::Random::Range(kSpeedMin, kSpeedMax);
     isMove = true;
@@ -27,9 +29,7 @@ void OpponentKuaiting::SetFlyAnimal() {
 
 void OpponentKuaiting::DestroySword() { ridetarget::DestroySword(*this); }
 
-engine::Vector3 OpponentKuaiting::getwanderpositioninscene() {
-    return ridetarget::MarkerAhead(*this, lookatObj.Get());
-}
+engine::Vector3 OpponentKuaiting::getwanderpositioninscene() { return ridetarget::MarkerAhead(*this, lookatObj.Get()); }
 
 void OpponentKuaiting::AddNextWanderPoint(engine::Vector3 point) {
     ridetarget::SetDestination(*this, lookatObj.Get(), point);
@@ -40,7 +40,8 @@ void OpponentKuaiting::ResetWanderPoint(engine::Vector3) {}
 std::string OpponentKuaiting::GetInfo() { return ridetarget::Info("Trochilidae", kShownShare); }
 
 void OpponentKuaiting::Update() {
-    if (isDeath || !isMove) return;
+    if (isDeath || !isMove)
+        return;
     ridetarget::FaceMarker(*this, lookatObj.Get());
     transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * engine::Time::deltaTime()));
     ridetarget::EndOneLeg(*this, lookatObj.Get(), arrivetDestinacounter);
@@ -56,4 +57,4 @@ void OpponentKuaiting::Wait2Huishou() {
     ridetarget::ParkAndReturn(*this);
 }
 
-}  // namespace game
+} // namespace game

@@ -14,7 +14,7 @@ namespace game {
 
 /// A speedboat with a board: steers toward a marker 150 ahead of the boat and is taken back at its arrival.
 class OpponentKuaiting : public BirdBase {
-public:
+  public:
     /// Forward speed drawn at set-up: a real in [1, 4].
     static constexpr float kSpeedMin = 1.f, kSpeedMax = 4.f;
     /// Game seconds from the shot to the return to the pool.
@@ -32,7 +32,7 @@ public:
     /// The rising score text of the board.
     engine::Ref<FlyWords> bazifenshu;
 
-    const char* TypeName() const override { return "OpponentKuaiting"; }
+    const char *TypeName() const override { return "OpponentKuaiting"; }
 
     /// Set-up by the spawner right after the speedboat is taken from the pool.
     void SetFlyAnimal();
@@ -49,8 +49,7 @@ public:
     /// Destroys the stuck bullet and removes the rigid body.
     void DestroySword();
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         BirdBase::Fields(f);
         f("bazicenter", bazicenter);
         f("bazifenshu", bazifenshu);
@@ -59,8 +58,8 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void Wait2Huishou();
 };
 
-}  // namespace game
+} // namespace game

@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kShownShare = 0.1f;
 
-}  // namespace
+} // namespace
 
 void OpponentKuaiting_JIUPING::Awake() {
     BirdBase::Awake();
@@ -23,6 +23,8 @@ void OpponentKuaiting_JIUPING::Awake() {
 }
 
 void OpponentKuaiting_JIUPING::SetFlyAnimal() {
+    // A return still pending from a shot in an earlier life must not take this life back.
+    CancelInvoke("Wait2Huishou");
     PutBottles();
     ridetarget::StartOneLeg(*this, lookatObj, arrivetDestinacounter);
     swimspeed = engine::Random::Range(kSpeedMin, kSpeedMax);
@@ -38,7 +40,7 @@ void OpponentKuaiting_JIUPING::PutBottles() {
     }
     const engine::Vector3 centre = zhuoziCenter ? zhuoziCenter->localPosition() : engine::Vector3(0.f);
     for (int i = 0; i < kBottles; ++i) {
-        engine::GameObject& bottle = engine::Instantiate(*jiuping, &zhuozi->transform());
+        engine::GameObject &bottle = engine::Instantiate(*jiuping, &zhuozi->transform());
         bottle.transform().SetLocalScale(engine::Vector3(kBottleScale));
         bottle.transform().SetLocalRotation(engine::Quat::identity());
         bottle.transform().SetLocalPosition(
@@ -62,10 +64,12 @@ void OpponentKuaiting_JIUPING::ResetWanderPoint(engine::Vector3) {}
 std::string OpponentKuaiting_JIUPING::GetInfo() { return ridetarget::Info("Bottle", kShownShare); }
 
 void OpponentKuaiting_JIUPING::Update() {
-    if (isDeath || !isMove) return;
+    if (isDeath || !isMove)
+        return;
     ridetarget::FaceMarker(*this, lookatObj.Get());
     transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * engine::Time::deltaTime()));
-    if (ridetarget::EndOneLeg(*this, lookatObj.Get(), arrivetDestinacounter)) ridetarget::DestroyAll(jiupings);
+    if (ridetarget::EndOneLeg(*this, lookatObj.Get(), arrivetDestinacounter))
+        ridetarget::DestroyAll(jiupings);
 }
 
 void OpponentKuaiting_JIUPING::Die() {
@@ -78,4 +82,4 @@ void OpponentKuaiting_JIUPING::Wait2Huishou() {
     ridetarget::ParkAndReturn(*this);
 }
 
-}  // namespace game
+} // namespace game

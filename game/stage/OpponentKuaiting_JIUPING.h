@@ -16,7 +16,7 @@ namespace game {
 /// A speedboat with five bottles on a table: steers toward a marker 150 ahead of the boat and is taken back, bottles
 /// and all, at its arrival.
 class OpponentKuaiting_JIUPING : public BirdBase {
-public:
+  public:
     /// Forward speed drawn at set-up: a real in [1, 4].
     static constexpr float kSpeedMin = 1.f, kSpeedMax = 4.f;
     /// Game seconds from the shot to the return to the pool.
@@ -45,7 +45,7 @@ public:
     /// The bottle template.
     engine::Ref<engine::GameObject> jiuping;
 
-    const char* TypeName() const override { return "OpponentKuaiting_JIUPING"; }
+    const char *TypeName() const override { return "OpponentKuaiting_JIUPING"; }
 
     /// Set-up by the spawner right after the speedboat is taken from the pool: the bottles, then the leg.
     void SetFlyAnimal();
@@ -62,8 +62,7 @@ public:
     /// Destroys the stuck bullet and removes the rigid body.
     void DestroySword();
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         BirdBase::Fields(f);
         f("bazicenter", bazicenter);
         f("bazifenshu", bazifenshu);
@@ -75,9 +74,9 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void PutBottles();
     void Wait2Huishou();
 };
 
-}  // namespace game
+} // namespace game

@@ -15,22 +15,19 @@ void Qiqiu::Awake() {
 }
 
 void Qiqiu::SetQIQIU() {
-    DestroySword();
+    // A return still pending from a shot in an earlier life must not take this life back.
+    CancelInvoke("Wait2Huishou");
     flyDownSpeed = engine::Random::Range(kSinkMin, kSinkMax);
-    swimspeed = static_cast<float>(engine::Random::Range(ridetarget::kSwimSpeedMin, ridetarget::kSwimSpeedMax));
+    ridetarget::StartFloating(*this);
     isMove = true;
     isFlyAway = false;
-    isDeath = false;
 }
 
 void Qiqiu::DestroySword() { ridetarget::DestroySword(*this); }
 
 void Qiqiu::parachuteFlyAway() { isparachuteFlyaAway = true; }
 
-void Qiqiu::FlyAway(float dt) {
-    if (parachute)
-        parachute->transform().Translate(engine::Vector3(0.f, kChuteUp * swimspeed, kChuteForward * swimspeed) * dt);
-}
+void Qiqiu::FlyAway(float dt) { ridetarget::FlyChute(*this, parachute.Get(), dt); }
 
 std::string Qiqiu::GetInfo() {
     if (transform().Find(kCrateName))
@@ -40,9 +37,12 @@ std::string Qiqiu::GetInfo() {
 
 void Qiqiu::Update() {
     const float dt = engine::Time::deltaTime();
-    if (isparachuteFlyaAway) FlyAway(dt);
-    if (isDeath) return;
-    if (isMove) transform().Translate(engine::Vector3(0.f, flyDownSpeed * swimspeed, swimspeed) * dt);
+    if (isparachuteFlyaAway)
+        FlyAway(dt);
+    if (isDeath)
+        return;
+    if (isMove)
+        transform().Translate(engine::Vector3(0.f, flyDownSpeed * swimspeed, swimspeed) * dt);
     engine::RaycastHit hit;
     const int water = engine::LayerMask::GetMask(kWaterLayer);
     if (water != 0 && engine::Physics::Raycast(transform().position(), -transform().up(), hit, kWaterNear, water) &&
@@ -51,15 +51,8 @@ void Qiqiu::Update() {
     ridetarget::FarRecycle(*this);
 }
 
-void Qiqiu::Die() {
-    swimspeed = ridetarget::kShotSpeed;
-    isDeath = true;
-    Invoke("Wait2Huishou", kHuishouDelay);
-}
+void Qiqiu::Die() { ridetarget::HaltAndParkLater(*this, kHuishouDelay); }
 
-void Qiqiu::Wait2Huishou() {
-    ridetarget::Park(*this);
-    if (sword) engine::Object::Destroy(sword.Get());
-}
+void Qiqiu::Wait2Huishou() { ridetarget::ParkAfterHalt(*this); }
 
-}  // namespace game
+} // namespace game

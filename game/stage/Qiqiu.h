@@ -12,9 +12,9 @@ namespace game {
 /// A parachute target: glides down and forward, drifts up again just above the water; a shot at it sends its
 /// parachute off. The crate (a child named "箱子") holds bonus bullets.
 class Qiqiu : public BirdBase {
-public:
+  public:
     /// Name of the crate's collider child.
-    static constexpr const char* kCrateName = "箱子";
+    static constexpr const char *kCrateName = "箱子";
     /// Share of the score basis shown for a pumpkin.
     static constexpr float kShownShare = 0.15f;
     /// Sink rate drawn at set-up, in units per unit of forward speed.
@@ -23,9 +23,7 @@ public:
     static constexpr float kRiseMin = 0.1f, kRiseMax = 0.12f;
     static constexpr float kWaterNear = 1.f;
     /// Layer of the river surface the downward ray looks for.
-    static constexpr const char* kWaterLayer = "riversurface";
-    /// Parachute flight per unit of forward speed: up and forward.
-    static constexpr float kChuteUp = 5.f, kChuteForward = 6.f;
+    static constexpr const char *kWaterLayer = "riversurface";
     /// Game seconds from the shot to the parking.
     static constexpr float kHuishouDelay = 5.f;
 
@@ -38,7 +36,7 @@ public:
     /// Vertical rate per unit of forward speed.
     float flyDownSpeed = -2.f;
 
-    const char* TypeName() const override { return "Qiqiu"; }
+    const char *TypeName() const override { return "Qiqiu"; }
 
     /// Set-up by the spawner right after the target is taken from the pool.
     void SetQIQIU();
@@ -53,8 +51,7 @@ public:
     /// Destroys the stuck bullet and removes the rigid body.
     void DestroySword();
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         BirdBase::Fields(f);
         f("parachute", parachute);
     }
@@ -62,8 +59,8 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void Wait2Huishou();
 };
 
-}  // namespace game
+} // namespace game

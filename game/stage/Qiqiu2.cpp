@@ -8,12 +8,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr const char* kLabel = "Balloon";
-
-}  // namespace
-
 void Qiqiu2::Awake() {
     BirdBase::Awake();
     RegisterMethod("Wait2Huishou", [this] { Wait2Huishou(); });
@@ -25,11 +19,11 @@ void Qiqiu2::Start() {
 }
 
 void Qiqiu2::SetQIQIU() {
-    DestroySword();
-    swimspeed = static_cast<float>(engine::Random::Range(ridetarget::kSwimSpeedMin, ridetarget::kSwimSpeedMax));
+    // A return still pending from a shot in an earlier life must not take this life back.
+    CancelInvoke("Wait2Huishou");
+    ridetarget::StartFloating(*this);
     isMove = true;
     isFlyAway = false;
-    isDeath = false;
     xiangwei = engine::Random::Range(0.f, kPhaseMax);
     ridetarget::RandomTint(gameObject());
 }
@@ -38,33 +32,14 @@ void Qiqiu2::DestroySword() { ridetarget::DestroySword(*this); }
 
 void Qiqiu2::parachuteFlyAway() { isparachuteFlyaAway = true; }
 
-void Qiqiu2::FlyAway(float dt) {
-    if (parachute)
-        parachute->transform().Translate(engine::Vector3(0.f, kChuteUp * swimspeed, kChuteForward * swimspeed) * dt);
-}
+void Qiqiu2::FlyAway(float dt) { ridetarget::FlyChute(*this, parachute.Get(), dt); }
 
-std::string Qiqiu2::GetInfo() { return ridetarget::Info(kLabel, kShownShare); }
+std::string Qiqiu2::GetInfo() { return ridetarget::Info("Balloon", kShownShare); }
 
-void Qiqiu2::Update() {
-    if (isDeath) return;
-    if (isMove) {
-        transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * engine::Time::deltaTime()));
-        engine::Vector3 p = transform().localPosition();
-        p.y = y + std::sin(engine::Time::time() + xiangwei);
-        transform().SetLocalPosition(p);
-    }
-    ridetarget::FarRecycle(*this);
-}
+void Qiqiu2::Update() { ridetarget::BobStep(*this, isMove, y + std::sin(engine::Time::time() + xiangwei)); }
 
-void Qiqiu2::Die() {
-    swimspeed = ridetarget::kShotSpeed;
-    isDeath = true;
-    Invoke("Wait2Huishou", kHuishouDelay);
-}
+void Qiqiu2::Die() { ridetarget::HaltAndParkLater(*this, kHuishouDelay); }
 
-void Qiqiu2::Wait2Huishou() {
-    ridetarget::Park(*this);
-    if (sword) engine::Object::Destroy(sword.Get());
-}
+void Qiqiu2::Wait2Huishou() { ridetarget::ParkAfterHalt(*this); }
 
-}  // namespace game
+} // namespace game

@@ -11,13 +11,11 @@ namespace game {
 
 /// A balloon of a random colour that bobs one unit up and down around the height of its first activation.
 class Qiqiu2 : public BirdBase {
-public:
+  public:
     /// Shown share of the score basis.
     static constexpr float kShownShare = 0.1f;
     /// The bob's phase is drawn in [0, kPhaseMax].
     static constexpr float kPhaseMax = 3.f;
-    /// Parachute flight per unit of forward speed (the balloon's parachute is never sent off).
-    static constexpr float kChuteUp = 5.f, kChuteForward = 6.f;
     /// Game seconds from a kill to the parking.
     static constexpr float kHuishouDelay = 5.f;
 
@@ -31,7 +29,7 @@ public:
     engine::Ref<engine::GameObject> parachute;
     bool isparachuteFlyaAway = false;
 
-    const char* TypeName() const override { return "Qiqiu2"; }
+    const char *TypeName() const override { return "Qiqiu2"; }
 
     /// Set-up by the spawner right after the balloon is taken from the pool.
     void SetQIQIU();
@@ -46,8 +44,7 @@ public:
     /// Destroys the stuck bullet and removes the rigid body.
     void DestroySword();
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         BirdBase::Fields(f);
         f("parachute", parachute);
     }
@@ -56,8 +53,8 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void Wait2Huishou();
 };
 
-}  // namespace game
+} // namespace game

@@ -8,12 +8,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr const char* kLabel = "Bucket";
-
-}  // namespace
-
 void Tongzi::Awake() {
     BirdBase::Awake();
     RegisterMethod("Wait2Huishou", [this] { Wait2Huishou(); });
@@ -25,11 +19,11 @@ void Tongzi::Start() {
 }
 
 void Tongzi::SetQIQIU() {
-    DestroySword();
-    swimspeed = static_cast<float>(engine::Random::Range(ridetarget::kSwimSpeedMin, ridetarget::kSwimSpeedMax));
+    // A return still pending from a shot in an earlier life must not take this life back.
+    CancelInvoke("Wait2Huishou");
+    ridetarget::StartFloating(*this);
     isMove = true;
     isFlyAway = false;
-    isDeath = false;
     xiangwei = engine::Random::Range(0.f, kPhaseMax);
     ridetarget::RandomTint(gameObject());
 }
@@ -38,33 +32,16 @@ void Tongzi::DestroySword() { ridetarget::DestroySword(*this); }
 
 void Tongzi::parachuteFlyAway() { isparachuteFlyaAway = true; }
 
-void Tongzi::FlyAway(float dt) {
-    if (parachute)
-        parachute->transform().Translate(engine::Vector3(0.f, kChuteUp * swimspeed, kChuteForward * swimspeed) * dt);
-}
+void Tongzi::FlyAway(float dt) { ridetarget::FlyChute(*this, parachute.Get(), dt); }
 
-std::string Tongzi::GetInfo() { return ridetarget::Info(kLabel, kShownShare); }
+std::string Tongzi::GetInfo() { return ridetarget::Info("Bucket", kShownShare); }
 
 void Tongzi::Update() {
-    if (isDeath) return;
-    if (isMove) {
-        transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * engine::Time::deltaTime()));
-        engine::Vector3 p = transform().localPosition();
-        p.y = y - kDraught + kBobAmplitude * std::sin(engine::Time::time() + xiangwei);
-        transform().SetLocalPosition(p);
-    }
-    ridetarget::FarRecycle(*this);
+    ridetarget::BobStep(*this, isMove, y - kDraught + kBobAmplitude * std::sin(engine::Time::time() + xiangwei));
 }
 
-void Tongzi::Die() {
-    swimspeed = ridetarget::kShotSpeed;
-    isDeath = true;
-    Invoke("Wait2Huishou", kHuishouDelay);
-}
+void Tongzi::Die() { ridetarget::HaltAndParkLater(*this, kHuishouDelay); }
 
-void Tongzi::Wait2Huishou() {
-    ridetarget::Park(*this);
-    if (sword) engine::Object::Destroy(sword.Get());
-}
+void Tongzi::Wait2Huishou() { ridetarget::ParkAfterHalt(*this); }
 
-}  // namespace game
+} // namespace game

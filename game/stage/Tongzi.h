@@ -12,7 +12,7 @@ namespace game {
 /// A barrel of a random colour drifting forward and rocking on the water around the height of its first
 /// activation.
 class Tongzi : public BirdBase {
-public:
+  public:
     /// Shown share of the score basis.
     static constexpr float kShownShare = 0.1f;
     /// The bob's phase is drawn in [0, kPhaseMax].
@@ -20,8 +20,6 @@ public:
     /// Float depth below the base height and the bob's amplitude.
     static constexpr float kDraught = 0.43f;
     static constexpr float kBobAmplitude = 0.1f;
-    /// Parachute flight per unit of forward speed (the barrel's parachute is never sent off).
-    static constexpr float kChuteUp = 5.f, kChuteForward = 6.f;
     /// Game seconds from a kill to the parking.
     static constexpr float kHuishouDelay = 5.f;
 
@@ -35,7 +33,7 @@ public:
     engine::Ref<engine::GameObject> parachute;
     bool isparachuteFlyaAway = false;
 
-    const char* TypeName() const override { return "Tongzi"; }
+    const char *TypeName() const override { return "Tongzi"; }
 
     /// Set-up by the spawner right after the barrel is taken from the pool.
     void SetQIQIU();
@@ -50,8 +48,7 @@ public:
     /// Destroys the stuck bullet and removes the rigid body.
     void DestroySword();
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         BirdBase::Fields(f);
         f("parachute", parachute);
     }
@@ -60,8 +57,8 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void Wait2Huishou();
 };
 
-}  // namespace game
+} // namespace game

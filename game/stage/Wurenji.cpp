@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kShownShare = 0.2f;
 
-}  // namespace
+} // namespace
 
 void Wurenji::Awake() {
     BirdBase::Awake();
@@ -20,8 +20,11 @@ void Wurenji::Awake() {
 }
 
 void Wurenji::SetFlyAnimal() {
+    // A return still pending from a shot in an earlier life must not take this life back.
+    CancelInvoke("Wait2Huishou");
     ridetarget::StartOneLeg(*this, lookatObj, arrivetDestinacounter);
-    if (lookatObj) transform().LookAt(lookatObj->transform().position());
+    if (lookatObj)
+        transform().LookAt(lookatObj->transform().position());
     swimspeed = engine::Random::Range(kSpeedMin, kSpeedMax);
     isMove = true;
     isDeath = false;
@@ -32,16 +35,15 @@ void Wurenji::DestroySword() { ridetarget::DestroySword(*this); }
 
 engine::Vector3 Wurenji::getwanderpositioninscene() { return ridetarget::MarkerAhead(*this, lookatObj.Get()); }
 
-void Wurenji::AddNextWanderPoint(engine::Vector3 point) {
-    ridetarget::SetDestination(*this, lookatObj.Get(), point);
-}
+void Wurenji::AddNextWanderPoint(engine::Vector3 point) { ridetarget::SetDestination(*this, lookatObj.Get(), point); }
 
 void Wurenji::ResetWanderPoint(engine::Vector3) {}
 
 std::string Wurenji::GetInfo() { return ridetarget::Info("Trochilidae", kShownShare); }
 
 void Wurenji::Update() {
-    if (isDeath || !isMove) return;
+    if (isDeath || !isMove)
+        return;
     transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * engine::Time::deltaTime()));
     engine::Vector3 p = transform().localPosition();
     p.y = y + std::sin(engine::Time::time()) / kBobDivisor;
@@ -59,4 +61,4 @@ void Wurenji::Wait2Huishou() {
     ridetarget::ParkAndReturn(*this);
 }
 
-}  // namespace game
+} // namespace game

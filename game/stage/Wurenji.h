@@ -14,7 +14,7 @@ namespace game {
 
 /// A drone with a board: flies straight toward a marker 150 ahead of the boat and is taken back at its arrival.
 class Wurenji : public BirdBase {
-public:
+  public:
     /// Forward speed drawn at set-up: a real in [3, 9].
     static constexpr float kSpeedMin = 3.f, kSpeedMax = 9.f;
     /// The bob is sin(game time) divided by this.
@@ -34,7 +34,7 @@ public:
     /// The rising score text of the board.
     engine::Ref<FlyWords> bazifenshu;
 
-    const char* TypeName() const override { return "Wurenji"; }
+    const char *TypeName() const override { return "Wurenji"; }
 
     /// Set-up by the spawner right after the drone is taken from the pool.
     void SetFlyAnimal();
@@ -51,8 +51,7 @@ public:
     /// Destroys the stuck bullet and removes the rigid body.
     void DestroySword();
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         BirdBase::Fields(f);
         f("bazicenter", bazicenter);
         f("bazifenshu", bazifenshu);
@@ -61,8 +60,8 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void Wait2Huishou();
 };
 
-}  // namespace game
+} // namespace game

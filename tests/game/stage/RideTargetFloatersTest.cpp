@@ -30,30 +30,30 @@ constexpr int kWaterLayer = 8;
 constexpr float kWaterTop = 0.1f;
 
 class RideFloatersTest : public RideTargetTest {
-protected:
+  protected:
     void SetUp() override {
         RideTargetTest::SetUp();
         engine::LayerMask::SetLayerName(kWaterLayer, "riversurface");
-        engine::GameObject& water = engine::GameObject::Create("River");
+        engine::GameObject &water = engine::GameObject::Create("River");
         water.SetTag("RIVERSurface");
         water.SetLayer(kWaterLayer);
         water.transform().SetPosition(Vector3(0.f, kWaterTop / 2.f, 0.f));
-        auto& box = water.AddComponent<engine::BoxCollider>();
+        auto &box = water.AddComponent<engine::BoxCollider>();
         box.SetSize(Vector3(2000.f, kWaterTop, 2000.f));
         box.SetIsTrigger(true);
     }
     /// A target placed by its burst, with the boat 40 behind it.
-    engine::GameObject& Floater(const std::string& path, Vector3 local, bool resetPlacement,
-                                const engine::Quaternion& rotation = engine::Quat::identity()) {
-        engine::GameObject& go = TakeAtAnchor(path, local, resetPlacement, rotation);
+    engine::GameObject &Floater(const std::string &path, Vector3 local, bool resetPlacement,
+                                const engine::Quaternion &rotation = engine::Quat::identity()) {
+        engine::GameObject &go = TakeAtAnchor(path, local, resetPlacement, rotation);
         boat->SetPosition(go.transform().position() - Vector3(0.f, go.transform().position().y, 40.f));
         return go;
     }
 };
 
 TEST_F(RideFloatersTest, ParachuteTargetGlidesDownAndDriftsUpJustAboveTheWater) {
-    engine::GameObject& go = Floater("Prefabs/Ride/QIQIU_xiangzi", Vector3(0.f, 5.f, 0.f), true);
-    auto* crate = go.GetComponent<game::Qiqiu>();
+    engine::GameObject &go = Floater("Prefabs/Ride/QIQIU_xiangzi", Vector3(0.f, 5.f, 0.f), true);
+    auto *crate = go.GetComponent<game::Qiqiu>();
     crate->SetQIQIU();
     EXPECT_GE(crate->flyDownSpeed, -0.48f);
     EXPECT_LE(crate->flyDownSpeed, -0.3f);
@@ -71,12 +71,12 @@ TEST_F(RideFloatersTest, ParachuteTargetGlidesDownAndDriftsUpJustAboveTheWater) 
 }
 
 TEST_F(RideFloatersTest, ShotParachuteFliesOffForGoodAndTheParkedCrateIsRecycledByDistance) {
-    engine::GameObject& go = Floater("Prefabs/Ride/QIQIU_xiangzi", Vector3(0.f, 5.f, 0.f), true);
-    auto* crate = go.GetComponent<game::Qiqiu>();
+    engine::GameObject &go = Floater("Prefabs/Ride/QIQIU_xiangzi", Vector3(0.f, 5.f, 0.f), true);
+    auto *crate = go.GetComponent<game::Qiqiu>();
     crate->SetQIQIU();
     Step();
     ASSERT_TRUE(crate->parachute);
-    engine::Transform& chute = crate->parachute->transform();
+    engine::Transform &chute = crate->parachute->transform();
     const Vector3 before = chute.localPosition();
     crate->parachuteFlyAway();
     StepSeconds(1.f);
@@ -100,7 +100,7 @@ TEST_F(RideFloatersTest, ShotParachuteFliesOffForGoodAndTheParkedCrateIsRecycled
     StepSeconds(0.16f);
     EXPECT_FALSE(go.activeSelf()) << "far from the boat, the recycle takes it back";
 
-    engine::GameObject& again = Floater("Prefabs/Ride/QIQIU_xiangzi", Vector3(0.f, 5.f, 0.f), true);
+    engine::GameObject &again = Floater("Prefabs/Ride/QIQIU_xiangzi", Vector3(0.f, 5.f, 0.f), true);
     ASSERT_EQ(&again, &go);
     crate->SetQIQIU();
     EXPECT_TRUE(crate->isparachuteFlyaAway) << "set-up leaves the flag";
@@ -110,33 +110,36 @@ TEST_F(RideFloatersTest, ShotParachuteFliesOffForGoodAndTheParkedCrateIsRecycled
 }
 
 struct BobCase {
-    const char* path;
+    const char *path;
     float localY;
     bool balloon;
 };
 
 TEST_F(RideFloatersTest, BalloonAndBarrelBobAroundTheHeightOfTheirFirstActivation) {
     const BobCase cases[] = {{"Prefabs/Ride/QIQIU2", 1.2f, true}, {"Prefabs/Ride/Tongzi", -0.15f, false}};
-    for (const BobCase& c : cases) {
+    for (const BobCase &c : cases) {
         SCOPED_TRACE(c.path);
         const engine::Quaternion spawnRotation =
             c.balloon ? engine::Quat::Euler(-90.f, 0.f, 0.f) : engine::Quat::Euler(0.f, 0.f, 0.f);
-        engine::GameObject& go = Floater(c.path, Vector3(0.f, c.localY, 0.f), false, spawnRotation);
-        auto* target = go.GetComponent<game::BirdBase>();
+        engine::GameObject &go = Floater(c.path, Vector3(0.f, c.localY, 0.f), false, spawnRotation);
+        auto *target = go.GetComponent<game::BirdBase>();
         auto set = [&] {
-            if (auto* b = go.GetComponent<game::Qiqiu2>()) b->SetQIQIU();
-            if (auto* t = go.GetComponent<game::Tongzi>()) t->SetQIQIU();
+            if (auto *b = go.GetComponent<game::Qiqiu2>())
+                b->SetQIQIU();
+            if (auto *t = go.GetComponent<game::Tongzi>())
+                t->SetQIQIU();
         };
         auto base = [&] {
-            if (auto* b = go.GetComponent<game::Qiqiu2>()) return std::pair(b->y, b->xiangwei);
-            auto* t = go.GetComponent<game::Tongzi>();
+            if (auto *b = go.GetComponent<game::Qiqiu2>())
+                return std::pair(b->y, b->xiangwei);
+            auto *t = go.GetComponent<game::Tongzi>();
             return std::pair(t->y, t->xiangwei);
         };
         set();
         const float phase = base().second;
         EXPECT_GE(phase, 0.f);
         EXPECT_LE(phase, 3.f);
-        auto* r = go.GetComponentInChildren<engine::MeshRenderer>();
+        auto *r = go.GetComponentInChildren<engine::MeshRenderer>();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->material()->color().a, 1.f);
         Step();
@@ -159,7 +162,7 @@ TEST_F(RideFloatersTest, BalloonAndBarrelBobAroundTheHeightOfTheirFirstActivatio
         EXPECT_LT(target->swimspeed, 5.f);
         StepSeconds(0.12f);
         ASSERT_FALSE(go.activeSelf());
-        engine::GameObject& again = Floater(c.path, Vector3(0.f, c.localY + 0.5f, 0.f), false, spawnRotation);
+        engine::GameObject &again = Floater(c.path, Vector3(0.f, c.localY + 0.5f, 0.f), false, spawnRotation);
         ASSERT_EQ(&again, &go);
         const float firstBase = base().first;
         set();
@@ -170,53 +173,54 @@ TEST_F(RideFloatersTest, BalloonAndBarrelBobAroundTheHeightOfTheirFirstActivatio
 
 TEST_F(RideFloatersTest, RideTemplatesCarryTheTagsAndNamesTheBulletsLookFor) {
     std::set<std::string> poolNames;
-    auto take = [&](const char* path) -> engine::GameObject& {
-        engine::GameObject& go = Take(path);
+    auto take = [&](const char *path) -> engine::GameObject & {
+        engine::GameObject &go = Take(path);
         poolNames.insert(engine::Resources::Load<engine::GameObject>(path)->name());
         return go;
     };
-    auto tagged = [](engine::GameObject& root, const char* tag) {
-        for (auto* c : root.GetComponentsInChildren<engine::Collider>(true))
-            if (c->gameObject().CompareTag(tag)) return &c->gameObject();
-        return static_cast<engine::GameObject*>(nullptr);
+    auto tagged = [](engine::GameObject &root, const char *tag) {
+        for (auto *c : root.GetComponentsInChildren<engine::Collider>(true))
+            if (c->gameObject().CompareTag(tag))
+                return &c->gameObject();
+        return static_cast<engine::GameObject *>(nullptr);
     };
 
-    engine::GameObject& duck = take("Prefabs/Ride/duck");
+    engine::GameObject &duck = take("Prefabs/Ride/duck");
     EXPECT_EQ(duck.name(), "鸭子(Clone)");
     EXPECT_TRUE(duck.CompareTag("Duck"));
     EXPECT_NE(duck.GetComponent<engine::Collider>(), nullptr);
     EXPECT_NE(duck.GetComponent<game::DieBoolController>(), nullptr);
-    auto* duckAnimator = duck.GetComponent<engine::Animator>();
+    auto *duckAnimator = duck.GetComponent<engine::Animator>();
     ASSERT_NE(duckAnimator, nullptr);
     ASSERT_NE(duckAnimator->controller(), nullptr);
     EXPECT_FALSE(duckAnimator->GetBool("fly"));
 
-    engine::GameObject& bird = take("Prefabs/Ride/fengniao");
+    engine::GameObject &bird = take("Prefabs/Ride/fengniao");
     EXPECT_EQ(bird.name(), "蜂鸟(Clone)");
     EXPECT_TRUE(bird.CompareTag("Trochilidae"));
     EXPECT_NE(bird.GetComponent<engine::Collider>(), nullptr);
     EXPECT_NE(bird.GetComponent<game::DieBoolController>(), nullptr);
 
-    engine::GameObject& drone = take("Prefabs/Ride/wurenjibazi");
-    auto* w = drone.GetComponent<game::Wurenji>();
+    engine::GameObject &drone = take("Prefabs/Ride/wurenjibazi");
+    auto *w = drone.GetComponent<game::Wurenji>();
     ASSERT_NE(w, nullptr);
-    engine::GameObject* droneBoard = tagged(drone, "wurenji");
+    engine::GameObject *droneBoard = tagged(drone, "wurenji");
     ASSERT_NE(droneBoard, nullptr);
     EXPECT_EQ(droneBoard->GetComponentInParent<game::Wurenji>(), w);
     EXPECT_TRUE(w->bazicenter);
     EXPECT_TRUE(w->bazifenshu);
 
-    engine::GameObject& speedboat = take("Prefabs/Ride/KUAITING");
-    auto* k = speedboat.GetComponent<game::OpponentKuaiting>();
+    engine::GameObject &speedboat = take("Prefabs/Ride/KUAITING");
+    auto *k = speedboat.GetComponent<game::OpponentKuaiting>();
     ASSERT_NE(k, nullptr);
-    engine::GameObject* boatBoard = tagged(speedboat, "kuaitingbazi");
+    engine::GameObject *boatBoard = tagged(speedboat, "kuaitingbazi");
     ASSERT_NE(boatBoard, nullptr);
     EXPECT_EQ(boatBoard->GetComponentInParent<game::OpponentKuaiting>(), k);
     EXPECT_TRUE(k->bazicenter);
     EXPECT_TRUE(k->bazifenshu);
 
-    engine::GameObject& bottleBoat = take("Prefabs/Ride/KUAITING_jiuping");
-    auto* j = bottleBoat.GetComponent<game::OpponentKuaiting_JIUPING>();
+    engine::GameObject &bottleBoat = take("Prefabs/Ride/KUAITING_jiuping");
+    auto *j = bottleBoat.GetComponent<game::OpponentKuaiting_JIUPING>();
     ASSERT_NE(j, nullptr);
     EXPECT_TRUE(j->zhuozi);
     EXPECT_TRUE(j->zhuoziCenter);
@@ -224,25 +228,26 @@ TEST_F(RideFloatersTest, RideTemplatesCarryTheTagsAndNamesTheBulletsLookFor) {
     EXPECT_TRUE(j->jiuping->CompareTag("jiuping"));
     EXPECT_NE(j->jiuping->GetComponent<engine::Collider>(), nullptr);
 
-    engine::GameObject& crate = take("Prefabs/Ride/QIQIU_xiangzi");
-    engine::GameObject& pumpkin = take("Prefabs/Ride/QIQIU");
-    for (engine::GameObject* chuted : {&crate, &pumpkin}) {
-        auto* q = chuted->GetComponent<game::Qiqiu>();
+    engine::GameObject &crate = take("Prefabs/Ride/QIQIU_xiangzi");
+    engine::GameObject &pumpkin = take("Prefabs/Ride/QIQIU");
+    for (engine::GameObject *chuted : {&crate, &pumpkin}) {
+        auto *q = chuted->GetComponent<game::Qiqiu>();
         ASSERT_NE(q, nullptr);
         EXPECT_TRUE(q->parachute);
         EXPECT_FALSE(q->baziMingcheng.empty());
-        engine::GameObject* body = tagged(*chuted, "qiqiu");
+        engine::GameObject *body = tagged(*chuted, "qiqiu");
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->GetComponentInParent<game::Qiqiu>(), q);
         EXPECT_EQ(body->name() == "箱子", chuted == &crate) << "only the crate's collider is named 箱子";
     }
 
-    for (auto [path, tag] : {std::pair("Prefabs/Ride/QIQIU2", "qiqiu2"), std::pair("Prefabs/Ride/Tongzi", "yuantong")}) {
-        engine::GameObject& go = take(path);
+    for (auto [path, tag] :
+         {std::pair("Prefabs/Ride/QIQIU2", "qiqiu2"), std::pair("Prefabs/Ride/Tongzi", "yuantong")}) {
+        engine::GameObject &go = take(path);
         EXPECT_TRUE(go.CompareTag(tag)) << path;
         EXPECT_NE(go.GetComponent<engine::Collider>(), nullptr) << path << ": a shot hides the whole target";
     }
     EXPECT_EQ(poolNames.size(), 9u) << "every template has a pool of its own";
 }
 
-}  // namespace
+} // namespace

@@ -28,40 +28,45 @@ const Vector3 kBirdScale{0.05f, 0.05f, 0.03f};
 const Vector3 kCarrierScale{0.234f, 0.31f, 0.1f};
 
 /// Puts the boat `distance` straight behind a floating target, level with it.
-void BoatBehind(engine::Transform& boat, const engine::GameObject& target, float distance) {
+void BoatBehind(engine::Transform &boat, const engine::GameObject &target, float distance) {
     boat.SetPosition(target.transform().position() - Vector3(0.f, 0.f, distance));
 }
 
 /// Calls the set-up the ride bursts call for the target's kind.
-void SetUpTarget(engine::GameObject& go) {
-    if (auto* d = go.GetComponent<game::DuckAnimal>()) d->SetDuckAnimal();
-    if (auto* f = go.GetComponent<game::FlyAnimal>()) f->SetFlyAnimal();
-    if (auto* w = go.GetComponent<game::Wurenji>()) w->SetFlyAnimal();
-    if (auto* k = go.GetComponent<game::OpponentKuaiting>()) k->SetFlyAnimal();
-    if (auto* j = go.GetComponent<game::OpponentKuaiting_JIUPING>()) j->SetFlyAnimal();
+void SetUpTarget(engine::GameObject &go) {
+    if (auto *d = go.GetComponent<game::DuckAnimal>())
+        d->SetDuckAnimal();
+    if (auto *f = go.GetComponent<game::FlyAnimal>())
+        f->SetFlyAnimal();
+    if (auto *w = go.GetComponent<game::Wurenji>())
+        w->SetFlyAnimal();
+    if (auto *k = go.GetComponent<game::OpponentKuaiting>())
+        k->SetFlyAnimal();
+    if (auto *j = go.GetComponent<game::OpponentKuaiting_JIUPING>())
+        j->SetFlyAnimal();
 }
 
 class RideFlyersTest : public RideTargetTest {
-protected:
+  protected:
     void TearDown() override {
         game::EventCenter::ClearForTests();
         RideTargetTest::TearDown();
     }
-    engine::GameObject& Duck() {
-        engine::GameObject& go = TakeAtAnchor("Prefabs/Ride/duck", Vector3(0.f, -0.7f, 0.f), true);
+    engine::GameObject &Duck() {
+        engine::GameObject &go = TakeAtAnchor("Prefabs/Ride/duck", Vector3(0.f, -0.7f, 0.f), true);
         BoatBehind(*boat, go, 60.f);
         return go;
     }
-    engine::GameObject& Hummingbird() {
+    engine::GameObject &Hummingbird() {
         return TakeInArea("Prefabs/Ride/fengniao", kBirdScale, Vector3(0.1f, 0.f, -2.f));
     }
-    engine::GameObject& Carrier(const std::string& path) {
+    engine::GameObject &Carrier(const std::string &path) {
         const bool drone = path == "Prefabs/Ride/wurenjibazi";
         return TakeInArea(path, kCarrierScale, drone ? Vector3(-1.f, 0.f, -7.f) : Vector3(-0.2f, -0.9f, -2.f),
                           engine::Quat::Euler(0.f, 90.f, 0.f));
     }
     /// Collects the AddScore broadcasts.
-    std::vector<int>& ListenToScores() {
+    std::vector<int> &ListenToScores() {
         game::EventCenter::AddListener(game::EventTypeEnum::AddScore,
                                        game::MakeCallBack<int>(this, "scores", [this](int v) { scores.push_back(v); }));
         return scores;
@@ -70,14 +75,14 @@ protected:
 };
 
 TEST_F(RideFlyersTest, DuckSwimsThenTakesOffTheFirstFrameTheBoatIsWithinThatFramesDraw) {
-    engine::GameObject& go = Duck();
-    auto* duck = go.GetComponent<game::DuckAnimal>();
+    engine::GameObject &go = Duck();
+    auto *duck = go.GetComponent<game::DuckAnimal>();
     duck->SetDuckAnimal();
     EXPECT_TRUE(duck->isMove);
     EXPECT_GE(duck->swimspeed, 2.f);
     EXPECT_LT(duck->swimspeed, 5.f);
     EXPECT_EQ(duck->swimspeed, std::floor(duck->swimspeed));
-    Step();  // first activation
+    Step(); // first activation
     const Vector3 start = go.transform().position();
     StepSeconds(1.f);
     EXPECT_NEAR(go.transform().position().z - start.z, duck->swimspeed, 0.1f);
@@ -85,7 +90,7 @@ TEST_F(RideFlyersTest, DuckSwimsThenTakesOffTheFirstFrameTheBoatIsWithinThatFram
 
     // The boat 20 behind: a draw of 19.5 keeps it swimming, the next draw of 20.5 sets it off.
     BoatBehind(*boat, go, 20.f);
-    auto* script = engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>());
+    auto *script = engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>());
     script->Floats({19.5f, 20.5f, 10.f}).Ints({17}).FallBackTo(3);
     Step();
     EXPECT_FALSE(duck->isFlyAway);
@@ -104,8 +109,8 @@ TEST_F(RideFlyersTest, DuckSwimsThenTakesOffTheFirstFrameTheBoatIsWithinThatFram
 }
 
 TEST_F(RideFlyersTest, FarBehindTheBoatADuckGoesBackToThePoolATenthOfASecondLater) {
-    engine::GameObject& go = Duck();
-    auto* duck = go.GetComponent<game::DuckAnimal>();
+    engine::GameObject &go = Duck();
+    auto *duck = go.GetComponent<game::DuckAnimal>();
     duck->SetDuckAnimal();
     BoatBehind(*boat, go, 10.f);
     Step(2);
@@ -122,7 +127,7 @@ TEST_F(RideFlyersTest, FarBehindTheBoatADuckGoesBackToThePoolATenthOfASecondLate
     StepSeconds(0.12f);
     EXPECT_FALSE(go.activeSelf());
 
-    engine::GameObject& again = Duck();
+    engine::GameObject &again = Duck();
     EXPECT_EQ(&again, &go) << "the pool hands the same duck out again";
     duck->SetDuckAnimal();
     EXPECT_FALSE(duck->isFlyAway);
@@ -130,9 +135,9 @@ TEST_F(RideFlyersTest, FarBehindTheBoatADuckGoesBackToThePoolATenthOfASecondLate
 }
 
 struct ShotCase {
-    const char* path;
-    float delay;  // seconds from the shot to the return
-    bool board;   // stuck bullets are kept in swords
+    const char *path;
+    float delay; // seconds from the shot to the return
+    bool board;  // stuck bullets are kept in swords
 };
 
 TEST_F(RideFlyersTest, ShotTargetsFallAndAreParkedUnderTheStageControllerThenReturned) {
@@ -140,14 +145,15 @@ TEST_F(RideFlyersTest, ShotTargetsFallAndAreParkedUnderTheStageControllerThenRet
                               {"Prefabs/Ride/fengniao", 5.f, false},
                               {"Prefabs/Ride/wurenjibazi", 0.1f, true},
                               {"Prefabs/Ride/KUAITING", 0.1f, true}};
-    for (const ShotCase& c : cases) {
+    for (const ShotCase &c : cases) {
         SCOPED_TRACE(c.path);
         const bool duckKind = std::string(c.path) == "Prefabs/Ride/duck";
-        engine::GameObject& go = duckKind ? Duck() : std::string(c.path) == "Prefabs/Ride/fengniao" ? Hummingbird()
-                                                                                                   : Carrier(c.path);
+        engine::GameObject &go = duckKind                                         ? Duck()
+                                 : std::string(c.path) == "Prefabs/Ride/fengniao" ? Hummingbird()
+                                                                                  : Carrier(c.path);
         SetUpTarget(go);
         Step();
-        auto* target = go.GetComponent<BirdBase>();
+        auto *target = go.GetComponent<BirdBase>();
         engine::Ref<engine::GameObject> stuck(&engine::GameObject::Create("stuck bullet"));
         if (c.board)
             target->swords.emplace_back(stuck);
@@ -168,9 +174,9 @@ TEST_F(RideFlyersTest, ShotTargetsFallAndAreParkedUnderTheStageControllerThenRet
         EXPECT_FALSE(stuck);
         EXPECT_TRUE(target->swords.empty());
 
-        engine::GameObject& again = duckKind ? Duck() : std::string(c.path) == "Prefabs/Ride/fengniao"
-                                                            ? Hummingbird()
-                                                            : Carrier(c.path);
+        engine::GameObject &again = duckKind                                         ? Duck()
+                                    : std::string(c.path) == "Prefabs/Ride/fengniao" ? Hummingbird()
+                                                                                     : Carrier(c.path);
         ASSERT_EQ(&again, &go);
         SetUpTarget(go);
         Step();
@@ -178,15 +184,33 @@ TEST_F(RideFlyersTest, ShotTargetsFallAndAreParkedUnderTheStageControllerThenRet
     }
 }
 
+TEST_F(RideFlyersTest, ASecondShotAtAFallingDuckDoesNotTakeBackItsNextLife) {
+    engine::GameObject &go = Duck();
+    auto *duck = go.GetComponent<game::DuckAnimal>();
+    duck->SetDuckAnimal();
+    Step();
+    duck->Die();
+    StepSeconds(2.f);
+    duck->Die(); // its return would come 2 s after the first
+    StepSeconds(3.1f);
+    ASSERT_FALSE(go.activeSelf());
+    engine::GameObject &again = Duck();
+    ASSERT_EQ(&again, &go);
+    duck->SetDuckAnimal();
+    StepSeconds(2.5f);
+    EXPECT_TRUE(go.activeSelf());
+    EXPECT_FALSE(duck->isDeath);
+}
+
 TEST_F(RideFlyersTest, HummingbirdFliesTwoLegsOnItsFirstLifeAndOneWhenReused) {
-    engine::GameObject& go = Hummingbird();
-    auto* bird = go.GetComponent<game::FlyAnimal>();
+    engine::GameObject &go = Hummingbird();
+    auto *bird = go.GetComponent<game::FlyAnimal>();
     bird->SetFlyAnimal();
     ASSERT_TRUE(bird->lookatObj);
     EXPECT_EQ(bird->lookatObj->transform().parent(), boat) << "the marker rides with the boat";
     EXPECT_GE(bird->swimspeed, 2.f);
     EXPECT_LT(bird->swimspeed, 7.f);
-    Step();  // first activation: the first leg begins
+    Step(); // first activation: the first leg begins
     EXPECT_NEAR(bird->lookatObj->transform().localPosition().z, 150.f, 1e-3f);
     EXPECT_LT(glm::length(bird->nextv3 - bird->lookatObj->transform().position()), 1e-3f);
     EXPECT_GE(go.transform().localPosition().z, -0.61f);
@@ -197,7 +221,7 @@ TEST_F(RideFlyersTest, HummingbirdFliesTwoLegsOnItsFirstLifeAndOneWhenReused) {
     ASSERT_TRUE(RunUntil([&] { return !go.activeSelf(); }, 120.f));
     EXPECT_EQ(bird->arrivetDestinacounter, 0);
 
-    engine::GameObject& again = Hummingbird();
+    engine::GameObject &again = Hummingbird();
     ASSERT_EQ(&again, &go);
     bird->SetFlyAnimal();
     ASSERT_TRUE(RunUntil([&] { return bird->arrivetDestinacounter == 1; }, 10.f))
@@ -208,17 +232,20 @@ TEST_F(RideFlyersTest, HummingbirdFliesTwoLegsOnItsFirstLifeAndOneWhenReused) {
 }
 
 TEST_F(RideFlyersTest, DroneAndSpeedboatsAreTakenBackAtTheirFirstArrivalWithTheirStuckBullets) {
-    for (const char* path : {"Prefabs/Ride/wurenjibazi", "Prefabs/Ride/KUAITING", "Prefabs/Ride/KUAITING_jiuping"}) {
+    for (const char *path : {"Prefabs/Ride/wurenjibazi", "Prefabs/Ride/KUAITING", "Prefabs/Ride/KUAITING_jiuping"}) {
         SCOPED_TRACE(path);
         const bool drone = std::string(path) == "Prefabs/Ride/wurenjibazi";
-        engine::GameObject& go = Carrier(path);
+        engine::GameObject &go = Carrier(path);
         SetUpTarget(go);
-        auto* target = go.GetComponent<BirdBase>();
+        auto *target = go.GetComponent<BirdBase>();
         engine::Ref<engine::GameObject> marker;
-        if (auto* w = go.GetComponent<game::Wurenji>()) marker = w->lookatObj;
-        if (auto* k = go.GetComponent<game::OpponentKuaiting>()) marker = k->lookatObj;
-        auto* bottles = go.GetComponent<game::OpponentKuaiting_JIUPING>();
-        if (bottles) marker = bottles->lookatObj;
+        if (auto *w = go.GetComponent<game::Wurenji>())
+            marker = w->lookatObj;
+        if (auto *k = go.GetComponent<game::OpponentKuaiting>())
+            marker = k->lookatObj;
+        auto *bottles = go.GetComponent<game::OpponentKuaiting_JIUPING>();
+        if (bottles)
+            marker = bottles->lookatObj;
         ASSERT_TRUE(marker);
         EXPECT_EQ(marker->transform().parent(), boat);
         EXPECT_NEAR(marker->transform().localPosition().z, 150.f, 1e-3f);
@@ -235,7 +262,7 @@ TEST_F(RideFlyersTest, DroneAndSpeedboatsAreTakenBackAtTheirFirstArrivalWithThei
             ASSERT_EQ(bottles->jiupings.size(), 5u);
             const Vector3 c = bottles->zhuoziCenter->localPosition();
             for (int i = 0; i < 5; ++i) {
-                engine::Transform& b = bottles->jiupings[static_cast<size_t>(i)]->transform();
+                engine::Transform &b = bottles->jiupings[static_cast<size_t>(i)]->transform();
                 EXPECT_EQ(b.parent(), &bottles->zhuozi->transform());
                 EXPECT_LT(glm::length(b.localPosition() - Vector3(c.x, 1.34f - 0.7f * static_cast<float>(i), c.z)),
                           1e-4f);
@@ -256,7 +283,7 @@ TEST_F(RideFlyersTest, DroneAndSpeedboatsAreTakenBackAtTheirFirstArrivalWithThei
         ASSERT_TRUE(RunUntil([&] { return !go.activeSelf(); }, 200.f));
         EXPECT_FALSE(stuck);
         EXPECT_TRUE(target->swords.empty());
-        for (auto& b : bottleRefs) {
+        for (auto &b : bottleRefs) {
             EXPECT_FALSE(b) << "the bottles go with the speedboat";
         }
         if (bottles) {
@@ -267,9 +294,9 @@ TEST_F(RideFlyersTest, DroneAndSpeedboatsAreTakenBackAtTheirFirstArrivalWithThei
 
 TEST_F(RideFlyersTest, TargetsShowTheirNameAndRewardShare) {
     struct InfoCase {
-        const char* path;
-        const char* at100;
-        const char* at7;
+        const char *path;
+        const char *at100;
+        const char *at7;
     };
     const InfoCase cases[] = {
         {"Prefabs/Ride/duck", "Duck\n25", "Duck\n2"},
@@ -277,14 +304,14 @@ TEST_F(RideFlyersTest, TargetsShowTheirNameAndRewardShare) {
         {"Prefabs/Ride/wurenjibazi", "Trochilidae\n20", "Trochilidae\n2"},
         {"Prefabs/Ride/KUAITING", "Trochilidae\n20", "Trochilidae\n2"},
         {"Prefabs/Ride/KUAITING_jiuping", "Bottle\n10", "Bottle\n1"},
-        {"Prefabs/Ride/QIQIU", "Pumpkin\n16", "Pumpkin\n2"},  // 100 x 0.15 lies just above 15 in single precision
+        {"Prefabs/Ride/QIQIU", "Pumpkin\n16", "Pumpkin\n2"}, // 100 x 0.15 lies just above 15 in single precision
         {"Prefabs/Ride/QIQIU_xiangzi", "Box\n5", "Box\n5"},
         {"Prefabs/Ride/QIQIU2", "Balloon\n10", "Balloon\n1"},
         {"Prefabs/Ride/Tongzi", "Bucket\n10", "Bucket\n1"},
     };
-    for (const InfoCase& c : cases) {
+    for (const InfoCase &c : cases) {
         SCOPED_TRACE(c.path);
-        auto* target = Take(c.path).GetComponent<BirdBase>();
+        auto *target = Take(c.path).GetComponent<BirdBase>();
         ASSERT_NE(target, nullptr);
         spawner->sumAttack = 100;
         EXPECT_EQ(target->GetInfo(), c.at100);
@@ -294,11 +321,11 @@ TEST_F(RideFlyersTest, TargetsShowTheirNameAndRewardShare) {
 }
 
 TEST_F(RideFlyersTest, ShotDucksAndHummingbirdsPayTheirShareThroughTheScoreEvent) {
-    auto& paid = ListenToScores();
+    auto &paid = ListenToScores();
     engine::LogCapture log;
-    auto* duck = Take("Prefabs/Ride/duck").GetComponent<game::DieBoolController>();
-    auto* bird = Take("Prefabs/Ride/fengniao").GetComponent<game::DieBoolController>();
-    auto& other = engine::GameObject::Create("麻雀(Clone)").AddComponent<game::DieBoolController>();
+    auto *duck = Take("Prefabs/Ride/duck").GetComponent<game::DieBoolController>();
+    auto *bird = Take("Prefabs/Ride/fengniao").GetComponent<game::DieBoolController>();
+    auto &other = engine::GameObject::Create("麻雀(Clone)").AddComponent<game::DieBoolController>();
     other.mscore = 7;
     ASSERT_NE(duck, nullptr);
     ASSERT_NE(bird, nullptr);
@@ -307,7 +334,7 @@ TEST_F(RideFlyersTest, ShotDucksAndHummingbirdsPayTheirShareThroughTheScoreEvent
     duck->DieBoolSize();
     bird->DieBoolSize();
     other.DieBoolSize();
-    spawner->sumAttack = 7;  // 1.4 and 2.1 round up
+    spawner->sumAttack = 7; // 1.4 and 2.1 round up
     duck->DieBoolSize();
     bird->DieBoolSize();
     // In single precision 100 x 0.3 lies just above 30.
@@ -317,4 +344,4 @@ TEST_F(RideFlyersTest, ShotDucksAndHummingbirdsPayTheirShareThroughTheScoreEvent
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "击杀+++++++++++++++++"), 5);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ namespace ridetest {
 using engine::Vector3;
 
 class RideTargetTest : public stagetest::StageTest {
-protected:
+  protected:
     void SetUp() override {
         StageTest::SetUp();
         spawner = &MakeSpawner(nullptr);
@@ -32,16 +32,17 @@ protected:
     }
 
     /// Takes an object of a ride template from the pool at the origin with a rotation.
-    engine::GameObject& Take(const std::string& path, const engine::Quaternion& rotation = engine::Quat::identity()) {
+    engine::GameObject &Take(const std::string &path, const engine::Quaternion &rotation = engine::Quat::identity()) {
         auto templ = engine::Resources::Load<engine::GameObject>(path);
-        if (!templ) throw std::runtime_error("no template " + path);
+        if (!templ)
+            throw std::runtime_error("no template " + path);
         return *game::GameObjectPool::Instance().CreateObject(*templ, Vector3(0.f), rotation);
     }
 
     /// As the duck-anchor bursts: placed at a local position of the anchor, then left where it is in the world.
-    engine::GameObject& TakeAtAnchor(const std::string& path, Vector3 local, bool resetPlacement,
-                                     const engine::Quaternion& rotation = engine::Quat::identity()) {
-        engine::GameObject& go = Take(path, rotation);
+    engine::GameObject &TakeAtAnchor(const std::string &path, Vector3 local, bool resetPlacement,
+                                     const engine::Quaternion &rotation = engine::Quat::identity()) {
+        engine::GameObject &go = Take(path, rotation);
         go.transform().SetParent(anchor, true);
         go.transform().SetLocalPosition(local);
         if (resetPlacement) {
@@ -53,9 +54,9 @@ protected:
     }
 
     /// As the fly-area bursts: a child of the fly area with a local scale and position.
-    engine::GameObject& TakeInArea(const std::string& path, Vector3 scale, Vector3 local,
-                                   const engine::Quaternion& rotation = engine::Quat::identity()) {
-        engine::GameObject& go = Take(path, rotation);
+    engine::GameObject &TakeInArea(const std::string &path, Vector3 scale, Vector3 local,
+                                   const engine::Quaternion &rotation = engine::Quat::identity()) {
+        engine::GameObject &go = Take(path, rotation);
         go.transform().SetParent(area, false);
         go.transform().SetLocalScale(scale);
         go.transform().SetLocalPosition(local);
@@ -65,10 +66,10 @@ protected:
     static void Step(int frames = 1) { engine::Engine::StepFrames(frames, stagetest::kStep); }
     static void StepSeconds(float seconds) { Step(static_cast<int>(seconds / stagetest::kStep + 0.5f)); }
 
-    game::WaveManager* spawner = nullptr;
-    engine::Transform* boat = nullptr;
-    engine::Transform* area = nullptr;
-    engine::Transform* anchor = nullptr;
+    game::WaveManager *spawner = nullptr;
+    engine::Transform *boat = nullptr;
+    engine::Transform *area = nullptr;
+    engine::Transform *anchor = nullptr;
 };
 
-}  // namespace ridetest
+} // namespace ridetest

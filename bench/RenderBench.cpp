@@ -1,5 +1,5 @@
 // Frame cost of the renderer: 300 meshes under a full interface canvas, built headless and drawn with OpenGL ES
-// (Mesa's software GL when no GPU is present).
+// (Mesa's software GL when no GPU is present), without and with the sun's soft shadows (argument 0 or 2).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -31,7 +31,7 @@ constexpr int kMeshes = 300;
 constexpr int kPanels = 120;
 constexpr int kLabels = 24;
 
-void BuildScene() {
+void BuildScene(LightShadows shadows) {
     Engine::Reset();
     Screen::SetSize(kWidth, kHeight);
     Canvas::SetScreenSize({kWidth, kHeight});
@@ -41,7 +41,7 @@ void BuildScene() {
     camera.clearFlags = CameraClearFlags::SolidColor;
     GameObject &sun = GameObject::Create("Sun");
     sun.transform().SetEulerAngles({50, -30, 0});
-    sun.AddComponent<Light>();
+    sun.AddComponent<Light>().shadows = shadows;
 
     std::vector<std::shared_ptr<Material>> materials;
     for (int i = 0; i < 10; ++i) {
@@ -81,14 +81,14 @@ void BuildScene() {
 }
 
 void BM_BuildFrame300MeshesFullCanvas(benchmark::State &state) {
-    BuildScene();
+    BuildScene(static_cast<LightShadows>(state.range(0)));
     for (auto _ : state) {
         RenderFrame frame = FrameBuilder::Build(kWidth, kHeight);
         benchmark::DoNotOptimize(frame.cameras.size());
     }
     Engine::Reset();
 }
-BENCHMARK(BM_BuildFrame300MeshesFullCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildFrame300MeshesFullCanvas)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_GlFrame300MeshesFullCanvas(benchmark::State &state) {
     WindowSettings settings;
@@ -103,7 +103,7 @@ void BM_GlFrame300MeshesFullCanvas(benchmark::State &state) {
         state.SkipWithError(("no OpenGL ES context: " + window.Error()).c_str());
         return;
     }
-    BuildScene();
+    BuildScene(static_cast<LightShadows>(state.range(0)));
     Screen::SetSize(kWidth, kHeight);
     auto device = std::make_unique<GlRenderDevice>();
     if (!device->IsReady()) {
@@ -122,6 +122,6 @@ void BM_GlFrame300MeshesFullCanvas(benchmark::State &state) {
     RenderSystem::Uninstall();
     Engine::Reset();
 }
-BENCHMARK(BM_GlFrame300MeshesFullCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlFrame300MeshesFullCanvas)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

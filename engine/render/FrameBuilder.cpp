@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/CanvasBatcher.h"
@@ -53,7 +56,118 @@ LightingState Lighting() {
     return s;
 }
 
+/// The material a renderer draws a non-empty submesh with (the last one repeats), or null: nothing to draw.
+const Material *SubmeshMaterial(const Renderer &r, const Mesh &mesh, int submesh) {
+    if (mesh.GetTriangles(submesh).empty() || r.sharedMaterials.empty())
+        return nullptr;
+    size_t index = std::min(static_cast<size_t>(submesh), r.sharedMaterials.size() - 1);
+    return r.sharedMaterials[index].get();
+}
+
+DrawItem MakeItem(const Renderer &r, const Mesh &mesh, int submesh, const Material &material, const Matrix4x4 &model,
+                  float depth) {
+    DrawItem item{
+        &mesh, submesh, &material, model, depth, material.renderQueue(), r.name(), r.gameObject().GetInstanceID()};
+    item.receiveShadows = r.receiveShadows;
+    return item;
+}
+
+/// Only opaque lit surfaces take part in shadows; unlit ones (sky, effects, sprites) neither cast nor receive.
+bool CastsWith(const Material &m) {
+    return m.shader() && m.shader()->description().model == ShadingModel::Lit && !m.IsTransparent();
+}
+
+/// The camera the shadow box follows: the main camera, else the first enabled one drawing to the screen.
+Camera *ShadowCamera() {
+    if (Camera *main = Camera::main(); main && main->isActiveAndEnabled())
+        return main;
+    for (Camera *c : Camera::allCameras()) {
+        if (c->isActiveAndEnabled() && !c->targetTexture)
+            return c;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+void FrameBuilder::BuildShadow(ShadowPass &shadow) {
+    Light *light = Light::MainDirectional();
+    if (!light || light->shadows == LightShadows::None || light->shadowStrength <= 0.0f)
+        return;
+    Camera *camera = ShadowCamera();
+    if (!camera)
+        return;
+    CameraView view = camera->View();
+    float nearD = view.nearClipPlane;
+    float farD = std::min(view.farClipPlane, RenderSettings::shadowDistance);
+    if (!(farD > nearD))
+        return;
+
+    // A sphere around the camera's view out to the shadow distance: its size does not change as the camera turns,
+    // so with the box moved in whole texels shadow edges stay still instead of crawling.
+    std::array<Vector3, 8> corners;
+    Vector3 centre(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        Vector3 v(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1), (i & 4) ? farD : nearD);
+        corners[static_cast<size_t>(i)] = view.ViewportToWorldPoint(v);
+        centre += corners[static_cast<size_t>(i)] / 8.0f;
+    }
+    float radius = 0.0f;
+    for (const Vector3 &c : corners)
+        radius = std::max(radius, glm::length(c - centre));
+    if (!(radius > 0.0f) || !std::isfinite(radius))
+        return;
+
+    int resolution = std::clamp(RenderSettings::shadowResolution, 16, 4096);
+    Matrix4x4 lightView = glm::mat4_cast(glm::inverse(light->transform().rotation()));
+    glm::mat3 toLight(lightView);
+    glm::mat3 reach = glm::mat3(glm::abs(toLight[0]), glm::abs(toLight[1]), glm::abs(toLight[2]));
+    float texel = 2.0f * radius / static_cast<float>(resolution);
+    Vector3 box = toLight * centre;
+    box.x = std::floor(box.x / texel) * texel;
+    box.y = std::floor(box.y / texel) * texel;
+    float farZ = box.z + radius;
+    float nearZ = box.z - radius;
+
+    for (Renderer *r : Renderer::Enabled()) {
+        if (!r->castShadows || !r->isActiveAndEnabled())
+            continue;
+        if ((camera->cullingMask & (1 << r->gameObject().layer())) == 0)
+            continue;
+        auto mesh = r->DrawnMesh();
+        if (!mesh || mesh->vertices().empty())
+            continue;
+        MeshBounds bounds = r->bounds();
+        Vector3 c = toLight * bounds.center;
+        Vector3 e = reach * bounds.extents;
+        // Whatever lies between the light and the box can shadow it; what lies beside or beyond it cannot.
+        if (c.x + e.x < box.x - radius || c.x - e.x > box.x + radius || c.y + e.y < box.y - radius ||
+            c.y - e.y > box.y + radius || c.z - e.z > farZ)
+            continue;
+        const Matrix4x4 &model = r->transform().localToWorldMatrix();
+        size_t before = shadow.casters.size();
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            const Material *material = SubmeshMaterial(*r, *mesh, s);
+            if (material && CastsWith(*material))
+                shadow.casters.push_back(MakeItem(*r, *mesh, s, *material, model, c.z));
+        }
+        if (shadow.casters.size() > before)
+            nearZ = std::min(nearZ, c.z - e.z);
+    }
+    if (shadow.casters.empty())
+        return;
+    nearZ -= texel; // keep the nearest caster's faces off the near plane
+
+    shadow.active = true;
+    shadow.soft = light->shadows == LightShadows::Soft;
+    shadow.viewMatrix = lightView;
+    shadow.projection = glm::orthoLH_NO(box.x - radius, box.x + radius, box.y - radius, box.y + radius, nearZ, farZ);
+    shadow.resolution = resolution;
+    shadow.strength = std::min(light->shadowStrength, 1.0f);
+    shadow.depthBias = std::max(light->shadowBias, 0.0f) / (farZ - nearZ);
+    shadow.normalOffset = std::max(light->shadowNormalBias, 0.0f) * texel;
+    shadow.distance = farD;
+}
 
 uint64_t FrameBuilder::FrameNumber() { return g_frameNumber; }
 
@@ -87,19 +201,10 @@ void FrameBuilder::BuildPass(Camera &camera, CameraPass &pass, uint64_t frame) {
         const Matrix4x4 &model = r->transform().localToWorldMatrix();
         float depth = glm::dot(bounds.center - eye, forward);
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
-            if (mesh->GetTriangles(s).empty())
-                continue;
-            const Material *material = nullptr;
-            if (!r->sharedMaterials.empty()) {
-                size_t index = std::min(static_cast<size_t>(s), r->sharedMaterials.size() - 1);
-                material = r->sharedMaterials[index].get();
-            }
+            const Material *material = SubmeshMaterial(*r, *mesh, s);
             if (!material)
-                continue; // no material: nothing to draw with
-            DrawItem item{mesh.get(), s,
-                          material,   model,
-                          depth,      material->renderQueue(),
-                          r->name(),  r->gameObject().GetInstanceID()};
+                continue;
+            DrawItem item = MakeItem(*r, *mesh, s, *material, model, depth);
             (material->IsTransparent() ? pass.transparent : pass.opaque).push_back(std::move(item));
         }
     }
@@ -137,6 +242,8 @@ RenderFrame FrameBuilder::Build(int width, int height) {
             continue;
         frame.cameras.push_back(std::move(pass));
     }
+    if (!frame.cameras.empty())
+        BuildShadow(frame.shadow);
     CanvasBatcher::Build(frame);
     return frame;
 }

@@ -1,4 +1,5 @@
-// Gathers what the cameras see into a RenderFrame: culling by layer and frustum, queues and sorting.
+// Gathers what the cameras see into a RenderFrame: culling by layer and frustum, queues and sorting, and the
+// casters of the main light's shadow map.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ class FrameBuilder {
 
   private:
     static void BuildPass(Camera &camera, CameraPass &pass, uint64_t frame);
+    static void BuildShadow(ShadowPass &shadow);
 };
 
 } // namespace engine

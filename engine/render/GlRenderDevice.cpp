@@ -34,6 +34,9 @@ struct Vertex {
 /// Frames an upload may go unused before it is freed, and how often that is checked.
 constexpr uint64_t kUnusedFrames = 300;
 constexpr uint64_t kCollectEvery = 120;
+/// Depth offset of the shadow map's depth pass: per unit of depth slope, and in the smallest depth steps.
+constexpr float kShadowSlopeOffset = 1.5f;
+constexpr float kShadowConstantOffset = 2.0f;
 
 unsigned Compile(GLenum type, const char *source, const char *what) {
     unsigned s = glCreateShader(type);
@@ -200,7 +203,8 @@ GlRenderDevice::GlRenderDevice() {
     copy_ = std::make_unique<Program>(glsl::kPostVertex, glsl::kCopyFragment, "copy");
     analogTv_ = std::make_unique<Program>(glsl::kPostVertex, glsl::kAnalogTvFragment, "analog TV");
     whiteBalance_ = std::make_unique<Program>(glsl::kPostVertex, glsl::kWhiteBalanceFragment, "white balance");
-    ready_ = mesh_->id && color_->id && copy_->id && analogTv_->id && whiteBalance_->id;
+    shadowDepth_ = std::make_unique<Program>(glsl::kShadowVertex, glsl::kShadowFragment, "shadow depth");
+    ready_ = mesh_->id && color_->id && copy_->id && analogTv_->id && whiteBalance_->id && shadowDepth_->id;
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -216,6 +220,25 @@ GlRenderDevice::GlRenderDevice() {
     SetupVertexLayout();
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
+
+    // The lit program's shadow sampler always has a depth texture to point at; it grows to the map's size on the
+    // first frame that casts shadows.
+    glGenTextures(1, &shadowTex_);
+    ResizeShadowMap(1);
+    glGenFramebuffers(1, &shadowFbo_);
+}
+
+void GlRenderDevice::ResizeShadowMap(int size) {
+    shadowSize_ = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 GlRenderDevice::~GlRenderDevice() {
@@ -228,6 +251,8 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteBuffers(1, &streamVbo_);
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(1, &shadowFbo_);
 }
 
 GlRenderDevice::GpuMesh *GlRenderDevice::Upload(const Mesh &mesh) {
@@ -381,6 +406,7 @@ void GlRenderDevice::Render(const RenderFrame &frame) {
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawShadowMap(frame.shadow);
     for (const CameraPass &pass : frame.cameras)
         DrawPass(pass, screenWidth_, screenHeight_);
     DrawUi(frame);
@@ -388,6 +414,59 @@ void GlRenderDevice::Render(const RenderFrame &frame) {
     glUseProgram(0);
     if (frame_ % kCollectEvery == 0)
         Collect();
+}
+
+void GlRenderDevice::DrawShadowMap(const ShadowPass &shadow) {
+    shadowMode_ = 0;
+    if (!shadow.active || shadow.casters.empty())
+        return;
+    if (shadowSize_ != shadow.resolution) {
+        ResizeShadowMap(shadow.resolution);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        shadowComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!shadowComplete_)
+            Debug::LogErrorf("GL: the {0} x {0} shadow map is incomplete; shadows are not drawn", shadow.resolution);
+    }
+    if (!shadowComplete_)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Slope-scaled offset: surfaces seen edge-on by the light do not shadow themselves in stripes.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(kShadowSlopeOffset, kShadowConstantOffset);
+    Program &p = *shadowDepth_;
+    p.Use();
+    Matrix4x4 lightViewProj = shadow.projection * shadow.viewMatrix;
+    p.Set("uViewProj", lightViewProj);
+    for (const DrawItem &item : shadow.casters) {
+        GpuMesh *g = Upload(*item.mesh);
+        if (static_cast<size_t>(item.submesh) >= g->submeshes.size())
+            continue;
+        p.Set("uModel", item.model);
+        glBindVertexArray(g->vao);
+        auto [first, count] = g->submeshes[static_cast<size_t>(item.submesh)];
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void *>(first * sizeof(uint32_t)));
+        ++drawCalls_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Clip space to the map's texture coordinates and depth (0 to 1).
+    Matrix4x4 toTexture = glm::scale(glm::translate(Matrix4x4(1.0f), Vector3(0.5f)), Vector3(0.5f));
+    shadowMatrix_ = toTexture * lightViewProj;
+    shadowParams_ = {shadow.strength, shadow.depthBias, shadow.normalOffset, shadow.distance};
+    shadowMode_ = shadow.soft ? 2 : 1;
 }
 
 void GlRenderDevice::DrawPass(const CameraPass &pass, int screenWidth, int screenHeight) {
@@ -461,6 +540,13 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
     p.Set("uFogColor", Vector3(l.fogColor.r, l.fogColor.g, l.fogColor.b));
     p.Set("uEye", pass.view.position);
     p.Set("uTex", 0);
+    p.Set("uShadowMap", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    if (shadowMode_ != 0) {
+        p.Set("uShadowMatrix", shadowMatrix_);
+        p.Set("uShadowParams", shadowParams_);
+    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -489,6 +575,7 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
         p.Set("uTexST", m.mainTextureScaleOffset);
         p.Set("uColor", m.color());
         p.Set("uLit", d.model == ShadingModel::Lit ? 1 : 0);
+        p.Set("uShadowMode", item.receiveShadows ? shadowMode_ : 0);
         glBindVertexArray(g->vao);
         auto [first, count] = g->submeshes[static_cast<size_t>(item.submesh)];
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,

@@ -15,9 +15,9 @@ class Material;
 class Mesh;
 class Texture;
 
-/// Draws camera passes (meshes, lines, image effects) and the interface with OpenGL ES 3.0. Meshes, textures and
-/// render targets are uploaded on first use and again when their version changes; uploads not used for a while
-/// are freed. Needs a current context when made, while drawing and when destroyed.
+/// Draws the shadow map, camera passes (meshes, lines, image effects) and the interface with OpenGL ES 3.0. Meshes,
+/// textures and render targets are uploaded on first use and again when their version changes; uploads not used for a
+/// while are freed. Needs a current context when made, while drawing and when destroyed.
 class GlRenderDevice : public RenderDevice {
   public:
     /// Compiles the programs; check IsReady() (a failure is logged).
@@ -44,6 +44,8 @@ class GlRenderDevice : public RenderDevice {
     struct Program;
     struct Target;
 
+    void DrawShadowMap(const ShadowPass &shadow);
+    void ResizeShadowMap(int size);
     void DrawPass(const CameraPass &pass, int screenWidth, int screenHeight);
     void DrawItems(const CameraPass &pass, const std::vector<DrawItem> &items, bool transparent);
     void DrawLines(const CameraPass &pass);
@@ -62,7 +64,7 @@ class GlRenderDevice : public RenderDevice {
     uint64_t frame_ = 0;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
-    std::unique_ptr<Program> mesh_, color_, copy_, analogTv_, whiteBalance_;
+    std::unique_ptr<Program> mesh_, color_, copy_, analogTv_, whiteBalance_, shadowDepth_;
     std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<uint64_t, std::unique_ptr<GpuTexture>> textures_;
     std::vector<std::unique_ptr<Target>> scratch_;
@@ -73,6 +75,14 @@ class GlRenderDevice : public RenderDevice {
     unsigned streamVao_ = 0;
     unsigned streamVbo_ = 0;
     unsigned emptyVao_ = 0;
+    /// The main light's depth map, its framebuffer, and how this frame's lit draws sample it (0: they do not).
+    unsigned shadowTex_ = 0;
+    unsigned shadowFbo_ = 0;
+    int shadowSize_ = 0;
+    bool shadowComplete_ = false;
+    int shadowMode_ = 0;
+    Matrix4x4 shadowMatrix_{1.0f};
+    Vector4 shadowParams_{0.0f};
 };
 
 } // namespace engine

@@ -3,7 +3,8 @@
 
 namespace engine::glsl {
 
-/// Meshes: the lit and unlit shading models, fog, vertex colours.
+/// Meshes: the lit and unlit shading models, the main light's shadows (uShadowMode 0 none, 1 hard, 2 soft;
+/// uShadowParams: strength, depth bias, normal offset, fade distance), fog, vertex colours.
 inline constexpr const char *kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -43,14 +44,40 @@ uniform int uFog;
 uniform vec4 uFogParams;
 uniform vec3 uFogColor;
 uniform vec3 uEye;
+uniform int uShadowMode;
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform vec4 uShadowParams;
 out vec4 fragColor;
+// The share of the main light reaching this point: 1 in the open, down to 1 - strength in full shadow.
+float lightReaching(vec3 n, float diffuse) {
+    if (uShadowMode == 0 || diffuse <= 0.0) return 1.0;
+    float d = length(vWorld - uEye);
+    float fade = clamp((uShadowParams.w - d) / (0.1 * uShadowParams.w), 0.0, 1.0);
+    if (fade <= 0.0) return 1.0;
+    vec4 p = uShadowMatrix * vec4(vWorld + n * uShadowParams.z, 1.0);
+    if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float ref = p.z - uShadowParams.y;
+    float lit;
+    if (uShadowMode == 2) {
+        vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+        lit = 0.0;
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+                lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel, ref));
+        lit /= 9.0;
+    } else {
+        lit = texture(uShadowMap, vec3(p.xy, ref));
+    }
+    return 1.0 - uShadowParams.x * fade * (1.0 - lit);
+}
 void main() {
     vec4 c = texture(uTex, vUV) * uColor * vColor;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float diffuse = max(dot(n, -uLightDir), 0.0);
-        c.rgb *= uAmbient + uLightColor * diffuse;
+        c.rgb *= uAmbient + uLightColor * diffuse * lightReaching(n, diffuse);
     }
     if (uFog == 1) {
         float d = length(vWorld - uEye);
@@ -62,6 +89,19 @@ void main() {
     }
     fragColor = c;
 }
+)";
+
+/// The shadow map's depth pass: positions only.
+inline constexpr const char *kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char *kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 /// Lines and interface quads: position and colour (and texture coordinates for quads).

@@ -36,6 +36,8 @@ FogMode RenderSettings::fogMode = FogMode::ExponentialSquared;
 float RenderSettings::fogDensity = 0.01f;
 float RenderSettings::fogStartDistance = 0.0f;
 float RenderSettings::fogEndDistance = 300.0f;
+float RenderSettings::shadowDistance = 60.0f;
+int RenderSettings::shadowResolution = 1024;
 
 void RenderSettings::Reset() {
     ambientLight = {0.212f, 0.227f, 0.259f, 1.0f};
@@ -45,6 +47,8 @@ void RenderSettings::Reset() {
     fogDensity = 0.01f;
     fogStartDistance = 0.0f;
     fogEndDistance = 300.0f;
+    shadowDistance = 60.0f;
+    shadowResolution = 1024;
 }
 
 } // namespace engine

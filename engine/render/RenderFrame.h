@@ -1,4 +1,5 @@
-// What one frame draws, as the back ends receive it: camera passes over sorted draw lists, then interface quads.
+// What one frame draws, as the back ends receive it: the shadow map, camera passes over sorted draw lists, then
+// interface quads.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,31 @@ struct DrawItem {
     /// The drawn object's name and instance id (tests, debugging).
     std::string objectName;
     int objectId = 0;
+    /// Whether a lit material here is darkened by the main light's shadows.
+    bool receiveShadows = true;
+};
+
+/// The main light's shadow map for the frame: one depth pass over the casters, seen along the light by an
+/// orthographic box that holds the main camera's view out to the shadow distance.
+struct ShadowPass {
+    /// False when no light casts or nothing casts into the box: then there is no depth pass and nothing is darkened.
+    bool active = false;
+    /// Several filtered samples per pixel (soft) or one (hard).
+    bool soft = false;
+    /// World to light space, and light space to clip space (depth -1 nearest the light, +1 farthest).
+    Matrix4x4 viewMatrix{1.0f};
+    Matrix4x4 projection{1.0f};
+    /// Width and height of the map in texels.
+    int resolution = 1024;
+    /// Share of the light a shadow takes away (0 to 1).
+    float strength = 1.0f;
+    /// Depth bias as a fraction of the box's depth, and the normal offset of receivers in world units.
+    float depthBias = 0.0f;
+    float normalOffset = 0.0f;
+    /// Distance from the drawing camera beyond which shadows have faded out.
+    float distance = 60.0f;
+    /// Opaque lit submeshes of the renderers that cast into the box.
+    std::vector<DrawItem> casters;
 };
 
 /// The lighting the lit shader uses for a camera pass.
@@ -104,6 +130,8 @@ struct RenderFrame {
     std::vector<UiBatch> uiBatches;
     /// The glyph atlas the glyph quads sample (null without text).
     const GlyphAtlas *glyphAtlas = nullptr;
+    /// The shadow map drawn before the cameras and sampled by their lit materials.
+    ShadowPass shadow;
 };
 
 } // namespace engine

@@ -18,7 +18,8 @@ class Renderer : public Behaviour {
 
     /// The materials shared with other renderers (one per submesh; the last repeats for further submeshes).
     std::vector<std::shared_ptr<Material>> sharedMaterials;
-    /// Whether the object casts and receives shadows (kept for content; shadows are not drawn).
+    /// Whether the object casts shadows of the main light (opaque lit materials only) and whether its lit
+    /// materials are darkened by them.
     bool castShadows = true;
     bool receiveShadows = true;
 

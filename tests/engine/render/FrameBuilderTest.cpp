@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "RenderTestScene.h"
 #include "engine/core/Engine.h"
@@ -166,6 +167,104 @@ TEST_F(FrameBuilderTest, LightingComesFromTheBrightestDirectionalLight) {
     EXPECT_NEAR(l.direction.y, -1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(l.color.r, 1.5f);
     EXPECT_FLOAT_EQ(l.color.g, 0.75f);
+}
+
+/// A sun casting shadows of a kind, shining down and to the side.
+Light &MakeSun(LightShadows shadows, float intensity = 1.0f) {
+    GameObject &sun = GameObject::Create("Sun");
+    sun.transform().SetEulerAngles({50, -30, 0});
+    auto &light = sun.AddComponent<Light>();
+    light.shadows = shadows;
+    light.intensity = intensity;
+    return light;
+}
+
+class ShadowPassTest : public FrameBuilderTest {
+  protected:
+    void SetUp() override {
+        FrameBuilderTest::SetUp();
+        RenderSettings::Reset();
+    }
+    void TearDown() override {
+        RenderSettings::Reset();
+        FrameBuilderTest::TearDown();
+    }
+};
+
+TEST_F(ShadowPassTest, ListsOpaqueLitCastersThatCanShadowTheViewWithinTheShadowDistance) {
+    Camera &camera = MakeCamera("Camera");
+    camera.cullingMask = ~(1 << 9);
+    Light &sun = MakeSun(LightShadows::Soft);
+    sun.shadowStrength = 0.7f;
+    MakeShape("Deer", PrimitiveType::Cube, {0, 0, 5}, test::LitMaterial());
+    MakeShape("Far hill", PrimitiveType::Cube, {0, 0, 50}, test::LitMaterial());
+    MakeShape("Beyond", PrimitiveType::Cube, {0, 0, 300}, test::LitMaterial());
+    // Out of sight but between the sun and the view: its shadow falls on what the camera sees.
+    MakeShape("Cloud", PrimitiveType::Sphere, Vector3(0, 0, 20) - sun.transform().forward() * 150.0f,
+              test::LitMaterial());
+    MakeShape("Sky", PrimitiveType::Sphere, {0, 0, 5}, ColorMaterial(Color::blue));
+    MakeShape("Glass", PrimitiveType::Cube, {1, 0, 5}, ColorMaterial(Color::white, true));
+    MakeShape("Hidden layer", PrimitiveType::Cube, {2, 0, 5}, test::LitMaterial(), 9);
+    MakeShape("Flat", PrimitiveType::Cube, {3, 0, 5}, test::LitMaterial()).castShadows = false;
+    MakeShape("Ground", PrimitiveType::Plane, {0, -1, 5}, test::LitMaterial()).receiveShadows = false;
+
+    const RenderFrame &frame = Frame();
+    const ShadowPass &shadow = frame.shadow;
+    ASSERT_TRUE(shadow.active);
+    EXPECT_TRUE(shadow.soft);
+    EXPECT_FLOAT_EQ(shadow.strength, 0.7f);
+    auto casters = Names(shadow.casters);
+    std::sort(casters.begin(), casters.end());
+    EXPECT_EQ(casters, (std::vector<std::string>{"Cloud", "Deer", "Far hill", "Ground"}));
+    // Every caster lies inside the map's box (depth -1 to 1 along the light).
+    Matrix4x4 lightViewProj = shadow.projection * shadow.viewMatrix;
+    for (const DrawItem &item : shadow.casters) {
+        Vector4 clip = lightViewProj * item.model[3];
+        EXPECT_LE(std::abs(clip.x), 1.0f) << item.objectName;
+        EXPECT_LE(std::abs(clip.z), 1.0f) << item.objectName;
+    }
+    std::map<std::string, bool> receives;
+    for (const DrawItem &item : frame.cameras.at(0).opaque)
+        receives[item.objectName] = item.receiveShadows;
+    EXPECT_TRUE(receives.at("Deer"));
+    EXPECT_FALSE(receives.at("Ground"));
+
+    RenderSettings::shadowDistance = 20.0f;
+    casters = Names(Frame().shadow.casters);
+    std::sort(casters.begin(), casters.end());
+    EXPECT_EQ(casters, (std::vector<std::string>{"Cloud", "Deer", "Ground"}));
+}
+
+TEST_F(ShadowPassTest, NoShadowPassWhenNoLightCastsOrNothingCasts) {
+    struct Case {
+        const char *what;
+        LightShadows shadows;
+        float strength;
+        bool casterIsLit;
+        bool brighterPlainSun;
+    };
+    const Case cases[] = {
+        {"shadows off", LightShadows::None, 1.0f, true, false},
+        {"no strength", LightShadows::Hard, 0.0f, true, false},
+        {"only unlit things", LightShadows::Hard, 1.0f, false, false},
+        {"the main light is another sun", LightShadows::Soft, 1.0f, true, true},
+    };
+    for (const Case &c : cases) {
+        Engine::Reset();
+        MakeCamera("Camera");
+        MakeSun(c.shadows).shadowStrength = c.strength;
+        if (c.brighterPlainSun)
+            MakeSun(LightShadows::None, 2.0f);
+        MakeShape("Deer", PrimitiveType::Cube, {0, 0, 5},
+                  c.casterIsLit ? test::LitMaterial() : ColorMaterial(Color::red));
+        const ShadowPass &shadow = Frame().shadow;
+        EXPECT_FALSE(shadow.active) << c.what;
+        EXPECT_TRUE(shadow.casters.empty()) << c.what;
+    }
+    Engine::Reset();
+    MakeShape("Deer", PrimitiveType::Cube, {0, 0, 5}, test::LitMaterial());
+    MakeSun(LightShadows::Hard);
+    EXPECT_FALSE(Frame().shadow.active) << "no camera to fit the map to";
 }
 
 TEST(RendererMaterials, OwnMaterialIsACopyMadeOnce) {

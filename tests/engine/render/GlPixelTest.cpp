@@ -158,6 +158,41 @@ TEST_F(GlPixels, MaskedImageLeavesThePixelsOutsideItsViewportUntouched) {
     }
 }
 
+TEST_F(GlPixels, CubeOverAPlaneShadowsThePatchBehindItOnlyWithShadowsOn) {
+    RenderSettings::Reset();
+    Camera &camera = test::MakeCamera("Camera", {0, 8, 5}, 0, Color::black);
+    camera.transform().SetEulerAngles({90, 0, 0}); // looking straight down
+    test::MakeShape("Ground", PrimitiveType::Plane, {0, -1, 5}, test::LitMaterial());
+    test::MakeShape("Cube", PrimitiveType::Cube, {0, 0, 5}, test::LitMaterial());
+    GameObject &sun = GameObject::Create("Sun");
+    sun.transform().SetEulerAngles({35, 0, 0}); // low in the sky behind the camera's bottom edge
+    auto &light = sun.AddComponent<Light>();
+
+    // Where the ray from the sun through the cube's centre meets the ground, and a spot on the sunny side.
+    Vector3 forward = sun.transform().forward();
+    Vector3 shadowed = Vector3(0, 0, 5) + forward * (1.0f / -forward.y);
+    Vector3 sunny(0, -1, 3);
+    CameraView view = camera.View();
+    Vector3 inShadow = view.WorldToScreenPoint(shadowed), inSun = view.WorldToScreenPoint(sunny);
+    struct Case {
+        LightShadows shadows;
+        bool dark;
+    };
+    for (Case c : {Case{LightShadows::None, false}, Case{LightShadows::Hard, true}, Case{LightShadows::Soft, true}}) {
+        light.shadows = c.shadows;
+        Engine::StepFrame(0.02);
+        PixelImage image = device->ReadScreen();
+        auto shade = image.At(static_cast<int>(inShadow.x), static_cast<int>(inShadow.y));
+        auto sunlit = image.At(static_cast<int>(inSun.x), static_cast<int>(inSun.y));
+        SCOPED_TRACE(static_cast<int>(c.shadows));
+        EXPECT_GT(sunlit[0], 150) << Show(sunlit);
+        if (c.dark)
+            EXPECT_LT(shade[0], sunlit[0] / 2) << Show(shade) << " against " << Show(sunlit);
+        else
+            EXPECT_TRUE(Near(shade, sunlit[0], sunlit[1], sunlit[2], 2)) << Show(shade) << " against " << Show(sunlit);
+    }
+}
+
 /// Runs the GL and window cases of this program under xvfb-run.
 TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
@@ -184,7 +219,7 @@ TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     }
     std::filesystem::remove(logFile);
     EXPECT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("[  PASSED  ] 8 tests"), std::string::npos) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 9 tests"), std::string::npos) << log;
 }
 
 } // namespace

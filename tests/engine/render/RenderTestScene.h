@@ -37,6 +37,13 @@ inline std::shared_ptr<Material> ColorMaterial(const Color &color, bool transpar
     return m;
 }
 
+/// A white material of the default lit shader.
+inline std::shared_ptr<Material> LitMaterial() {
+    auto m = std::make_shared<Material>(Shader::DefaultLit());
+    m->SetColor(Color::white);
+    return m;
+}
+
 /// A primitive object with a material.
 inline MeshRenderer &MakeShape(const char *name, PrimitiveType type, const Vector3 &position,
                                std::shared_ptr<Material> material, int layer = 0) {

@@ -6,8 +6,10 @@
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/EventCenter.h"
 #include "game/foundation/GameObjectPool.h"
+#include "game/foundation/SaveData.h"
 #include "game/stage/BattlePanel.h"
 #include "game/stage/CameraNightVisionManager.h"
+#include "game/stage/StarCollectionMove.h"
 #include "tests/game/stage/StageTestSupport.h"
 
 using game::BattlePanel;
@@ -20,6 +22,7 @@ class BattlePanelTest : public stagetest::StageTest {
 protected:
     void SetUp() override {
         StageTest::SetUp();
+        game::SaveData::SetInstance(game::SaveData{});  // the trophy check reads the saved record, not the disk
         spawner = &MakeSpawner(nullptr);
         spawner->sumAttack = 100;
         gm->SetNowLevel(1);
@@ -31,6 +34,10 @@ protected:
         panel->OnEnter();
         gm->gameState = GameState::Battle;
         gm->BulletNumber(5);
+    }
+    void TearDown() override {
+        StageTest::TearDown();
+        game::SaveData::ResetInstance();
     }
     void Score(int score) {
         gm->NowScore(score);
@@ -220,6 +227,65 @@ TEST_F(BattlePanelNightVisionTest, ClosingTheDisplayCutsTheNightShortWithoutTurn
     engine::Engine::StepFrames(450, stagetest::kStep);
     EXPECT_EQ(vision->state, game::CameraNightVisionManager::State::night);
     EXPECT_FLOAT_EQ(light->intensity, 0.5f) << "the dim light goes with the stage scene";
+}
+
+// Three stars on a row at y = 0 and a target row of three images at y = 100.
+class StarCollectionMoveTest : public stagetest::StageTest {
+protected:
+    void SetUp() override {
+        StageTest::SetUp();
+        auto& root = engine::GameObject::Create("Result");
+        auto& stars = engine::GameObject::Create("Stars", &root.transform());
+        auto& row = engine::GameObject::Create("Row", &root.transform());
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject::Create("Star", &stars.transform())
+                .transform()
+                .SetPosition(engine::Vector3(10.f * i, 0.f, 0.f));
+            engine::GameObject::Create("Slot", &row.transform())
+                .transform()
+                .SetPosition(engine::Vector3(10.f * i, 100.f, 0.f));
+        }
+        flight = &stars.AddComponent<game::StarCollectionMove>();
+        flight->_starLightEffect = engine::Resources::Load<engine::GameObject>("Prefabs/Particle/StarLight").Get();
+        this->row = &row.transform();
+        engine::Engine::StepFrame(stagetest::kStep);
+    }
+    engine::Transform& Star(int i) { return flight->transform().GetChild(i); }
+
+    game::StarCollectionMove* flight = nullptr;
+    engine::Transform* row = nullptr;
+    std::vector<bool> calls;
+};
+
+TEST_F(StarCollectionMoveTest, StarsFlyToTheirSlotsOneAfterAnotherAndReportEachLanding) {
+    flight->PlayStarTween(2, *row, [this](bool destroyed) { calls.push_back(destroyed); });
+    EXPECT_TRUE(Star(0).gameObject().activeSelf());
+    EXPECT_TRUE(Star(1).gameObject().activeSelf());
+    EXPECT_FALSE(Star(2).gameObject().activeSelf());
+    EXPECT_EQ(flight->_starCount, 2);
+    engine::Engine::StepFrames(40, stagetest::kStep);  // the first lands 0.7 s in, the second 0.3 s later
+    EXPECT_EQ(calls, std::vector<bool>{false});
+    EXPECT_FALSE(Star(0).gameObject().activeSelf());
+    EXPECT_TRUE(Star(1).gameObject().activeSelf());
+    auto& lights = game::GameObjectPool::Instance().gameObjectPool["StarLight"];
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_LT(glm::length(lights[0]->transform().position() - row->GetChild(0).position()), 0.01f);
+    EXPECT_EQ(flight->transform().childCount(), 3) << "the light is not put among the stars";
+    engine::Engine::StepFrames(20, stagetest::kStep);
+    EXPECT_EQ(calls, (std::vector<bool>{false, false}));
+    EXPECT_EQ(flight->_starCount, 0);
+    engine::Object::DestroyImmediate(&flight->gameObject());
+    EXPECT_EQ(calls.size(), 2u) << "nothing left to report";
+}
+
+TEST_F(StarCollectionMoveTest, DestroyedMidFlightReportsEveryStarStillOnItsWay) {
+    flight->PlayStarTween(3, *row, [this](bool destroyed) { calls.push_back(destroyed); });
+    engine::Engine::StepFrames(40, stagetest::kStep);
+    ASSERT_EQ(calls, std::vector<bool>{false});
+    engine::Object::DestroyImmediate(&flight->gameObject());
+    EXPECT_EQ(calls, (std::vector<bool>{false, true, true}));
+    engine::Engine::StepFrames(60, stagetest::kStep);
+    EXPECT_EQ(calls.size(), 3u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/foundation/UIEventListener.h"
 #include "game/stage/BattlePanel.h"
 #include "game/stage/CameraNightVisionManager.h"
+#include "game/stage/StarCollectionMove.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/RiverSurfaceCheck.h"
 #include "game/stage/FishLeap.h"
@@ -64,6 +65,7 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<WaveManager>("WaveManager");
     ComponentRegistry::Register<BattlePanel>("BattlePanel");
     ComponentRegistry::Register<CameraNightVisionManager>("CameraNightVisionManager");
+    ComponentRegistry::Register<StarCollectionMove>("StarCollectionMove");
     ComponentRegistry::Register<PlayerPointReset>("PlayerPointReset");
     ComponentRegistry::Register<GroundAniBase>("GroundAniBase");
     ComponentRegistry::Register<MyBloodUI>("MyBloodUI");

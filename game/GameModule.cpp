@@ -1,4 +1,5 @@
 // Registers the game's component types with the engine, so scene files and templates can name them.
+#include "engine/core/LayerMask.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/foundation/DeleteSaveData.h"
 #include "game/foundation/FoundationTypes.h"
@@ -108,6 +109,8 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<Tongzi>("Tongzi");
     ComponentRegistry::Register<DieBoolController>("DieBoolController");
     ComponentRegistry::Register<FlyAnimalsArea>("FlyAnimalsArea");
+    // The river surface's own layer: parachute targets look for it below them.
+    engine::LayerMask::SetLayerName(8, "riversurface");
     RegisterFoundationTypes();
 }
 

@@ -163,9 +163,16 @@ struct WaitForFixedUpdate {
     void await_resume() const noexcept {}
 };
 
+/// A predicate a wait takes: a named one, or a temporary without destructors. GCC 12 destroys a temporary written
+/// inside a co_await twice, so a lambda capturing a std::string or a Ref is named first:
+/// `auto ready = [this, name] { ... }; co_await WaitUntil(ready);`.
+template <class F>
+concept WaitPredicate = std::is_constructible_v<std::function<bool()>, F> &&
+                        (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
+
 /// Waits until the predicate is true (checked once a frame in the routine phase, from the next frame on).
 struct WaitUntil {
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    template <WaitPredicate F> explicit WaitUntil(F &&p) : predicate(std::forward<F>(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) { detail::SuspendOn(h, WaitKind::Until, 0, std::move(predicate)); }
@@ -174,7 +181,7 @@ struct WaitUntil {
 
 /// Waits while the predicate is true (checked once a frame in the routine phase, from the next frame on).
 struct WaitWhile {
-    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+    template <WaitPredicate F> explicit WaitWhile(F &&p) : predicate(std::forward<F>(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) { detail::SuspendOn(h, WaitKind::While, 0, std::move(predicate)); }

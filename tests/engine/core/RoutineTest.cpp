@@ -181,6 +181,19 @@ TEST_F(RoutineTest, WaitUntilAndWaitWhileFollowTheirPredicate) {
     EXPECT_EQ(s.events, (Strings{"until", "while"}));
 }
 
+TEST_F(RoutineTest, WaitsRefuseTemporaryPredicatesWithDestructors) {
+    // GCC 12 would destroy such a temporary twice inside a co_await; named, or without destructors, it is fine.
+    auto named = [label = std::string("ready")] { return !label.empty(); };
+    int flag = 0;
+    auto plain = [&flag] { return flag != 0; };
+    static_assert(std::is_constructible_v<WaitUntil, decltype(named) &>);
+    static_assert(!std::is_constructible_v<WaitUntil, decltype(named)>);
+    static_assert(!std::is_constructible_v<WaitWhile, decltype(named)>);
+    static_assert(!std::is_constructible_v<WaitUntil, std::function<bool()>>);
+    static_assert(std::is_constructible_v<WaitWhile, decltype(plain)>);
+    EXPECT_TRUE(WaitUntil(named).predicate());
+}
+
 TEST_F(RoutineTest, EndOfFrameResumesInTheSameFrame) {
     auto &s = MakeShooter();
     Frame();

@@ -168,7 +168,7 @@ struct WaitForFixedUpdate {
 /// `auto ready = [this, name] { ... }; co_await WaitUntil(ready);`.
 template <class F>
 concept WaitPredicate = std::is_constructible_v<std::function<bool()>, F> &&
-                        (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
+    (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
 
 /// Waits until the predicate is true (checked once a frame in the routine phase, from the next frame on).
 struct WaitUntil {

@@ -24,8 +24,8 @@ void KeepAside(const std::string &file, const std::string &reason) {
         engine::Debug::LogError(fmt::format("player info {} is unreadable ({}) and could not be kept aside: {}", file,
                                             reason, aside.Error()));
     } else {
-        engine::Debug::LogError(fmt::format("player info {} is unreadable ({}); kept as {}", file, reason,
-                                            aside.Value()));
+        engine::Debug::LogError(
+            fmt::format("player info {} is unreadable ({}); kept as {}", file, reason, aside.Value()));
     }
 }
 

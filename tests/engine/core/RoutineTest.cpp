@@ -476,8 +476,8 @@ TEST_F(RoutineTest, RoutineThatDestroysItsObjectWhileRunningIsNeverResumed) {
         Engine::Reset();
         Calls().clear();
         auto &target = GameObject::Create("target").AddComponent<Target>();
-        Behaviour &owner = ownObject ? static_cast<Behaviour &>(target)
-                                     : GameObject::Create("runner").AddComponent<Runner>();
+        Behaviour &owner =
+            ownObject ? static_cast<Behaviour &>(target) : GameObject::Create("runner").AddComponent<Runner>();
         Coroutine vanish = owner.StartCoroutine(target.Vanish());
         Frame(3);
         EXPECT_EQ(Calls(), (Strings{"vanished"})) << (ownObject ? "owner" : "another owner");

@@ -4,8 +4,6 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Quat.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/scene/Instantiate.h"
 #include "game/stage/RideTargetSteps.h"
 
@@ -17,20 +15,9 @@ constexpr float kShownShare = 0.1f;
 
 } // namespace
 
-void OpponentKuaiting_JIUPING::Awake() {
-    BirdBase::Awake();
-    RegisterMethod("Wait2Huishou", [this] { Wait2Huishou(); });
-}
-
 void OpponentKuaiting_JIUPING::SetFlyAnimal() {
-    // A return still pending from a shot in an earlier life must not take this life back.
-    CancelInvoke("Wait2Huishou");
     PutBottles();
-    ridetarget::StartOneLeg(*this, lookatObj, arrivetDestinacounter);
-    swimspeed = engine::Random::Range(kSpeedMin, kSpeedMax);
-    isMove = true;
-    isDeath = false;
-    y = transform().localPosition().y;
+    StartLeg(kSpeedMin, kSpeedMax);
 }
 
 void OpponentKuaiting_JIUPING::PutBottles() {
@@ -49,37 +36,11 @@ void OpponentKuaiting_JIUPING::PutBottles() {
     }
 }
 
-void OpponentKuaiting_JIUPING::DestroySword() { ridetarget::DestroySword(*this); }
-
-engine::Vector3 OpponentKuaiting_JIUPING::getwanderpositioninscene() {
-    return ridetarget::MarkerAhead(*this, lookatObj.Get());
-}
-
-void OpponentKuaiting_JIUPING::AddNextWanderPoint(engine::Vector3 point) {
-    ridetarget::SetDestination(*this, lookatObj.Get(), point);
-}
-
-void OpponentKuaiting_JIUPING::ResetWanderPoint(engine::Vector3) {}
-
 std::string OpponentKuaiting_JIUPING::GetInfo() { return ridetarget::Info("Bottle", kShownShare); }
 
 void OpponentKuaiting_JIUPING::Update() {
-    if (isDeath || !isMove)
-        return;
-    ridetarget::FaceMarker(*this, lookatObj.Get());
-    transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * engine::Time::deltaTime()));
-    if (ridetarget::EndOneLeg(*this, lookatObj.Get(), arrivetDestinacounter))
+    if (Sail(true, 0.f))
         ridetarget::DestroyAll(jiupings);
-}
-
-void OpponentKuaiting_JIUPING::Die() {
-    ridetarget::Tumble(*this);
-    Invoke("Wait2Huishou", kHuishouDelay);
-}
-
-void OpponentKuaiting_JIUPING::Wait2Huishou() {
-    ridetarget::DestroyAll(swords);
-    ridetarget::ParkAndReturn(*this);
 }
 
 } // namespace game

@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
+#include "game/stage/BobbingRideTarget.h"
 #include "game/stage/DieBoolController.h"
 #include "game/stage/DuckAnimal.h"
 #include "game/stage/FlyAnimal.h"
@@ -122,32 +123,21 @@ TEST_F(RideFloatersTest, BalloonAndBarrelBobAroundTheHeightOfTheirFirstActivatio
         const engine::Quaternion spawnRotation =
             c.balloon ? engine::Quat::Euler(-90.f, 0.f, 0.f) : engine::Quat::Euler(0.f, 0.f, 0.f);
         engine::GameObject &go = Floater(c.path, Vector3(0.f, c.localY, 0.f), false, spawnRotation);
-        auto *target = go.GetComponent<game::BirdBase>();
-        auto set = [&] {
-            if (auto *b = go.GetComponent<game::Qiqiu2>())
-                b->SetQIQIU();
-            if (auto *t = go.GetComponent<game::Tongzi>())
-                t->SetQIQIU();
-        };
-        auto base = [&] {
-            if (auto *b = go.GetComponent<game::Qiqiu2>())
-                return std::pair(b->y, b->xiangwei);
-            auto *t = go.GetComponent<game::Tongzi>();
-            return std::pair(t->y, t->xiangwei);
-        };
-        set();
-        const float phase = base().second;
+        auto *target = go.GetComponent<game::BobbingRideTarget>();
+        ASSERT_NE(target, nullptr);
+        target->SetQIQIU();
+        const float phase = target->xiangwei;
         EXPECT_GE(phase, 0.f);
         EXPECT_LE(phase, 3.f);
         auto *r = go.GetComponentInChildren<engine::MeshRenderer>();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->material()->color().a, 1.f);
         Step();
-        EXPECT_NEAR(base().first, c.localY, 1e-4f) << "the base height is the world height at first activation";
+        EXPECT_NEAR(target->y, c.localY, 1e-4f) << "the base height is the world height at first activation";
 
         auto expected = [&] {
             const float t = engine::Time::time() + phase;
-            return c.balloon ? base().first + std::sin(t) : base().first - 0.43f + 0.1f * std::sin(t);
+            return c.balloon ? target->y + std::sin(t) : target->y - 0.43f + 0.1f * std::sin(t);
         };
         for (int i = 0; i < 4; ++i) {
             StepSeconds(0.7f);
@@ -164,10 +154,10 @@ TEST_F(RideFloatersTest, BalloonAndBarrelBobAroundTheHeightOfTheirFirstActivatio
         ASSERT_FALSE(go.activeSelf());
         engine::GameObject &again = Floater(c.path, Vector3(0.f, c.localY + 0.5f, 0.f), false, spawnRotation);
         ASSERT_EQ(&again, &go);
-        const float firstBase = base().first;
-        set();
+        const float firstBase = target->y;
+        target->SetQIQIU();
         Step();
-        EXPECT_EQ(base().first, firstBase);
+        EXPECT_EQ(target->y, firstBase);
     }
 }
 

@@ -237,15 +237,10 @@ TEST_F(RideFlyersTest, DroneAndSpeedboatsAreTakenBackAtTheirFirstArrivalWithThei
         const bool drone = std::string(path) == "Prefabs/Ride/wurenjibazi";
         engine::GameObject &go = Carrier(path);
         SetUpTarget(go);
-        auto *target = go.GetComponent<BirdBase>();
-        engine::Ref<engine::GameObject> marker;
-        if (auto *w = go.GetComponent<game::Wurenji>())
-            marker = w->lookatObj;
-        if (auto *k = go.GetComponent<game::OpponentKuaiting>())
-            marker = k->lookatObj;
+        auto *target = go.GetComponent<game::OneLegRideTarget>();
+        ASSERT_NE(target, nullptr);
+        engine::Ref<engine::GameObject> marker = target->lookatObj;
         auto *bottles = go.GetComponent<game::OpponentKuaiting_JIUPING>();
-        if (bottles)
-            marker = bottles->lookatObj;
         ASSERT_TRUE(marker);
         EXPECT_EQ(marker->transform().parent(), boat);
         EXPECT_NEAR(marker->transform().localPosition().z, 150.f, 1e-3f);

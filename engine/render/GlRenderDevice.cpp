@@ -223,6 +223,7 @@ GlRenderDevice::GlRenderDevice() {
 
     // The lit program's shadow sampler always has a depth texture to point at; it grows to the map's size on the
     // first frame that casts shadows.
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     glGenTextures(1, &shadowTex_);
     ResizeShadowMap(1);
     glGenFramebuffers(1, &shadowFbo_);
@@ -420,8 +421,10 @@ void GlRenderDevice::DrawShadowMap(const ShadowPass &shadow) {
     shadowMode_ = 0;
     if (!shadow.active || shadow.casters.empty())
         return;
-    if (shadowSize_ != shadow.resolution) {
-        ResizeShadowMap(shadow.resolution);
+    // A map larger than the device takes is drawn at the largest it does take.
+    int size = std::clamp(shadow.resolution, 1, std::max(maxTextureSize_, 1));
+    if (shadowSize_ != size) {
+        ResizeShadowMap(size);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
         GLenum none = GL_NONE;
@@ -429,7 +432,7 @@ void GlRenderDevice::DrawShadowMap(const ShadowPass &shadow) {
         glReadBuffer(GL_NONE);
         shadowComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (!shadowComplete_)
-            Debug::LogErrorf("GL: the {0} x {0} shadow map is incomplete; shadows are not drawn", shadow.resolution);
+            Debug::LogErrorf("GL: the {0} x {0} shadow map is incomplete; shadows are not drawn", size);
     }
     if (!shadowComplete_)
         return;

@@ -79,6 +79,7 @@ class GlRenderDevice : public RenderDevice {
     unsigned shadowTex_ = 0;
     unsigned shadowFbo_ = 0;
     int shadowSize_ = 0;
+    int maxTextureSize_ = 2048;
     bool shadowComplete_ = false;
     int shadowMode_ = 0;
     Matrix4x4 shadowMatrix_{1.0f};

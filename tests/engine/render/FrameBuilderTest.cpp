@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "RenderTestScene.h"
@@ -233,6 +234,27 @@ TEST_F(ShadowPassTest, ListsOpaqueLitCastersThatCanShadowTheViewWithinTheShadowD
     casters = Names(Frame().shadow.casters);
     std::sort(casters.begin(), casters.end());
     EXPECT_EQ(casters, (std::vector<std::string>{"Cloud", "Deer", "Ground"}));
+}
+
+TEST_F(ShadowPassTest, TheMapKeepsItsSizeAndMovesInWholeTexelsAsTheCameraMoves) {
+    Camera &camera = MakeCamera("Camera");
+    MakeSun(LightShadows::Hard);
+    MakeShape("Deer", PrimitiveType::Cube, {0, 0, 5}, test::LitMaterial());
+    float width = 0.0f;
+    for (float x : {0.0f, 0.013f, 0.31f, 7.9f}) {
+        camera.transform().SetPosition({x, 0, 0});
+        camera.transform().SetEulerAngles({0, x * 10.0f, 0});
+        const ShadowPass &shadow = Frame().shadow;
+        ASSERT_TRUE(shadow.active);
+        // orthographic: m[0][0] = 2 / width, m[3][0] = -(left + right) / width
+        float boxWidth = 2.0f / shadow.projection[0][0];
+        float left = (-1.0f - shadow.projection[3][0]) / shadow.projection[0][0];
+        float texels = left / (boxWidth / static_cast<float>(shadow.resolution));
+        EXPECT_NEAR(texels, std::round(texels), 0.02f) << x;
+        if (width == 0.0f)
+            width = boxWidth;
+        EXPECT_NEAR(boxWidth, width, width * 1e-4f) << x;
+    }
 }
 
 TEST_F(ShadowPassTest, NoShadowPassWhenNoLightCastsOrNothingCasts) {

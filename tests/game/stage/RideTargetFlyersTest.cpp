@@ -49,8 +49,8 @@ void SetUpTarget(engine::GameObject &go) {
 class RideFlyersTest : public RideTargetTest {
   protected:
     void TearDown() override {
-        game::EventCenter::ClearForTests();
         RideTargetTest::TearDown();
+        game::EventCenter::ClearForTests();
     }
     engine::GameObject &Duck() {
         engine::GameObject &go = TakeAtAnchor("Prefabs/Ride/duck", Vector3(0.f, -0.7f, 0.f), true);

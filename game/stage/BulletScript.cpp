@@ -25,6 +25,11 @@
 #include "game/foundation/MyData.h"
 #include "game/foundation/ParticleManager.h"
 #include "game/stage/BirdBase.h"
+#include "game/stage/DieBoolController.h"
+#include "game/stage/FlyWords.h"
+#include "game/stage/OpponentKuaiting.h"
+#include "game/stage/Qiqiu.h"
+#include "game/stage/Wurenji.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/WaveManager.h"
@@ -427,6 +432,8 @@ void BulletScript::HitedEffect(engine::Collider *c, float influenceLength) {
     if (keep && go.CompareTag("qiqiu")) {
         ReturnToPool();
         Explode(go, kExplodeFragments);
+        if (auto *crate = go.GetComponentInParent<Qiqiu>())
+            crate->parachuteFlyAway();
         engine::Time::SetTimeScale(1.f);
         engine::Debug::Log(fmt::format("{}WaveManager._instance.sumAttack", sumAttack));
         if (go.name() == "箱子") {
@@ -454,12 +461,12 @@ void BulletScript::HitedEffect(engine::Collider *c, float influenceLength) {
         gm.NowScore(gm.NowScore() + CeilAward(sumAttack, 0.1f));
         AudioManager::Instance().PlaySound(AudioType::击中酒瓶);
     }
-    if (keep && (go.CompareTag("kuaitingbazi") || go.CompareTag("wurenji")))
-        RingHit(*c);
-    if (keep && (go.CompareTag("Trochilidae") || go.CompareTag("Duck"))) {
-        engine::Time::SetTimeScale(1.f);
-        ReturnToPool();
-    }
+    if (keep && go.CompareTag("kuaitingbazi"))
+        RingHit(*c, go.GetComponentInParent<OpponentKuaiting>());
+    if (keep && go.CompareTag("wurenji"))
+        RingHit(*c, go.GetComponentInParent<Wurenji>());
+    if (keep && (go.CompareTag("Trochilidae") || go.CompareTag("Duck")))
+        FlyingTargetHit(*c);
     // The hit sound plays on the pool's source in every case.
     engine::Transform *parent = transform().parent();
     if (auto *source = parent ? parent->gameObject().GetComponent<engine::AudioSource>() : nullptr) {
@@ -468,25 +475,51 @@ void BulletScript::HitedEffect(engine::Collider *c, float influenceLength) {
     }
 }
 
-void BulletScript::RingHit(engine::Collider &c) {
+template <class Board> void BulletScript::RingHit(engine::Collider &c, Board *owner) {
     GameManager &gm = GameManager::Instance();
     ReturnToPool();
     const engine::Vector3 p = c.ClosestPointOnBounds(transform().position());
     if (engine::GameObject *stuck = StuckBullet()) {
         stuck->transform().SetPosition(p + engine::Vector3(0.2f, 0.f, 0.f));
         stuck->transform().SetParent(&c.transform(), true);
+        if (owner)
+            owner->swords.emplace_back(stuck);
     }
     engine::Debug::Log("111111111 2222222222222");
-    // The board's centre: its "bazicenter" child when the board has one, else the board itself.
-    engine::Transform *centre = nullptr;
+    // The board's centre: its owner's "bazicenter", else a child of that name, else the board itself.
+    engine::Transform *centre = owner && owner->bazicenter ? owner->bazicenter.Get() : nullptr;
     for (engine::Transform *t = &c.transform(); t && !centre; t = t->parent())
         centre = t->Find("bazicenter");
     const engine::Vector3 cp = centre ? centre->position() : c.transform().position();
     const float d = glm::length(engine::Vector3(0.f, p.y, p.z) - engine::Vector3(0.f, cp.y, cp.z));
     engine::Debug::Log(fmt::format("{}changdu", d));
     const int award = RingAward(SumAttack(), d);
+    if (owner && owner->bazifenshu)
+        owner->bazifenshu->SetWord(std::to_string(award));
     gm.NowScore(gm.NowScore() + award);
     AudioManager::Instance().PlaySound(AudioType::击中靶子);
+}
+
+void BulletScript::FlyingTargetHit(engine::Collider &c) {
+    engine::Time::SetTimeScale(1.f);
+    engine::Ref<BirdBase> target(c.gameObject().GetComponentInParent<BirdBase>());
+    if (target)
+        target->Die();
+    ReturnToPool();
+    engine::RaycastHit ray;
+    const bool rayHit = CentreRay(ray);
+    if (engine::GameObject *stuck = StuckBullet()) {
+        stuck->transform().SetParent(&c.transform(), true);
+        stuck->transform().SetPosition(rayHit ? ray.point : c.ClosestPointOnBounds(transform().position()));
+        stuck->transform().SetLocalScale(engine::Vector3(1.f));
+        // Also on a miss the bullet becomes the target's own, so it goes when the target is recycled.
+        if (target)
+            target->sword = stuck;
+    }
+    ParticleManager::Instance().PlayParticle(EParticleType::击中鸟雀, rayHit ? ray.point : engine::Vector3(0.f),
+                                             engine::Quat::Euler(0.f, 0.f, 0.f), 1.f, true);
+    if (auto *award = c.gameObject().GetComponentInParent<DieBoolController>())
+        award->DieBoolSize();
 }
 
 } // namespace game

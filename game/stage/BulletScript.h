@@ -97,7 +97,10 @@ class BulletScript : public engine::Behaviour {
   private:
     void ReturnToPool();
     void DeactivateSlowCamera();
-    void RingHit(engine::Collider &c);
+    /// A board hit (speedboat or drone `owner`, which may be missing): stuck bullet, ring award and score text.
+    template <class Board> void RingHit(engine::Collider &c, Board *owner);
+    /// A shot duck or hummingbird: it dies, keeps the bullet and pays through its award controller.
+    void FlyingTargetHit(engine::Collider &c);
     void PlayOnParent(const std::shared_ptr<engine::AudioClip> &clip);
     void ShowCombatText(engine::Collider &c, int number, bool critical);
     engine::GameObject *StuckBullet();

@@ -46,6 +46,10 @@ public:
     engine::Ref<engine::GameObject> bulletShotPoint;
     engine::Ref<engine::Transform> flyAnimalAREA;
     engine::Ref<engine::Transform> duckSpwanCenterPos;
+    /// Templates of the ride targets: duck, pumpkin and crate under a parachute, balloon, barrel, hummingbird,
+    /// target speedboat, bottle speedboat and drone.
+    engine::Ref<engine::GameObject> duck, QIQIU, QIQIU_xiangzi, QIQIU2, Tongzi, fengniao, KUAITING, KUAITING_jiuping,
+        wurenjibazi;
     int hitBoxAddBulletNum = 5;
     bool isceshi_ = false;
     GameState gameState = GameState::Menu;
@@ -127,6 +131,15 @@ public:
         f("bulletShotPoint", bulletShotPoint);
         f("flyAnimalAREA", flyAnimalAREA);
         f("duckSpwanCenterPos", duckSpwanCenterPos);
+        f("duck", duck);
+        f("QIQIU", QIQIU);
+        f("QIQIU_xiangzi", QIQIU_xiangzi);
+        f("QIQIU2", QIQIU2);
+        f("Tongzi", Tongzi);
+        f("fengniao", fengniao);
+        f("KUAITING", KUAITING);
+        f("KUAITING_jiuping", KUAITING_jiuping);
+        f("wurenjibazi", wurenjibazi);
         f("all3DVoiceEffect", all3DVoiceEffect);
     }
 

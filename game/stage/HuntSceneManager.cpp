@@ -1,8 +1,13 @@
 #include "game/stage/HuntSceneManager.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Instantiate.h"
+#include "game/foundation/MyData.h"
+#include "game/stage/GameManager.h"
+#include "game/stage/WaveManager.h"
 
 namespace game {
 
@@ -27,6 +32,32 @@ void HuntSceneManager::Start() {
     }
 }
 
+void HuntSceneManager::LoadBursts(int m) {
+    WaveManager* wave = WaveManager::_instance.Get();
+    if (!wave) return;
+    wave->isLoadNangua = false;
+    wave->isLoadqiqiu = false;
+    const MySceneData* row = nullptr;
+    try {
+        row = &MyData::GetSceneDataByID(GameManager::Instance().NowLevel());
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(fmt::format("HuntSceneManager: no level {}: {}", GameManager::Instance().NowLevel(),
+                                            e.what()));
+        return;
+    }
+    if (row->Nanguabazi == 1 && engine::Random::Range(0, 100) < kCrateChance) wave->LoadQIQIU();
+    if (row->Qiqiu == 1 && engine::Random::Range(0, 100) < kBalloonChance) wave->LoadQIQIU2();
+    if (row->Xiaoniao == 1) wave->LoadFlyAnimal();
+    if (row->Wurenji == 1) wave->Loadwurenji();
+    if (m % 2 == 1) {
+        if (engine::Random::Range(0, 100) > kBottleBoatAbove) {
+            if (row->Kuaiting_jiuping == 1) wave->LoadDirenkuaiting_jiuping();
+        } else if (row->Kuaiting == 1) {
+            wave->LoadDirenkuaiting();
+        }
+    }
+}
+
 engine::GameObject* HuntSceneManager::Lay(const engine::Ref<engine::GameObject>& templ, engine::Vector3 at) {
     if (!templ) return nullptr;
     engine::GameObject& copy = engine::Instantiate(*templ, at, templ->transform().rotation());
@@ -43,7 +74,7 @@ void HuntSceneManager::Update() {
 void HuntSceneManager::Step() {
     const float z0 = startSenceObjPos.z;
     const int m = ++senceModelIndex;
-    // The ride spawners' bursts of floating and flying targets join here, segment by segment.
+    if (m > 1) LoadBursts(m);
     if (lastSenceObject) engine::Object::Destroy(lastSenceObject.Get());
     if (lastSenceObject1) {
         bg.push_back(lastSenceObject1);

@@ -20,6 +20,11 @@ public:
     static constexpr int kBackgroundLead = 3;
     /// Sideways jitter of background segments.
     static constexpr float kBackgroundJitter = 0.3f;
+    /// Chances in 100: a crate burst (always), a balloon burst, and the draw above which a boat burst is the bottle
+    /// boat's.
+    static constexpr int kCrateChance = 100;
+    static constexpr int kBalloonChance = 70;
+    static constexpr int kBottleBoatAbove = 30;
 
     /// The moving rig.
     engine::Ref<engine::Transform> boat;
@@ -64,6 +69,8 @@ public:
 private:
     engine::GameObject* Lay(const engine::Ref<engine::GameObject>& templ, engine::Vector3 at);
     void Step();
+    /// The ride bursts of segment step `m` (> 1), by the flags of the current level row.
+    void LoadBursts(int m);
 };
 
 }  // namespace game

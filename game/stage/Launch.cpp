@@ -1,12 +1,17 @@
 #include "game/stage/Launch.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/foundation/AudioManager.h"
 #include "game/foundation/AudioType.h"
+#include "game/foundation/MyData.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/WaveManager.h"
 
 namespace game {
 
@@ -41,7 +46,19 @@ void Launch::LaunchReadToStart() {
             cam.SetLocalRotation(canzhaowu->transform().localRotation());
         }
     }
-    // The duck and barrel streams of the level row join here with the ride spawners.
+    if (WaveManager* wave = WaveManager::_instance.Get()) {
+        // Play hands the anchors to the boat and lets the fish jump; when Play has not, the hand-over does it here.
+        wave->SetFlyAnimalArea(gm.flyAnimalAREA.Get());
+        wave->SetDuckAnimalArea(gm.duckSpwanCenterPos.Get());
+        wave->isFishComeOut = true;
+        try {
+            const MySceneData& row = MyData::GetSceneDataByID(gm.NowLevel());
+            if (row.Yazi == 1) wave->LoadDuck();
+            if (row.Yuantong == 1) wave->LoadTongzi();
+        } catch (const std::exception& e) {
+            engine::Debug::LogError(fmt::format("Launch: no level {}: {}", gm.NowLevel(), e.what()));
+        }
+    }
     AudioManager& audio = AudioManager::Instance();
     audio.ChangekuaitingBgm(AudioType::快艇);
     audio.ChangeKuaitingolume(1.f);

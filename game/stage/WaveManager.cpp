@@ -1,11 +1,13 @@
 #include "game/stage/WaveManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include <fmt/format.h>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Quat.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -16,12 +18,22 @@
 #include "engine/scene/Instantiate.h"
 #include "game/foundation/AudioManager.h"
 #include "game/foundation/AudioType.h"
+#include "game/foundation/EventCenter.h"
+#include "game/foundation/GameObjectPool.h"
 #include "game/foundation/MyData.h"
 #include "game/foundation/UIManager.h"
 #include "game/menu/UIController.h"
 #include "game/services/LogServerManager.h"
 #include "game/stage/BattlePanel.h"
 #include "game/stage/BirdBase.h"
+#include "game/stage/DuckAnimal.h"
+#include "game/stage/FlyAnimal.h"
+#include "game/stage/OpponentKuaiting.h"
+#include "game/stage/OpponentKuaiting_JIUPING.h"
+#include "game/stage/Qiqiu.h"
+#include "game/stage/Qiqiu2.h"
+#include "game/stage/Tongzi.h"
+#include "game/stage/Wurenji.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/GameState.h"
 #include "game/stage/GroundAniBase.h"
@@ -52,6 +64,27 @@ constexpr float kMinFlyLength = 4.f, kMaxFlyLength = 8.f;
 constexpr float kJumpDepthMin = -0.15f, kJumpDepthMax = -0.02f;
 constexpr float kLookAsideMin = -0.2f, kLookAsideMax = 0.5f;
 constexpr float kJumpGapMin = 0.2f, kJumpGapMax = 0.3f;
+// Ride bursts.
+constexpr float kBurstGapMin = 0.1f, kBurstGapMax = 0.2f;
+constexpr float kWaveGapMin = 10.f, kWaveGapMax = 15.f;
+constexpr float kFirstWait = 0.01f;
+constexpr int kAnchorXMin = -5, kAnchorXMax = 1;
+constexpr int kAnchorZMin = -10, kAnchorZMax = 9;
+constexpr int kDucksMin = 1, kDucksMax = 7;
+constexpr float kDuckYMin = -0.7f, kDuckYMax = -0.71f;
+constexpr int kBarrelsMin = 2, kBarrelsMax = 7;
+constexpr float kBarrelYMin = -0.2f, kBarrelYMax = -0.1f;
+constexpr int kCratesMin = 2, kCratesMax = 4;
+constexpr float kCrateYMin = 10.f, kCrateYMax = 15.f;
+constexpr int kBalloonsMin = 2, kBalloonsMax = 7;
+constexpr float kBalloonYMin = 0.5f, kBalloonYMax = 1.9f;
+constexpr int kBirdsMin = 3, kBirdsMax = 7;
+constexpr float kBirdXDiv = 120.f, kBirdYDiv = 7.f, kBirdYScale = 60.f, kBirdYLow = -5.f, kBirdZ = -2.f;
+constexpr float kBirdGapMin = 0.2f, kBirdGapMax = 1.f;
+const engine::Vector3 kBirdScale{0.05f, 0.05f, 0.03f};
+const engine::Vector3 kBoardScale{0.234f, 0.31f, 0.1f};
+constexpr float kBoatXFactor = -2.f / 120.f, kBoatY = -0.9f, kBoatZ = -2.f;
+constexpr float kDroneXFactor = -5.f / 70.f, kDroneXMax = -0.5f, kDroneZ = -7.f;
 
 std::string SkinStem(const std::string& skin) { return skin.substr(0, skin.find('.')); }
 
@@ -78,10 +111,18 @@ engine::Ref<WaveManager> WaveManager::_instance;
 void WaveManager::Awake() {
     _instance = this;
     modelurl = kModelUrl;
+    EventCenter::AddListener(EventTypeEnum::LoadFlyAnimal, FlyAnimalListener());
 }
+
+CallBack<> WaveManager::FlyAnimalListener() { return MakeCallBack(this, &WaveManager::LoadFlyAnimal); }
 
 void WaveManager::OnDestroy() {
     if (_instance.Get() == this) _instance.Reset();
+    try {
+        EventCenter::RemoveListener(EventTypeEnum::LoadFlyAnimal, FlyAnimalListener());
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(fmt::format("WaveManager: {}", e.what()));
+    }
 }
 
 void WaveManager::Start() {
@@ -330,6 +371,228 @@ void WaveManager::DisableAnimals() {
             child->gameObject().SetActive(false);
     for (engine::Transform* child : std::vector<engine::Transform*>(transform().children()))
         child->gameObject().SetActive(false);
+}
+
+// ---- ride bursts ------------------------------------------------------------------------------------------------
+
+void WaveManager::SetFlyAnimalArea(engine::Transform* t) {
+    if (!t) return;
+    t->SetParent(boat.Get(), true);
+    t->SetLocalPosition(kFlyAreaPosition);
+    t->SetLocalScale(kFlyAreaScale);
+}
+
+void WaveManager::SetDuckAnimalArea(engine::Transform* t) {
+    if (!t) return;
+    t->SetParent(boat.Get(), true);
+    t->SetLocalPosition(kDuckAnchorPosition);
+}
+
+void WaveManager::LoadDuck() { StartCoroutine(DuckStream()); }
+void WaveManager::LoadTongzi() { StartCoroutine(TongziStream()); }
+
+void WaveManager::LoadQIQIU() {
+    isLoadNangua = true;
+    StartCoroutine(QiqiuBurst());
+}
+
+void WaveManager::LoadQIQIU2() {
+    isLoadqiqiu = true;
+    StartCoroutine(Qiqiu2Burst());
+}
+
+void WaveManager::LoadFlyAnimal() {
+    loadFlyAnimal = true;
+    StartCoroutine(FlyAnimalBurst());
+}
+
+void WaveManager::Loadwurenji() { StartCoroutine(BoatBurst(kDrone)); }
+
+void WaveManager::LoadDirenkuaiting() {
+    loadkuaiting = true;
+    StartCoroutine(BoatBurst(kSpeedboat));
+}
+
+void WaveManager::LoadDirenkuaiting_jiuping() { StartCoroutine(BoatBurst(kBottleBoat)); }
+
+bool WaveManager::ReportMissing(const engine::Ref<engine::GameObject>& templ, const char* field) {
+    if (templ) return false;
+    if (reportedMissing_.insert(field).second)
+        engine::Debug::LogError(fmt::format("ride burst: the stage controller has no template \"{}\"", field));
+    return true;
+}
+
+engine::GameObject* WaveManager::SpawnAtDuckAnchor(const engine::Ref<engine::GameObject>& templ, const char* field,
+                                                   const engine::Quaternion& rotation, engine::Vector3 localPos,
+                                                   bool resetScaleAndRotation) {
+    if (ReportMissing(templ, field)) return nullptr;
+    engine::Transform* anchor = GameManager::Instance().duckSpwanCenterPos.Get();
+    if (!anchor) {
+        if (reportedMissing_.insert("duckSpwanCenterPos").second)
+            engine::Debug::LogError("ride burst: the stage controller has no duck anchor \"duckSpwanCenterPos\"");
+        return nullptr;
+    }
+    engine::GameObject* go = GameObjectPool::Instance().CreateObject(*templ, engine::Vector3(0.f), rotation);
+    if (!go) return nullptr;
+    if (std::find(spwanedDuck.begin(), spwanedDuck.end(), engine::Ref<engine::GameObject>(go)) == spwanedDuck.end())
+        spwanedDuck.emplace_back(go);
+    engine::Transform& t = go->transform();
+    t.SetParent(anchor, true);
+    t.SetLocalPosition(localPos);
+    if (resetScaleAndRotation) {
+        t.SetLocalScale(engine::Vector3(1.f));
+        t.SetLocalRotation(engine::Quaternion(1.f, 0.f, 0.f, 0.f));
+    }
+    // The target stays where it was put while the anchor rides on with the boat.
+    t.SetParent(nullptr, true);
+    return go;
+}
+
+glm::vec2 WaveManager::FlyAreaSize() const {
+    engine::Transform* area = GameManager::Instance().flyAnimalAREA.Get();
+    return area ? glm::vec2(area->localScale().x, area->localScale().y) : glm::vec2(0.f);
+}
+
+engine::GameObject* WaveManager::SpawnInFlyArea(const engine::Ref<engine::GameObject>& templ, const char* field,
+                                                const engine::Quaternion& rotation, engine::Vector3 localScale,
+                                                engine::Vector3 localPos) {
+    if (ReportMissing(templ, field)) return nullptr;
+    engine::Transform* area = GameManager::Instance().flyAnimalAREA.Get();
+    if (!area) {
+        if (reportedMissing_.insert("flyAnimalAREA").second)
+            engine::Debug::LogError("ride burst: the stage controller has no fly area \"flyAnimalAREA\"");
+        return nullptr;
+    }
+    engine::GameObject* go = GameObjectPool::Instance().CreateObject(*templ, engine::Vector3(0.f), rotation);
+    if (!go) return nullptr;
+    engine::Transform& t = go->transform();
+    t.SetParent(area, false);
+    t.SetLocalScale(localScale);
+    t.SetLocalPosition(localPos);
+    return go;
+}
+
+namespace {
+
+float Short() { return engine::Random::Range(kBurstGapMin, kBurstGapMax); }
+
+// Around the duck anchor: x and z are whole units, drawn in the order x, y, z.
+engine::Vector3 AnchorOffset(float yMin, float yMax) {
+    const int x = engine::Random::Range(kAnchorXMin, kAnchorXMax);
+    const float y = engine::Random::Range(yMin, yMax);
+    const int z = engine::Random::Range(kAnchorZMin, kAnchorZMax);
+    return engine::Vector3(static_cast<float>(x), y, static_cast<float>(z));
+}
+
+template <class T>
+T* TargetOn(engine::GameObject* go, const char* type) {
+    if (!go) return nullptr;
+    T* t = go->GetComponent<T>();
+    if (!t) engine::Debug::LogError(fmt::format("ride burst: \"{}\" has no {}", go->name(), type));
+    return t;
+}
+
+}  // namespace
+
+engine::Routine WaveManager::DuckStream() {
+    for (int wave = 0; wave < kStreamWaves; ++wave) {
+        const int count = engine::Random::Range(kDucksMin, kDucksMax);
+        for (int i = 0; i < count; ++i) {
+            GameManager& gm = GameManager::Instance();
+            engine::GameObject* go =
+                SpawnAtDuckAnchor(gm.duck, "duck", engine::Quaternion(1.f, 0.f, 0.f, 0.f),
+                                  AnchorOffset(kDuckYMin, kDuckYMax), true);
+            if (auto* d = TargetOn<DuckAnimal>(go, "DuckAnimal")) d->SetDuckAnimal();
+            if (!go) co_return;
+            co_await engine::WaitForSeconds(i + 1 < count ? Short()
+                                                         : engine::Random::Range(kWaveGapMin, kWaveGapMax));
+        }
+    }
+}
+
+engine::Routine WaveManager::TongziStream() {
+    const int count = engine::Random::Range(kBarrelsMin, kBarrelsMax);
+    for (int wave = 0; wave < kStreamWaves; ++wave) {
+        engine::Debug::Log("111111111111111111111111111111111111");
+        for (int i = 0; i < count; ++i) {
+            GameManager& gm = GameManager::Instance();
+            engine::GameObject* go = SpawnAtDuckAnchor(gm.Tongzi, "Tongzi", engine::Quat::Euler(0.f, 0.f, 0.f),
+                                                       AnchorOffset(kBarrelYMin, kBarrelYMax), false);
+            if (auto* b = TargetOn<Tongzi>(go, "Tongzi")) b->SetQIQIU();
+            if (!go) co_return;
+            co_await engine::WaitForSeconds(i + 1 < count ? Short()
+                                                         : engine::Random::Range(kWaveGapMin, kWaveGapMax));
+        }
+    }
+}
+
+engine::Routine WaveManager::QiqiuBurst() {
+    co_await engine::WaitForSeconds(kFirstWait);
+    const int count = engine::Random::Range(kCratesMin, kCratesMax);
+    for (int i = 0; i < count; ++i) {
+        GameManager& gm = GameManager::Instance();
+        const bool pumpkin = engine::Random::Range(0, 2) == 1;
+        engine::GameObject* go =
+            SpawnAtDuckAnchor(pumpkin ? gm.QIQIU : gm.QIQIU_xiangzi, pumpkin ? "QIQIU" : "QIQIU_xiangzi",
+                              engine::Quaternion(1.f, 0.f, 0.f, 0.f), AnchorOffset(kCrateYMin, kCrateYMax), true);
+        if (auto* q = TargetOn<Qiqiu>(go, "Qiqiu")) q->SetQIQIU();
+        co_await engine::WaitForSeconds(Short());
+    }
+}
+
+engine::Routine WaveManager::Qiqiu2Burst() {
+    co_await engine::WaitForSeconds(kFirstWait);
+    const int count = engine::Random::Range(kBalloonsMin, kBalloonsMax);
+    for (int i = 0; i < count; ++i) {
+        GameManager& gm = GameManager::Instance();
+        engine::GameObject* go = SpawnAtDuckAnchor(gm.QIQIU2, "QIQIU2", engine::Quat::Euler(-90.f, 0.f, 0.f),
+                                                   AnchorOffset(kBalloonYMin, kBalloonYMax), false);
+        if (auto* b = TargetOn<Qiqiu2>(go, "Qiqiu2")) b->SetQIQIU();
+        if (!go) co_return;
+        co_await engine::WaitForSeconds(Short());
+    }
+}
+
+engine::Routine WaveManager::FlyAnimalBurst() {
+    const int count = engine::Random::Range(kBirdsMin, kBirdsMax);
+    engine::Debug::LogError(fmt::format("生成位置出去了或者在不能行走的地方{}", count));
+    for (int i = 0; i < count; ++i) {
+        GameManager& gm = GameManager::Instance();
+        const glm::vec2 a = FlyAreaSize();
+        const float x = engine::Random::Range(-a.x / kBirdXDiv, a.x / kBirdXDiv);
+        const float y = engine::Random::Range(kBirdYLow, a.y / kBirdYDiv) / kBirdYScale;
+        engine::GameObject* go = SpawnInFlyArea(gm.fengniao, "fengniao", engine::Quaternion(1.f, 0.f, 0.f, 0.f),
+                                                kBirdScale, engine::Vector3(x, y, kBirdZ));
+        if (go) go->transform().SetEulerAngles(engine::Vector3(0.f));
+        if (auto* b = TargetOn<FlyAnimal>(go, "FlyAnimal")) b->SetFlyAnimal();
+        if (!go) break;
+        co_await engine::WaitForSeconds(engine::Random::Range(kBirdGapMin, kBirdGapMax));
+    }
+    loadFlyAnimal = false;
+}
+
+engine::Routine WaveManager::BoatBurst(int kind) {
+    GameManager& gm = GameManager::Instance();
+    const engine::Quaternion turn = engine::Quat::Euler(0.f, 90.f, 0.f);
+    const glm::vec2 a = FlyAreaSize();
+    if (kind == kDrone) {
+        const float x = engine::Random::Range(a.x * kDroneXFactor, kDroneXMax);
+        engine::GameObject* go =
+            SpawnInFlyArea(gm.wurenjibazi, "wurenjibazi", turn, kBoardScale, engine::Vector3(x, 0.f, kDroneZ));
+        if (auto* d = TargetOn<Wurenji>(go, "Wurenji")) d->SetFlyAnimal();
+    } else {
+        engine::Debug::Log("22222222222222222222222222222");
+        const float x = engine::Random::Range(a.x * kBoatXFactor, 0.f);
+        const engine::Vector3 pos(x, kBoatY, kBoatZ);
+        if (kind == kSpeedboat) {
+            engine::GameObject* go = SpawnInFlyArea(gm.KUAITING, "KUAITING", turn, kBoardScale, pos);
+            if (auto* b = TargetOn<OpponentKuaiting>(go, "OpponentKuaiting")) b->SetFlyAnimal();
+        } else {
+            engine::GameObject* go = SpawnInFlyArea(gm.KUAITING_jiuping, "KUAITING_jiuping", turn, kBoardScale, pos);
+            if (auto* b = TargetOn<OpponentKuaiting_JIUPING>(go, "OpponentKuaiting_JIUPING")) b->SetFlyAnimal();
+        }
+    }
+    co_await engine::WaitForSeconds(Short());
 }
 
 namespace {

@@ -3,14 +3,18 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Routine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
+#include "game/foundation/EventCenter.h"
 
 namespace game {
 
@@ -100,6 +104,35 @@ public:
     /// One jump step: when the countdown has run out, a waiting fish leaps out of the river.
     void FishComeOutStep(float dt);
 
+    // Ride bursts; each starter begins one routine on the spawner and returns at once.
+    /// Local placement of the fly area on the boat.
+    static constexpr engine::Vector3 kFlyAreaPosition{-30.599998f, 15.6f, 33.9f};
+    static constexpr engine::Vector3 kFlyAreaScale{29.1f, 19.f, 66.7f};
+    /// Local position of the duck anchor on the boat.
+    static constexpr engine::Vector3 kDuckAnchorPosition{-29.f, 0.f, 272.f};
+    /// Waves of the endless duck and barrel streams.
+    static constexpr int kStreamWaves = 10000;
+    /// Puts the fly area on the boat.
+    void SetFlyAnimalArea(engine::Transform* t);
+    /// Puts the duck anchor on the boat.
+    void SetDuckAnimalArea(engine::Transform* t);
+    /// The endless duck waves.
+    void LoadDuck();
+    /// The endless barrel waves.
+    void LoadTongzi();
+    /// A burst of pumpkins and crates under parachutes.
+    void LoadQIQIU();
+    /// A burst of balloons.
+    void LoadQIQIU2();
+    /// A burst of hummingbirds.
+    void LoadFlyAnimal();
+    /// One drone with its board.
+    void Loadwurenji();
+    /// One target speedboat.
+    void LoadDirenkuaiting();
+    /// One speedboat with a table of bottles.
+    void LoadDirenkuaiting_jiuping();
+
     /// Called once by the start point: spawns the level's creatures around `pos`.
     void M_Start(engine::Transform* pos);
     /// Creates the stage's creatures and sets sumAttack.
@@ -158,6 +191,31 @@ private:
     void SpawnCompanion(const MyEnemyData& a, const MySceneData& level, engine::GameObject& templ);
     float PlayerYaw() const;
 
+    engine::Routine DuckStream();
+    engine::Routine TongziStream();
+    engine::Routine QiqiuBurst();
+    engine::Routine Qiqiu2Burst();
+    engine::Routine FlyAnimalBurst();
+    engine::Routine BoatBurst(int kind);
+    /// Takes a target from the pool and places it relative to the duck anchor; null (logged) without a template.
+    engine::GameObject* SpawnAtDuckAnchor(const engine::Ref<engine::GameObject>& templ, const char* field,
+                                          const engine::Quaternion& rotation, engine::Vector3 localPos,
+                                          bool resetScaleAndRotation);
+    /// Takes a target from the pool into the fly area; null (logged) without a template.
+    engine::GameObject* SpawnInFlyArea(const engine::Ref<engine::GameObject>& templ, const char* field,
+                                       const engine::Quaternion& rotation, engine::Vector3 localScale,
+                                       engine::Vector3 localPos);
+    /// The fly area's local scale (x, y), or (0, 0) without one.
+    glm::vec2 FlyAreaSize() const;
+
+    /// Kinds of the one-target bursts in the fly area.
+    static constexpr int kDrone = 0, kSpeedboat = 1, kBottleBoat = 2;
+    /// True (with one error line per missing template) when `templ` is empty.
+    bool ReportMissing(const engine::Ref<engine::GameObject>& templ, const char* field);
+    /// The listener of the event that asks for a hummingbird burst.
+    CallBack<> FlyAnimalListener();
+
+    std::set<std::string> reportedMissing_;
     float levelDir_ = 0;
     bool jumpMarkersReported_ = false;
 };

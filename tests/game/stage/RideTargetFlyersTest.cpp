@@ -11,6 +11,7 @@
 #include "game/stage/DieBoolController.h"
 #include "game/stage/DuckAnimal.h"
 #include "game/stage/FlyAnimal.h"
+#include "game/stage/FlyAnimalsArea.h"
 #include "game/stage/OpponentKuaiting.h"
 #include "game/stage/OpponentKuaiting_JIUPING.h"
 #include "game/stage/Qiqiu.h"
@@ -337,6 +338,20 @@ TEST_F(RideFlyersTest, ShotDucksAndHummingbirdsPayTheirShareThroughTheScoreEvent
     EXPECT_EQ(duck->mscore, 2) << "the last award is kept";
     const auto lines = log.Texts(engine::LogLevel::Info);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "击杀+++++++++++++++++"), 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RideFlyersTest, FlyAreaIsKeptAcrossSceneLoadsFromItsFirstActivation) {
+    engine::GameObject &areaRoot = engine::GameObject::Create("flyAnimalAREA");
+    engine::GameObject &child = engine::GameObject::Create("inner", &areaRoot.transform());
+    child.SetActive(false);
+    child.AddComponent<game::FlyAnimalsArea>();
+    EXPECT_NE(&areaRoot.scene(), &engine::SceneManager::PersistentScene());
+    child.SetActive(true);
+    EXPECT_EQ(&areaRoot.scene(), &engine::SceneManager::PersistentScene()) << "its whole tree is kept";
 }
 
 } // namespace

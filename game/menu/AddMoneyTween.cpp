@@ -42,12 +42,12 @@ engine::Routine AddMoneyTween::Spawn() {
 
 engine::Routine AddMoneyTween::Fly() {
     co_await engine::WaitForSeconds(kFlyDelay);
-    UIController &menu = UIController::Instance();
+    // Held weakly: the menu may go while the coins wait their turn.
+    engine::Ref<UIController> counter(UIController::Instance());
     for (size_t i = 0; i < list_Item.size(); ++i) {
         engine::GameObject *coin = list_Item[i].Get();
-        if (coin && menu.image_Money) {
-            const engine::Vector3 home = menu.image_Money->transform().position();
-            engine::Ref<UIController> counter(menu);
+        if (coin && counter && counter->image_Money) {
+            const engine::Vector3 home = counter->image_Money->transform().position();
             engine::DOMove(coin->transform(), home, kFlyTime)->SetEase(engine::Ease::InQuart).OnComplete([counter] {
                 if (counter)
                     counter->PunchMoney();

@@ -271,6 +271,11 @@ std::coroutine_handle<> Routine::Awaiter::await_suspend(Handle parent) noexcept 
     auto &cp = child.promise();
     cp.task = parent.promise().task;
     cp.continuation = parent;
+    if (cp.task && (cp.task->stopped || !cp.BodyAlive())) {
+        // Stopped while it ran (its owner went, say): it starts no nested routine and is finished at this wait.
+        cp.task->stopped = true;
+        return std::noop_coroutine();
+    }
     if (cp.task)
         cp.task->leaf = child;
     return child;

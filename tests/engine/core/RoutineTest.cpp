@@ -430,6 +430,7 @@ class Target : public Behaviour {
         co_await NextFrame{};
         Calls().push_back("resumed");
     }
+
 };
 
 class Runner : public Behaviour {
@@ -503,10 +504,17 @@ TEST_F(RoutineTest, RoutineThatEndsItsOwnerGoesOnToItsNextWaitThenStops) {
                 break;
             }
             Calls().push_back("went on");
-            co_await NextFrame{};
+            co_await Linger();
             Calls().push_back("resumed");
         }
+        Routine Linger() {
+            Calls().push_back("linger");
+            co_await NextFrame{};
+            Calls().push_back("lingered");
+        }
     };
+    // A destroy waits for the end of the frame, so the nested routine starts; a stop is at once, so it does not.
+    const Strings expected[] = {{"went on", "linger"}, {"went on"}, {"went on"}};
     for (int how : {0, 1, 2}) {
         Engine::Reset();
         Calls().clear();
@@ -514,7 +522,7 @@ TEST_F(RoutineTest, RoutineThatEndsItsOwnerGoesOnToItsNextWaitThenStops) {
         q.how = how;
         Coroutine quit = q.StartCoroutine(q.Quit());
         Frame(4);
-        EXPECT_EQ(Calls(), (Strings{"went on"})) << "way " << how;
+        EXPECT_EQ(Calls(), expected[how]) << "way " << how;
         EXPECT_FALSE(quit.IsRunning()) << "way " << how;
     }
 }

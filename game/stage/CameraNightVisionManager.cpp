@@ -54,15 +54,6 @@ void UnnightObj(engine::GameObject &camera) {
         balance->SetEnabled(false);
 }
 
-template <class F> void ForEachTarget(F &&f) {
-    WaveManager *spawner = WaveManager::_instance.Get();
-    if (!spawner)
-        return;
-    for (engine::GameObject *target : spawner->GetAllEnemy())
-        if (auto *mode = target->GetComponent<INightVisionMode>())
-            f(*mode);
-}
-
 } // namespace
 
 engine::Ref<CameraNightVisionManager> CameraNightVisionManager::instance;
@@ -85,26 +76,33 @@ void CameraNightVisionManager::SetLight(float intensity) {
             spawner->mainLight->intensity = intensity;
 }
 
-void CameraNightVisionManager::TurnToNightMode() {
-    SetLight(kNightIntensity);
-    state = State::night;
-    WeaponScript *weapon = FindWeapon();
-    if (!weapon)
-        return;
-    if (weapon->gunCamera)
-        NightObj(weapon->gunCamera->gameObject());
-    ForEachTarget([](INightVisionMode &target) { target.TurnToNightVisionMode(); });
-}
+void CameraNightVisionManager::TurnToNightMode() { Switch(true); }
 
-void CameraNightVisionManager::TurnToNarmal() {
-    SetLight(kNormalIntensity);
-    state = State::normal;
+void CameraNightVisionManager::TurnToNarmal() { Switch(false); }
+
+void CameraNightVisionManager::Switch(bool night) {
+    SetLight(night ? kNightIntensity : kNormalIntensity);
+    state = night ? State::night : State::normal;
     WeaponScript *weapon = FindWeapon();
     if (!weapon)
         return;
-    if (weapon->gunCamera)
-        UnnightObj(weapon->gunCamera->gameObject());
-    ForEachTarget([](INightVisionMode &target) { target.TurnToNormalMode(); });
+    if (weapon->gunCamera) {
+        if (night)
+            NightObj(weapon->gunCamera->gameObject());
+        else
+            UnnightObj(weapon->gunCamera->gameObject());
+    }
+    WaveManager *spawner = WaveManager::_instance.Get();
+    if (!spawner)
+        return;
+    for (engine::GameObject *target : spawner->GetAllEnemy()) {
+        if (auto *look = target->GetComponent<INightVisionMode>()) {
+            if (night)
+                look->TurnToNightVisionMode();
+            else
+                look->TurnToNormalMode();
+        }
+    }
 }
 
 void CameraNightVisionManager::Update() {

@@ -41,6 +41,7 @@ class CameraNightVisionManager : public engine::Behaviour {
     void OnDestroy() override;
 
   private:
+    void Switch(bool night);
     WeaponScript *FindWeapon() const;
     void SetLight(float intensity);
 };

@@ -430,7 +430,6 @@ class Target : public Behaviour {
         co_await NextFrame{};
         Calls().push_back("resumed");
     }
-
 };
 
 class Runner : public Behaviour {

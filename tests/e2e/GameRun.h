@@ -5,11 +5,14 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/ui/EventSystem.h"
 #include "game/foundation/GameDefines.h"
 #include "game/foundation/IOHelper.h"
 #include "game/foundation/SaveData.h"
@@ -25,11 +28,21 @@ namespace e2e {
 /// Simulated seconds per frame, as the headless program steps by default.
 constexpr double kFrame = 0.02;
 
+/// How a launch is set up.
+struct Boot {
+    /// Seed of the engine's random generator. The stage scenes reseed it from the clock, which runs simulated here,
+    /// so every launch draws the same animals and moves either way.
+    int seed = 1;
+    /// Adds an event system when the first scene brings none, so taps on the screen reach the buttons.
+    bool standInEventSystem = true;
+};
+
 /// One launch of the game on a data folder: loads the first scene and runs frames; Quit ends the launch.
 class GameRun {
 public:
-    explicit GameRun(const std::filesystem::path& dataDir) {
+    explicit GameRun(const std::filesystem::path& dataDir, Boot boot = {}) {
         engine::Engine::Reset();
+        engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>())->FallBackTo(boot.seed);
         game::SaveData::ResetInstance();
         game::SaveData2::ResetForTests();
         game::SaveManager::donsave = false;
@@ -41,6 +54,12 @@ public:
         engine::SceneManager::SetSceneBuilder(
             [](const std::string& name, engine::Scene& into) { return engine::SceneFile::LoadScene(name, into); });
         engine::SceneManager::LoadScene("Main");
+        if (boot.standInEventSystem && !engine::EventSystem::current()) {
+            // The first scene has no event system of its own yet: without one no tap reaches a button.
+            engine::GameObject& events = engine::GameObject::Create("EventSystem");
+            engine::GameObject::DontDestroyOnLoad(&events);
+            events.AddComponent<engine::EventSystem>();
+        }
         engine::Engine::StepFrame(kFrame);
     }
     ~GameRun() { Quit(); }
@@ -56,6 +75,7 @@ public:
         engine::Engine::Reset();
         game::SaveData::ResetInstance();
         game::SaveData2::ResetForTests();
+        engine::Random::ResetSource();
     }
 
 private:

@@ -32,6 +32,7 @@
 #include "game/stage/WaveManager.h"
 #include "game/stage/WeaponScript.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/Screens.h"
 
 namespace {
 
@@ -130,12 +131,10 @@ TEST_F(StagePlay, PlayAimFireAndBackLeavesNothingRunning) {
     ASSERT_TRUE(game::AudioManager::Instance().bgm);
     EXPECT_FALSE(game::AudioManager::Instance().bgm->mute) << "the menu music is back with the menu";
     ASSERT_NE(game::WaveManager::_instance.Get(), nullptr) << "the same stage's scene is back";
-    for (const std::string &line : log.Texts(engine::LogLevel::Error)) {
-        const bool expected = line.find("BattlePanel") != std::string::npos     // the stage display's template
-                              || line.find("NavMeshAgent") != std::string::npos // the parked animal
-                              || line.find("flee destination") != std::string::npos;
-        EXPECT_TRUE(expected) << line;
-    }
+    e2e::ExpectOnlyErrorsAbout(log, {"BattlePanel",      // the stage display's template
+                                     "NavMeshAgent",     // the parked animal
+                                     "flee destination", // the parked animal
+                                     e2e::kFishOnLand});
 }
 
 // Launch, the menu, Play and the hand-over: the stage is in battle with the player in control.

@@ -1,0 +1,79 @@
+// A person at the screen: taps and drags through the engine's input, and aims and fires with the finger.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/MathTypes.h"
+#include "game/stage/GameState.h"
+#include "tests/e2e/GameRun.h"
+
+namespace game {
+class GroundAniBase;
+} // namespace game
+
+namespace e2e {
+
+/// How a stage played with the finger ended.
+struct StageEnd {
+    /// The game state at the end: `Success` on the success panel, `Fail` on a failure panel left open.
+    game::GameState state = game::GameState::Battle;
+    /// Shots fired and free continues taken.
+    int shots = 0;
+    int continues = 0;
+    /// Score, score basis and bullets at the end, for failure messages.
+    std::string story;
+};
+
+/// Plays a launched game only through its inputs: every tap, drag, look and shot is a finger on the screen.
+class Player {
+  public:
+    /// Where the finger rests when it aims: the middle of the screen, clear of the stage display's widgets.
+    static constexpr float kAimX = 640.f, kAimY = 360.f;
+    /// Largest turn of the view the finger asks for, in degrees per second of game time.
+    static constexpr float kMaxTurnRate = 90.f;
+    /// The sight counts as steady on a target once the view moves less than this per frame (degrees).
+    static constexpr float kSteadyTurn = 0.05f;
+
+    explicit Player(GameRun &run) : run_(run) {}
+
+    /// Centre of an interface element on the screen, in pixels from the bottom left.
+    static engine::Vector2 ScreenCentre(const engine::GameObject &element);
+    /// Taps an interface element where it shows; fails without tapping when it is hidden or covered.
+    ::testing::AssertionResult Tap(const engine::GameObject &element);
+    /// Taps a screen point: down in one frame, up in the next.
+    void TapAt(engine::Vector2 at);
+    /// Puts a finger down, moves it in `steps` frames to `to` and lifts it.
+    void Drag(engine::Vector2 from, engine::Vector2 to, int steps);
+    /// Swipes the stage chooser's level list by whole cells (positive: towards higher levels) and waits until it has
+    /// settled and the chosen stage's scene has loaded.
+    ::testing::AssertionResult SwipeLevels(int cells);
+
+    /// Living ground animals the view can turn onto, nearest to the current sight first.
+    static std::vector<game::GroundAniBase *> AnimalsInReach();
+    /// Holds a finger down, steers the view onto the animal by moving it, and lifts it once the weapon is aimed and
+    /// the sight rests on the animal. True when a shot was fired at it within `seconds` of real time.
+    bool ShootAnimal(game::GroundAniBase &animal, double seconds = 6.0);
+    /// Aims high above everything and fires; true when a bullet was spent.
+    bool ShootIntoTheSky();
+    /// Shoots the animals in reach until `done` holds or `shots` shots were fired; returns the shots fired.
+    int Hunt(const std::function<bool()> &done, int shots);
+    /// Plays the stage in battle until its success panel shows: hunts until the third star or an empty magazine, and
+    /// on the failure panel taps the free continue up to `continues` times.
+    StageEnd PlayStage(int continues = 2, int maxShots = 40);
+
+  private:
+    /// Turns the view towards a world point for one frame with the held finger; returns the angle left (degrees).
+    float SteerToward(const engine::Vector3 &point);
+    /// Lifts the finger and lets one frame run.
+    void Lift();
+
+    GameRun &run_;
+    engine::Vector2 finger_{kAimX, kAimY};
+};
+
+} // namespace e2e

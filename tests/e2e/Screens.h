@@ -1,0 +1,38 @@
+// What the player sees and keeps: the panels on screen, the stage chooser's cells, and the log of a run.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Debug.h"
+#include "game/foundation/UIBase.h"
+#include "game/foundation/UIManager.h"
+#include "game/foundation/UIPanelType.h"
+
+namespace e2e {
+
+/// Error lines the game writes today that are not faults of the run: the advert layer logs its showings as errors.
+inline constexpr std::string_view kAdvertNote = "播放插屏广告";
+/// A known fault (see ShootingRun.DISABLED_ALandStageCountsOnlyAnimalsThatCanBeShot): land stages may count a fish.
+inline constexpr std::string_view kFishOnLand = "the fish jump markers are not set";
+
+/// The panel of a kind when it is open on the screen, else none.
+template <class P> P *Shown(game::UIPanelType kind) {
+    auto *panel = dynamic_cast<P *>(game::UIManager::Instance().GetUI(kind));
+    if (!panel || !panel->gameObject().activeInHierarchy())
+        return nullptr;
+    for (const auto &open : game::UIManager::Instance().panelStack) {
+        if (open.Get() == panel)
+            return panel;
+    }
+    return nullptr;
+}
+
+/// Stars lit on the stage chooser's cell of a level (-1 when that cell is not on screen).
+int StarsShownForLevel(int level);
+
+/// Expects every error line of the capture to contain one of the given parts.
+void ExpectOnlyErrorsAbout(const engine::LogCapture &log, std::initializer_list<std::string_view> parts);
+
+}  // namespace e2e

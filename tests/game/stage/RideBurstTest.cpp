@@ -204,3 +204,34 @@ TEST_F(RideBurstTest, TheRideStartsTheLevelsStreamsAndTheTrackItsSegmentBursts) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RideBurstTest, TheShippedTargetsRideWithoutErrors) {
+    gm->SetNowLevel(9);  // a river level with crates as well
+    ASSERT_EQ(game::MyData::GetSceneDataByID(9).Scene, 3);
+    engine::SceneManager::LoadScene("场景3H");
+    Frames(2);
+    ASSERT_TRUE(WaveManager::_instance && game::Launch::instance);
+    gm->duckSpwanCenterPos = &GameObject::Create("duckSpwanCenterPos", &gm->transform()).transform();
+    gm->flyAnimalAREA = &GameObject::Create("flyAnimalAREA", &gm->transform()).transform();
+    const std::pair<engine::Ref<GameObject>*, const char*> templates[] = {
+        {&gm->duck, "duck"},         {&gm->QIQIU, "QIQIU"},       {&gm->QIQIU_xiangzi, "QIQIU_xiangzi"},
+        {&gm->QIQIU2, "QIQIU2"},     {&gm->Tongzi, "Tongzi"},     {&gm->fengniao, "fengniao"},
+        {&gm->KUAITING, "KUAITING"}, {&gm->KUAITING_jiuping, "KUAITING_jiuping"},
+        {&gm->wurenjibazi, "wurenjibazi"}};
+    for (auto [field, name] : templates) {
+        *field = engine::Resources::Load<GameObject>(std::string("Prefabs/Ride/") + name);
+        ASSERT_TRUE(*field) << name;
+    }
+    engine::LogCapture log;
+    game::Launch::instance->LaunchReadToStart();
+    RunUntil([] { return false; }, 20.f);
+    EXPECT_FALSE(WaveManager::_instance->spwanedDuck.empty());
+    // The hummingbird burst announces itself as an error; a first read of the settings finds no save file.
+    for (const auto& line : log.Texts(engine::LogLevel::Error))
+        if (line.rfind("生成位置出去了或者在不能行走的地方", 0) != 0 && line.rfind("save file ", 0) != 0)
+            ADD_FAILURE() << line;
+}
+
+}  // namespace

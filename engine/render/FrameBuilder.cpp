@@ -72,6 +72,10 @@ DrawItem MakeItem(const Renderer &r, const Mesh &mesh, int submesh, const Materi
     return item;
 }
 
+/// Receivers are pushed out along their normal by the light's normal bias times this many texels of the map (at
+/// grazing light; less where the light falls straight on).
+constexpr float kNormalBiasTexels = 3.0f;
+
 /// Only opaque lit surfaces take part in shadows; unlit ones (sky, effects, sprites) neither cast nor receive.
 bool CastsWith(const Material &m) {
     return m.shader() && m.shader()->description().model == ShadingModel::Lit && !m.IsTransparent();
@@ -165,7 +169,7 @@ void FrameBuilder::BuildShadow(ShadowPass &shadow) {
     shadow.resolution = resolution;
     shadow.strength = std::min(light->shadowStrength, 1.0f);
     shadow.depthBias = std::max(light->shadowBias, 0.0f) / (farZ - nearZ);
-    shadow.normalOffset = std::max(light->shadowNormalBias, 0.0f) * texel;
+    shadow.normalOffset = std::max(light->shadowNormalBias, 0.0f) * kNormalBiasTexels * texel;
     shadow.distance = farD;
 }
 

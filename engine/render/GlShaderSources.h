@@ -55,7 +55,9 @@ float lightReaching(vec3 n, float diffuse) {
     float d = length(vWorld - uEye);
     float fade = clamp((uShadowParams.w - d) / (0.1 * uShadowParams.w), 0.0, 1.0);
     if (fade <= 0.0) return 1.0;
-    vec4 p = uShadowMatrix * vec4(vWorld + n * uShadowParams.z, 1.0);
+    // Surfaces the light grazes need the largest push to keep clear of their own depth.
+    float slope = sqrt(1.0 - diffuse * diffuse);
+    vec4 p = uShadowMatrix * vec4(vWorld + n * (uShadowParams.z * slope), 1.0);
     if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - uShadowParams.y;
     float lit;

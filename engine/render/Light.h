@@ -31,7 +31,7 @@ class Light : public Behaviour {
     float shadowStrength = 1.0f;
     /// How far shadow surfaces are pushed away from the light, in world units (against surfaces shadowing themselves).
     float shadowBias = 0.05f;
-    /// How far receiving surfaces are pushed out along their normal, in shadow-map texels.
+    /// How far receiving surfaces are pushed out along their normal, relative to the size of a shadow-map texel.
     float shadowNormalBias = 0.4f;
 
     /// Every enabled light of an active object, in the order they were enabled.

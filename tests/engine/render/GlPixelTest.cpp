@@ -1,6 +1,7 @@
 // Real pixels from the OpenGL ES back end, drawn under Xvfb (Mesa's software GL).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -158,38 +159,54 @@ TEST_F(GlPixels, MaskedImageLeavesThePixelsOutsideItsViewportUntouched) {
     }
 }
 
-TEST_F(GlPixels, CubeOverAPlaneShadowsThePatchBehindItOnlyWithShadowsOn) {
+TEST_F(GlPixels, CubeOverAPlaneShadowsThePatchBehindItAndNothingSunlitDarkens) {
     RenderSettings::Reset();
     Camera &camera = test::MakeCamera("Camera", {0, 8, 5}, 0, Color::black);
     camera.transform().SetEulerAngles({90, 0, 0}); // looking straight down
     test::MakeShape("Ground", PrimitiveType::Plane, {0, -1, 5}, test::LitMaterial());
     test::MakeShape("Cube", PrimitiveType::Cube, {0, 0, 5}, test::LitMaterial());
+    test::MakeShape("Ball", PrimitiveType::Sphere, {-2.5f, 0, 5}, test::LitMaterial())
+        .transform()
+        .SetLocalScale(Vector3(2.0f));
     GameObject &sun = GameObject::Create("Sun");
     sun.transform().SetEulerAngles({35, 0, 0}); // low in the sky behind the camera's bottom edge
     auto &light = sun.AddComponent<Light>();
 
-    // Where the ray from the sun through the cube's centre meets the ground, and a spot on the sunny side.
+    // Where the ray from the sun through the cube's centre meets the ground.
     Vector3 forward = sun.transform().forward();
     Vector3 shadowed = Vector3(0, 0, 5) + forward * (1.0f / -forward.y);
-    Vector3 sunny(0, -1, 3);
+    // Sunlit points that must not shadow themselves: open ground, the cube's top, the ball's top and a point on the
+    // ball the light grazes (20 degrees from its top, away from the sun).
+    const Vector3 sunny[] = {{0, -1, 3},
+                             {2.5f, -1, 6},
+                             {0, 0.5f, 5},
+                             {-2.5f, 1, 5},
+                             Vector3(-2.5f, 0, 5) + Vector3(0, std::cos(0.35f), std::sin(0.35f))};
     CameraView view = camera.View();
-    Vector3 inShadow = view.WorldToScreenPoint(shadowed), inSun = view.WorldToScreenPoint(sunny);
-    struct Case {
-        LightShadows shadows;
-        bool dark;
+    auto pixel = [&](const PixelImage &image, const Vector3 &world) {
+        Vector3 p = view.WorldToScreenPoint(world);
+        return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
     };
-    for (Case c : {Case{LightShadows::None, false}, Case{LightShadows::Hard, true}, Case{LightShadows::Soft, true}}) {
-        light.shadows = c.shadows;
+    std::vector<std::array<uint8_t, 4>> unshadowed;
+    for (LightShadows shadows : {LightShadows::None, LightShadows::Hard, LightShadows::Soft}) {
+        light.shadows = shadows;
         Engine::StepFrame(0.02);
         PixelImage image = device->ReadScreen();
-        auto shade = image.At(static_cast<int>(inShadow.x), static_cast<int>(inShadow.y));
-        auto sunlit = image.At(static_cast<int>(inSun.x), static_cast<int>(inSun.y));
-        SCOPED_TRACE(static_cast<int>(c.shadows));
-        EXPECT_GT(sunlit[0], 150) << Show(sunlit);
-        if (c.dark)
-            EXPECT_LT(shade[0], sunlit[0] / 2) << Show(shade) << " against " << Show(sunlit);
-        else
-            EXPECT_TRUE(Near(shade, sunlit[0], sunlit[1], sunlit[2], 2)) << Show(shade) << " against " << Show(sunlit);
+        SCOPED_TRACE(static_cast<int>(shadows));
+        auto shade = pixel(image, shadowed), open = pixel(image, sunny[0]);
+        EXPECT_GT(open[0], 150) << Show(open);
+        if (shadows == LightShadows::None) {
+            EXPECT_TRUE(Near(shade, open[0], open[1], open[2], 2)) << Show(shade) << " against " << Show(open);
+            for (const Vector3 &p : sunny)
+                unshadowed.push_back(pixel(image, p));
+            continue;
+        }
+        EXPECT_LT(shade[0], open[0] / 2) << Show(shade) << " against " << Show(open);
+        for (size_t i = 0; i < std::size(sunny); ++i) {
+            auto px = pixel(image, sunny[i]);
+            EXPECT_TRUE(Near(px, unshadowed[i][0], unshadowed[i][1], unshadowed[i][2], 3))
+                << "sunny point " << i << ": " << Show(px) << " against " << Show(unshadowed[i]);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 // Launches on a save file that cannot be read: the game still starts, says once what happened, and keeps the bytes.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,5 +99,30 @@ TEST_P(CorruptSave, TheGameStartsLogsOneErrorAndKeepsTheBadFileAside) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, CorruptSave, ::testing::ValuesIn(kDamages),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A damaged file is set aside under a name built from the wall-clock second; files kept by earlier launches carry
+// the names of the seconds around this launch, and the launch must leave them as they were.
+TEST(CorruptSaveAgain, SettingABadFileAsideNeverReplacesOneKeptEarlier) {
+    e2e::TempDataDir data("corrupt-twice");
+    const std::string good = GoodSaveBytes(data.path());
+    const fs::path save = game::GameDefines::SAVEDATA_FILENAME();
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    std::vector<std::pair<fs::path, std::string>> earlier;
+    for (auto second = now - 1; second <= now + 5; ++second) {
+        earlier.emplace_back(save.string() + ".unreadable-" + std::to_string(second),
+                             "kept by an earlier launch " + std::to_string(second));
+        WriteAll(earlier.back().first, earlier.back().second);
+    }
+    WriteAll(save, good.substr(0, good.size() / 2));
+    {
+        e2e::GameRun run(data.path());
+        run.Frames(2);
+    }
+    for (const auto &[file, bytes] : earlier)
+        EXPECT_EQ(ReadAll(file), bytes) << file;
+    EXPECT_EQ(KeptAside(save).size(), earlier.size() + 1) << "the new damaged file is kept as well";
+}
 
 } // namespace

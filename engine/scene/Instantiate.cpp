@@ -51,6 +51,9 @@ GameObject &CloneNode(const GameObject &source, Transform *parent, RemapTable &t
     copy.SetTag(source.tag());
     copy.SetLayer(source.layer());
     table[&source] = &copy;
+    // Placed before the components are copied: a layout transform among them then places itself from its own
+    // fields in its new parent, instead of taking the source's local position as a direct move.
+    Place(copy, source);
     auto components = source.GetAllComponents();
     for (size_t i = 0; i < components.size(); ++i) {
         Component *c = components[i];
@@ -68,7 +71,6 @@ GameObject &CloneNode(const GameObject &source, Transform *parent, RemapTable &t
         if (auto made = CopyComponent(*c, source))
             table[c] = &copy.AddComponent(std::move(made));
     }
-    Place(copy, source);
     for (Transform *child : children) {
         if (!copies.count(&child->gameObject()))
             CloneNode(child->gameObject(), &copy.transform(), table, copies);

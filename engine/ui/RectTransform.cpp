@@ -26,6 +26,9 @@ Rect RectTransform::rect() const {
 }
 
 void RectTransform::Sync() const {
+    // Values read from a file and not yet applied are the truth; the local position is still the default.
+    if (pendingApply_)
+        return;
     const Vector2 local(localPosition());
     if (!synced_ || local != applied_) {
         anchored_ = local - AnchorReference(parentRect(), anchorMin_, anchorMax_, pivot_);
@@ -38,6 +41,8 @@ void RectTransform::Apply() {
     const Vector2 local = AnchorReference(parentRect(), anchorMin_, anchorMax_, pivot_) + anchored_;
     applied_ = local;
     synced_ = true;
+    if (IsAttached())
+        pendingApply_ = false;
     if (Vector2(localPosition()) != local)
         SetLocalPosition({local, localPosition().z});
 }

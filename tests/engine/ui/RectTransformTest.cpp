@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/UiTypes.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneFile.h"
 
 namespace engine {
 namespace {
@@ -155,6 +165,41 @@ TEST_F(RectTransformTest, RotatedAndScaledElementsHitInTheirOwnPlane) {
     EXPECT_FALSE(box.ContainsWorldPoint({640 + 30, 360}));
     box.SetLocalScale({0, 0, 1});
     EXPECT_FALSE(box.ContainsWorldPoint({640, 360}));
+}
+
+// A template panel stretched over a stretched layer, with buttons anchored to its bottom edge, one of them inside
+// a page: each button's place in the file must survive its parents being laid out while the copy is attached.
+TEST_F(RectTransformTest, TemplateChildrenKeepTheirAnchoredPlaceAtEveryDepth) {
+    RegisterEngineTypes();
+    RegisterUiTypes();
+    const auto root = std::filesystem::temp_directory_path() / ("rect-template-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Prefabs");
+    std::ofstream(root / "Prefabs" / "Panel.json") << R"({"name": "Panel", "components": [{"type": "RectTransform",
+        "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
+      "children": [
+        {"name": "Btn", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0],
+          "anchorMax": [0.5, 0], "pivot": [0.5, 0], "sizeDelta": [100, 100], "anchoredPosition": [0, 30]}}]},
+        {"name": "Page", "components": [{"type": "RectTransform",
+          "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
+         "children": [{"name": "Btn", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0],
+           "anchorMax": [0.5, 0], "pivot": [0.5, 0], "sizeDelta": [100, 100], "anchoredPosition": [0, 30]}}]}]}]})";
+    const std::string previous = Resources::Root();
+    Resources::SetRoot(root.string());
+    Canvas &canvas = MakeCanvas({1080, 1920}, 0.5f);
+    const char *layer = R"({"name": "bg", "components": [{"type": "RectTransform",
+        "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
+      "children": [{"name": "Panel", "template": "Prefabs/Panel"}]})";
+    GameObject &bg = SceneFile::BuildTree(Json::parse(layer), "Scenes/Test.json", &canvas.transform());
+    Engine::StepFrame(0.02);
+    Resources::SetRoot(previous);
+    std::filesystem::remove_all(root);
+    // The canvas is 1920 x 1080 units at 2/3 of a pixel each on a 1280 x 720 screen.
+    for (const char *path : {"Panel/Btn", "Panel/Page/Btn"}) {
+        auto *button = dynamic_cast<RectTransform *>(bg.transform().Find(path));
+        ASSERT_NE(button, nullptr) << path;
+        ExpectNear(button->anchoredPosition(), {0, 30}, path);
+        ExpectNear(Vector2(button->GetWorldCorners()[0]), {606.667f, 20}, path);
+    }
 }
 
 } // namespace

@@ -187,7 +187,7 @@ int MyData::EnemyMaxID() {
 
 const MySceneData& MyData::GetSceneDataByID(int id) {
     if (id == 0) throw std::invalid_argument("id is 0");
-    if (id < 0) throw std::out_of_range(fmt::format("level {} does not exist", id));
+    if (id < 0 || id > kMaxLevel) throw std::out_of_range(fmt::format("level {} does not exist", id));
     while (static_cast<int>(myscenedatas.size()) < id) {
         const int held = static_cast<int>(myscenedatas.size());
         if (held < kGeneratedBatch) {

@@ -74,6 +74,9 @@ public:
     static constexpr std::string_view kWeaponTable = "Datas/WeaponData";
     /// Levels generated at a time past the end of the list.
     static constexpr int kGeneratedBatch = 30;
+    /// Highest level number there is: a save or a caller asking past it gets an error instead of the game
+    /// generating levels until memory runs out.
+    static constexpr int kMaxLevel = 100000;
 
     static std::vector<MyEnemyData> myenemydatas;
     static std::deque<MySceneData> myscenedatas;
@@ -94,7 +97,7 @@ public:
     static int EnemyMaxCount();
     /// Largest animal id, 0 for an empty table.
     static int EnemyMaxID();
-    /// The level with this number (from 1), generating levels as needed. Throws for 0 ("id is 0") and below.
+    /// The level with this number (from 1), generating levels as needed. Throws for 0 ("id is 0"), below, and above kMaxLevel.
     static const MySceneData& GetSceneDataByID(int id);
     /// Number of levels held, generated ones included.
     static int SceneDataMaxID();

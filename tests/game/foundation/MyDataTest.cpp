@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <fstream>
 #include <sstream>
 
@@ -93,6 +95,15 @@ TEST_F(MyDataTest, GeneratesThirtyLevelsAtATimeFromTheLevelThirtyBefore) {
     EXPECT_EQ(MyData::SceneDataMaxID(), 100);
     EXPECT_EQ(l71.atkMax, l41.atkMax + 10);
     EXPECT_EQ(l41.atkMax, 21) << "references into the list stay valid while it grows";
+}
+
+TEST_F(MyDataTest, LevelsPastTheLastOneAreRefusedWithoutGeneratingAnything) {
+    // A saved level near the largest int must not make the table generate rows until memory runs out.
+    MyData::LoadFromTexts(kEnemies, Levels(30), kWeapons);
+    for (int id : {MyData::kMaxLevel + 1, std::numeric_limits<int>::max()})
+        EXPECT_THROW(MyData::GetSceneDataByID(id), std::out_of_range) << id;
+    EXPECT_EQ(MyData::SceneDataMaxID(), 30);
+    EXPECT_EQ(MyData::GetSceneDataByID(MyData::kMaxLevel).id, MyData::kMaxLevel);
 }
 
 TEST_F(MyDataTest, LookupPastTheEndGrowsInSteps) {

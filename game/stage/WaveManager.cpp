@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <fmt/format.h>
@@ -12,6 +13,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
@@ -58,6 +62,10 @@ constexpr int kMaxMoveLength = 15;
 constexpr int kMinMoveLength = 5;
 constexpr int kCompanionSpread = 5;
 constexpr int kFishHeightMin = 1, kFishHeightMax = 5;
+constexpr const char* kSceneryTag = "sceneobj";
+constexpr const char* kRockTag = "rock";
+constexpr float kNavCellSize = 0.5f;
+constexpr float kObstacleLid = 1.f;  // below the agents' height, so nothing walks under an obstacle
 constexpr float kFishBand = 5.f;
 constexpr float kFishAngleRange = 40.f;
 constexpr float kMinFlyLength = 4.f, kMaxFlyLength = 8.f;
@@ -92,16 +100,66 @@ bool Fits(const MyEnemyData& a, const MySceneData& level) {
     return a.atk <= level.atkMax && SkinStem(a.skin) != WaveManager::kExcludedSkin;
 }
 
-// Until the scene format carries a baked navigation mesh, a stage walks on the flat rectangle of its ground.
-void EnsureNavMesh(const engine::Transform* ground, int sw, int sh) {
-    if (engine::NavMesh::GetActive() || !ground || sw <= 0 || sh <= 0) return;
+bool IsScenery(const engine::GameObject& go) {
+    for (const engine::Transform* t = &go.transform(); t; t = t->parent())
+        if (t->CompareTag(kSceneryTag) || t->CompareTag(kRockTag)) return true;
+    return false;
+}
+
+// A stage walks on its scenery: every mesh under an object tagged "sceneobj" or "rock" of the stage's own scene goes
+// into the builder, which keeps the ground walkable and leaves rocks, trunks and banks as obstacles. A scene whose
+// scenery gives no mesh walks on the flat rectangle of its ground.
+std::shared_ptr<engine::NavMesh> EnsureNavMesh(const engine::GameObject& stage, const engine::Transform* ground,
+                                               int sw, int sh) {
+    if (engine::NavMesh::GetActive()) return nullptr;
+    engine::NavMeshBuildSettings settings;
+    settings.cellSize = kNavCellSize;
+    engine::NavMeshBuilder builder;
+    // The stage's scene is still being built when its start point starts the spawner: walk its roots directly.
+    std::vector<engine::Transform*> pending;
+    for (engine::GameObject* root : stage.scene().GetRootGameObjects())
+        if (root->activeSelf()) pending.push_back(&root->transform());
+    while (!pending.empty()) {
+        engine::Transform* t = pending.back();
+        pending.pop_back();
+        for (engine::Transform* child : t->children())
+            if (child->gameObject().activeSelf()) pending.push_back(child);
+        engine::GameObject& go = t->gameObject();
+        auto* filter = go.GetComponent<engine::MeshFilter>();
+        auto mesh = filter && IsScenery(go) ? filter->DrawnMesh() : nullptr;
+        if (!mesh) continue;
+        std::vector<int> indices;
+        for (int sub = 0; sub < mesh->subMeshCount(); ++sub)
+            for (uint32_t i : mesh->GetTriangles(sub)) indices.push_back(static_cast<int>(i));
+        builder.Add(go, mesh->vertices(), indices);
+        // Meshes are surfaces, not solids: without a lid inside it the ground under a rock would stay walkable.
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (const engine::Vector3& v : mesh->vertices()) {
+            const glm::vec3 w = go.transform().TransformPoint(v);
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+        if (!mesh->vertices().empty() && hi.y - lo.y > kObstacleLid) {
+            const float y = lo.y + kObstacleLid;
+            const engine::Vector3 lid[] = {{lo.x, y, lo.z}, {lo.x, y, hi.z}, {hi.x, y, hi.z}, {hi.x, y, lo.z}};
+            const int quad[] = {0, 1, 2, 0, 2, 3};
+            builder.Add(lid, quad);
+        }
+    }
+    if (builder.triangleCount() > 0) {
+        if (auto built = builder.Build(settings)) {
+            engine::NavMesh::SetActive(built);
+            return built;
+        }
+    }
+    if (!ground || sw <= 0 || sh <= 0) return nullptr;
     engine::Vector3 c = ground->position();
     float x0 = c.x - sw, x1 = c.x + sw, z0 = c.z - sh, z1 = c.z + sh;
     std::vector<glm::vec3> v{{x0, c.y, z0}, {x0, c.y, z1}, {x1, c.y, z1}, {x1, c.y, z0}};
     std::vector<int> idx{0, 1, 2, 0, 2, 3};
-    engine::NavMeshBuildSettings settings;
-    settings.cellSize = 0.5f;
-    if (auto mesh = engine::NavMesh::Build(v, idx, settings)) engine::NavMesh::SetActive(mesh);
+    auto mesh = engine::NavMesh::Build(v, idx, settings);
+    if (mesh) engine::NavMesh::SetActive(mesh);
+    return mesh;
 }
 
 }  // namespace
@@ -118,6 +176,8 @@ CallBack<> WaveManager::FlyAnimalListener() { return MakeCallBack(this, &WaveMan
 
 void WaveManager::OnDestroy() {
     if (_instance.Get() == this) _instance.Reset();
+    // The mesh this stage built goes with it, so the next stage builds its own.
+    if (navMesh_ && engine::NavMesh::GetActive() == navMesh_) engine::NavMesh::SetActive(nullptr);
     try {
         EventCenter::RemoveListener(EventTypeEnum::LoadFlyAnimal, FlyAnimalListener());
     } catch (const std::exception& e) {
@@ -155,7 +215,7 @@ void WaveManager::OnDisable() {
 void WaveManager::M_Start(engine::Transform* pos) {
     playerPos = pos;
     levelidChoose = GameManager::Instance().NowLevel();
-    EnsureNavMesh(ground.Get(), sw, sh);
+    navMesh_ = EnsureNavMesh(gameObject(), ground.Get(), sw, sh);
     InstanceEnemy();
     if (Event) Event();
 }

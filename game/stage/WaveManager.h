@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
 #include "game/foundation/EventCenter.h"
+
+namespace engine {
+class NavMesh;
+}
 
 namespace game {
 
@@ -216,6 +221,8 @@ private:
     CallBack<> FlyAnimalListener();
 
     std::set<std::string> reportedMissing_;
+    /// The navigation mesh this stage built from its scenery (none when one was already active).
+    std::shared_ptr<engine::NavMesh> navMesh_;
     float levelDir_ = 0;
     bool jumpMarkersReported_ = false;
 };

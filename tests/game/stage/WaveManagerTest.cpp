@@ -152,3 +152,26 @@ TEST_F(WaveManagerTest, EndActionsEndTheStageOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WaveManagerTest, AStageWalksOnItsSceneryAroundItsRocks) {
+    gm->SetNowLevel(1);
+    engine::SceneManager::LoadScene("场景1H");
+    engine::Engine::StepFrame(stagetest::kStep);
+    engine::Engine::StepFrame(stagetest::kStep);
+    auto mesh = engine::NavMesh::GetActive();
+    ASSERT_TRUE(mesh);
+    engine::NavMeshHit hit;
+    EXPECT_TRUE(mesh->SamplePosition({0.f, 0.f, -30.f}, hit, 0.5f)) << "open ground is walkable";
+    // Rock3 of this scene stands at (-50, -20) and is 5 wide.
+    EXPECT_FALSE(mesh->SamplePosition({-50.f, 0.f, -20.f}, hit, 1.f)) << "a rock is not";
+
+    engine::SceneManager::LoadScene("场景2H");
+    engine::Engine::StepFrame(stagetest::kStep);
+    engine::Engine::StepFrame(stagetest::kStep);
+    EXPECT_TRUE(engine::NavMesh::GetActive());
+    EXPECT_NE(engine::NavMesh::GetActive(), mesh) << "the next stage walks on its own scenery";
+}
+
+}  // namespace

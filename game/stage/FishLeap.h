@@ -10,10 +10,10 @@ namespace game {
 class FishLeap : public engine::Behaviour {
 public:
     /// Highest rise above the start, in the parent's units.
-    float height = 2.f;
+    float height = 3.f;
     /// Seconds from the start to the highest point, and of the whole leap.
-    float riseTime = 0.7f;
-    float duration = 1.6f;
+    float riseTime = 1.f;
+    float duration = 2.2f;
     /// Forward travel over the whole leap, in the parent's units.
     float distance = 6.f;
 

@@ -318,8 +318,10 @@ void WaveManager::FishComeOutStep(float dt) {
     // A fish whose object is gone (its scene piece destroyed) can never jump again.
     std::erase_if(fishes, [](const engine::Ref<BirdBase>& f) { return !f; });
     if (fishes.empty()) return;
-    if (!fishParant || !fishComesOutLeft1 || !fishComesOutRight1 || !fishComesOutBotton || !fishComesOutBotton2 ||
-        !fishComesOutUp || !fishComesOutUp2 || !fishComeOutLookAt) {
+    // A stage without a river (no fish parent) keeps its fish under water without a word.
+    if (!fishParant) return;
+    if (!fishComesOutLeft1 || !fishComesOutRight1 || !fishComesOutBotton || !fishComesOutBotton2 || !fishComesOutUp ||
+        !fishComesOutUp2 || !fishComeOutLookAt) {
         if (!jumpMarkersReported_)
             engine::Debug::LogError(fmt::format("{}: the fish jump markers are not set; fish stay in the water",
                                                 gameObject().scene().name()));

@@ -49,6 +49,32 @@ void UIController::AddMoney(int money, int count) {
         save->Money(money + save->Money());
 }
 
+void UIController::Start() {
+    // The record is live once the save manager has run; its copies do not carry subscribers, so the label
+    // follows the record that is current when the menu starts.
+    engine::Ref<UIController> self(this);
+    if (SaveData *save = SaveData::Instance()) {
+        save->PropertyChanged.Add([self](SaveData &record, const std::string &property) {
+            if (self)
+                self->Display(record, property);
+        });
+    }
+    InitDisplay();
+}
+
+void UIController::InitDisplay() {
+    if (text_Money && SaveData::Instance())
+        text_Money->SetText(std::to_string(SaveData::Instance()->Money()));
+}
+
+void UIController::Display(SaveData &record, const std::string &property) {
+    if (property != "Money")
+        return;
+    PunchMoney();
+    if (text_Money)
+        text_Money->SetText(std::to_string(record.Money()));
+}
+
 void UIController::PunchMoney() {
     if (!text_Money)
         return;

@@ -2,6 +2,7 @@
 // game-failed overlay, the deferred rating prompt and the home pages' panels.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +19,7 @@
 namespace game {
 
 class UIBase;
+class SaveData;
 
 /// One object in the interface that survives stage loads.
 class UIController : public MonoSingleton<UIController> {
@@ -80,8 +82,15 @@ class UIController : public MonoSingleton<UIController> {
     void ShowDownPanel(float time);
     /// Shows the game-failed overlay.
     void GameFailedExit();
+    /// Writes the saved money into the money label.
+    void InitDisplay();
+    /// Follows the saved record: a new amount of money punches the label and shows the amount.
+    void Display(SaveData &record, const std::string &property);
     /// Opens the rating prompt as soon as the game is back in the menu.
     void ShowRate();
+
+  protected:
+    void Start() override;
 
   private:
     engine::Routine BannerRoutine();

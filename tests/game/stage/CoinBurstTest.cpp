@@ -96,6 +96,19 @@ TEST_F(CoinBurstTest, CoinsScatterFlyToTheCounterAndGoBackToThePoolWhileTheGrant
     EXPECT_FALSE(burst->activeSelf());
 }
 
+TEST_F(CoinBurstTest, TheMoneyLabelShowsTheSavedMoneyAndFollowsEveryChange) {
+    engine::Engine::StepFrame(stagetest::kStep); // the menu starts
+    EXPECT_EQ(ui->text_Money->text(), "1000");
+    save->Money(1234);
+    EXPECT_EQ(ui->text_Money->text(), "1234");
+    engine::Engine::StepFrames(2, stagetest::kStep);
+    EXPECT_GT(ui->text_Money->transform().localScale().x, game::UIController::kRestScale) << "a change punches it";
+    engine::Engine::StepFrames(20, stagetest::kStep);
+    EXPECT_FLOAT_EQ(ui->text_Money->transform().localScale().x, game::UIController::kRestScale);
+    save->PlayerName("x");
+    EXPECT_EQ(ui->text_Money->text(), "1234") << "other names leave it alone";
+}
+
 TEST_F(CoinBurstTest, ABurstCutShortGivesItsCoinsBack) {
     ui->AddMoney(0, 4);
     EXPECT_EQ(save->Money(), 1000);

@@ -111,6 +111,8 @@ void StagePanel::MoveListTo(int level) {
     listView2->SetSnapTarget(level);
     listView2->FinishSnapImmediately();
     listView2->SetSnapTarget(-1);
+    // Cells already on screen were drawn from the record as it was; a win has just changed their stars.
+    listView2->RefreshAllShownItems();
 }
 
 void StagePanel::Update() {

@@ -13,8 +13,10 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/ListViewItem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/stage/AnimalState.h"
+#include "game/stage/BirdBase.h"
 #include "game/stage/CameraControl.h"
 #include "game/stage/FailPanel.h"
 #include "game/stage/GameManager.h"
@@ -77,13 +79,35 @@ bool Alive(const game::GroundAniBase &animal) {
            s != game::AnimalState::attacking;
 }
 
-/// True when nothing stands between the gun camera and the animal's body.
-bool InSight(const engine::Transform &cam, const game::GroundAniBase &animal) {
-    const Vector3 to = AimPoint(animal) - cam.position();
+/// The target a collider belongs to, as the bullets find it.
+template <class T> const T *OwnerOf(const engine::Collider *collider) {
+    return collider ? collider->gameObject().GetComponentInParent<T>() : nullptr;
+}
+
+/// True when nothing stands between the gun camera and the target's point.
+template <class T> bool InSight(const engine::Transform &cam, const T &target, const Vector3 &point) {
+    const Vector3 to = point - cam.position();
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(engine::Ray(cam.position(), to), hit, glm::length(to) + 5.f))
         return false;
-    return hit.collider && hit.collider->gameObject().GetComponentInParent<game::GroundAniBase>() == &animal;
+    return OwnerOf<T>(hit.collider.Get()) == &target;
+}
+
+/// A target on the fish's base with a collider of this tag, alive and above the given height (a fish out of the
+/// water).
+bool Showing(const game::BirdBase &target, const std::vector<std::string> &tags, float minHeight) {
+    const engine::Collider *body = target.GetComponentInChildren<engine::Collider>();
+    if (!target.gameObject().activeInHierarchy() || target.isDeath || !body || body->bounds().center.y <= minHeight)
+        return false;
+    return std::any_of(tags.begin(), tags.end(), [body](const std::string &t) { return body->gameObject().CompareTag(t); });
+}
+
+// A fish counts as leaping once its body is this high above the water's level.
+constexpr float kLeapHeight = 0.3f;
+
+Vector3 AimPoint(const game::BirdBase &fish) {
+    const engine::Collider *body = fish.GetComponentInChildren<engine::Collider>();
+    return body ? body->bounds().center : fish.transform().position();
 }
 
 /// The finger movement that makes the look control turn by `step` degrees in the next frame of length `dt`, given
@@ -151,9 +175,21 @@ void Player::Drag(Vector2 from, Vector2 to, int steps) {
     if (!chooser || !chooser->listView2)
         return ::testing::AssertionFailure() << "no stage chooser";
     engine::ListView &list = *chooser->listView2;
-    const Vector2 centre = ScreenCentre(list.gameObject());
-    const float stride = list.itemSize + list.spacing;
-    Drag(centre, centre - Vector2(float(cells) * stride, 0.f), 30);
+    // The finger goes on the cell in the middle, the one the player looks at.
+    // and moves it by the distance between neighbouring cells on the screen.
+    Vector2 start = ScreenCentre(list.gameObject());
+    float stride = 0.f;
+    for (engine::ListViewItem *item : list.shownItems()) {
+        if (item->itemIndex() == list.nearestItemIndex())
+            start = ScreenCentre(item->gameObject());
+    }
+    for (engine::ListViewItem *item : list.shownItems()) {
+        if (item->itemIndex() == list.nearestItemIndex() + 1)
+            stride = ScreenCentre(item->gameObject()).x - start.x;
+    }
+    if (engine::EventSystem::RaycastAll(start).empty() || stride <= 0.f)
+        return ::testing::AssertionFailure() << "nothing to put the finger on at the level list's middle";
+    Drag(start, start - Vector2(float(cells) * stride, 0.f), 30);
     for (int frame = 0; frame < 500; ++frame) {
         if (!list.snapping() && !chooser->LoadBusy() && !chooser->isBlackLoad)
             return ::testing::AssertionSuccess();
@@ -195,8 +231,9 @@ void Player::Lift() {
     run_.Frames(1);
 }
 
-std::vector<game::GroundAniBase *> Player::AnimalsInReach() {
-    std::vector<game::GroundAniBase *> reach;
+template <class T>
+std::vector<T *> Player::InReach(const std::function<bool(const T &)> &wanted) {
+    std::vector<T *> reach;
     game::GameManager &gm = game::GameManager::Instance();
     game::CameraControl *look = gm.cameraControl.Get();
     if (!look || !gm.nowWeapon || !gm.nowWeapon->gunCamera)
@@ -204,17 +241,18 @@ std::vector<game::GroundAniBase *> Player::AnimalsInReach() {
     const engine::Transform &cam = gm.nowWeapon->gunCamera->transform();
     // In the frame the rig turns in, a target's bearing is the rig yaw and the arms' pitch (a positive pitch angle
     // of the arms looks down) that put the sight on it.
-    std::vector<std::pair<float, game::GroundAniBase *>> scored;
-    for (game::GroundAniBase *animal : engine::GameObject::FindObjectsOfType<game::GroundAniBase>()) {
-        if (!Alive(*animal) || !InSight(cam, *animal))
+    const Bearing sight = BearingOf(InRigFrame(*look, cam.forward()));
+    std::vector<std::pair<float, T *>> scored;
+    for (T *target : engine::GameObject::FindObjectsOfType<T>()) {
+        const Vector3 point = AimPoint(*target);
+        if (!wanted(*target) || !InSight(cam, *target, point))
             continue;
-        const Bearing b = BearingOf(InRigFrame(*look, AimPoint(*animal) - cam.position()));
+        const Bearing b = BearingOf(InRigFrame(*look, point - cam.position()));
         if (b.yaw < look->minYValue + kReachMargin || b.yaw > look->maxYValue - kReachMargin)
             continue;
         if (-b.pitch < look->minXValue + kReachMargin || -b.pitch > look->maxXValue - kReachMargin)
             continue;
-        const Bearing sight = BearingOf(InRigFrame(*look, cam.forward()));
-        scored.emplace_back(std::hypot(Wrap180(b.yaw - sight.yaw), b.pitch - sight.pitch), animal);
+        scored.emplace_back(std::hypot(Wrap180(b.yaw - sight.yaw), b.pitch - sight.pitch), target);
     }
     std::sort(scored.begin(), scored.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &entry : scored)
@@ -222,25 +260,47 @@ std::vector<game::GroundAniBase *> Player::AnimalsInReach() {
     return reach;
 }
 
-bool Player::ShootAnimal(game::GroundAniBase &animal, double seconds) {
+std::vector<game::GroundAniBase *> Player::AnimalsInReach() {
+    return InReach<game::GroundAniBase>([](const game::GroundAniBase &a) { return Alive(a); });
+}
+
+std::vector<game::BirdBase *> Player::FishInReach() {
+    return InReach<game::BirdBase>([](const game::BirdBase &f) { return Showing(f, {"Bird"}, kLeapHeight); });
+}
+
+template <class T>
+bool Player::Shoot(const std::function<T *()> &pick, const std::function<bool(const T &)> &alive, double seconds) {
     game::GameManager &gm = game::GameManager::Instance();
     if (!gm.nowWeapon || !gm.cameraControl)
         return false;
-    engine::Ref<game::GroundAniBase> target(&animal);
+    // The finger goes down only once there is something to shoot at.
+    engine::Ref<T> target;
+    for (int frame = 0; frame < static_cast<int>(seconds / kFrame) && !target; ++frame) {
+        target = pick();
+        if (!target)
+            run_.Frames(1);
+    }
+    if (!target)
+        return false;
     const int before = gm.BulletNumber();
     finger_ = Vector2(kAimX, kAimY);
     engine::Input::Feed(engine::InputEvent::TouchDown(0, finger_));
     run_.Frames(1);
-    const int frames = static_cast<int>(seconds / kFrame);
-    for (int frame = 0; frame < frames && target && Alive(*target); ++frame) {
+    // Held in game time: a complete aim slows the game, and the finger waits the slower for the next target.
+    for (double held = 0.0; held < seconds;) {
+        if (!target || !alive(*target))
+            target = pick(); // the eye goes to another target while the finger stays down
+        held += kFrame * engine::Time::timeScale();
+        if (!target) {
+            run_.Frames(1);
+            continue;
+        }
         SteerToward(AimPoint(*target));
         game::WeaponScript *weapon = gm.nowWeapon.Get();
         game::CameraControl *look = gm.cameraControl.Get();
         if (!weapon || !look)
             break;
-        engine::Collider *sighted = weapon->hit.collider.Get();
-        const bool onTarget =
-            sighted && sighted->gameObject().GetComponentInParent<game::GroundAniBase>() == target.Get();
+        const bool onTarget = OwnerOf<T>(weapon->hit.collider.Get()) == target.Get();
         const float dt = float(kFrame) * engine::Time::timeScale();
         const float turn = look->rotSpeedScalar * dt * std::hypot(look->currentXSpeed, look->currentYSpeed);
         if (weapon->isReadyToAimbeFire && onTarget && turn < kSteadyTurn) {
@@ -250,6 +310,26 @@ bool Player::ShootAnimal(game::GroundAniBase &animal, double seconds) {
     }
     Lift();
     return false;
+}
+
+bool Player::ShootAnimal(game::GroundAniBase &animal, double seconds) {
+    engine::Ref<game::GroundAniBase> chosen(&animal);
+    return Shoot<game::GroundAniBase>([chosen] { return chosen.Get(); },
+                                      [](const game::GroundAniBase &a) { return Alive(a); }, seconds);
+}
+
+bool Player::ShootLeapingFish(double seconds) { return ShootRideTarget({"Bird"}, seconds); }
+
+bool Player::ShootRideTarget(const std::vector<std::string> &tags, double seconds) {
+    const bool fish = tags.size() == 1 && tags.front() == "Bird";
+    const float minHeight = fish ? kLeapHeight : -1000.f;
+    auto showing = [tags, minHeight](const game::BirdBase &t) { return Showing(t, tags, minHeight); };
+    return Shoot<game::BirdBase>(
+        [showing]() -> game::BirdBase * {
+            const auto targets = InReach<game::BirdBase>(showing);
+            return targets.empty() ? nullptr : targets.front();
+        },
+        showing, seconds);
 }
 
 bool Player::ShootIntoTheSky() {

@@ -13,6 +13,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace game {
+class BirdBase;
 class GroundAniBase;
 } // namespace game
 
@@ -58,6 +59,13 @@ class Player {
     /// Holds a finger down, steers the view onto the animal by moving it, and lifts it once the weapon is aimed and
     /// the sight rests on the animal. True when a shot was fired at it within `seconds` of real time.
     bool ShootAnimal(game::GroundAniBase &animal, double seconds = 6.0);
+    /// Jumping fish out of the water that the view can turn onto, nearest to the current sight first.
+    static std::vector<game::BirdBase *> FishInReach();
+    /// Holds a finger down, waits for a fish to leap within reach, steers onto it (onto the next one when it dives)
+    /// and fires once the sight rests on it. True when a shot was fired at a fish within `seconds` of real time.
+    bool ShootLeapingFish(double seconds = 10.0);
+    /// The same for the ride targets whose collider has one of these tags ("Duck", "yuantong", ...).
+    bool ShootRideTarget(const std::vector<std::string> &tags, double seconds = 10.0);
     /// Aims high above everything and fires; true when a bullet was spent.
     bool ShootIntoTheSky();
     /// Shoots the animals in reach until `done` holds or `shots` shots were fired; returns the shots fired.
@@ -67,6 +75,11 @@ class Player {
     StageEnd PlayStage(int continues = 2, int maxShots = 40);
 
   private:
+    template <class T> static std::vector<T *> InReach(const std::function<bool(const T &)> &wanted);
+    /// One hold of the finger: steers onto the target `pick` gives (again whenever it is no longer `alive`) and
+    /// lifts once the aim is complete and the sight rests on it.
+    template <class T>
+    bool Shoot(const std::function<T *()> &pick, const std::function<bool(const T &)> &alive, double seconds);
     /// Turns the view towards a world point for one frame with the held finger; returns the angle left (degrees).
     float SteerToward(const engine::Vector3 &point);
     /// Lifts the finger and lets one frame run.

@@ -17,6 +17,9 @@ inline constexpr std::string_view kAdvertNote = "播放插屏广告";
 /// A known fault (see ShootingRun.DISABLED_ALandStageCountsOnlyAnimalsThatCanBeShot): land stages may count a fish.
 inline constexpr std::string_view kFishOnLand = "the fish jump markers are not set";
 
+/// A known fault: the ground animals' "head" colliders are tagged "Enemy", so a head shot reports a missing animal.
+inline constexpr std::string_view kHeadTaggedEnemy = "is tagged Enemy without a GroundAniBase";
+
 /// The panel of a kind when it is open on the screen, else none.
 template <class P> P *Shown(game::UIPanelType kind) {
     auto *panel = dynamic_cast<P *>(game::UIManager::Instance().GetUI(kind));

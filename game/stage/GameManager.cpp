@@ -257,7 +257,10 @@ void GameManager::FailBackToMain() {
     AudioManager::Instance().PuaseDuckJiaoshengBGM();
     AudioManager::Instance().PausePlayBGM();
     StagePanel* stage = StagePanel::Current();
-    if (WaveManager* wave = WaveManager::_instance.Get()) wave->DisableAnimals();
+    if (WaveManager* wave = WaveManager::_instance.Get()) {
+        wave->DisableAnimals();
+        wave->isFishComeOut = false;
+    }
     AudioManager::Instance().PausekuaitingBGM();
     if (!stage) {
         engine::Debug::LogError("FailBackToMain: no stage chooser");

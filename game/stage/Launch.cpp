@@ -47,10 +47,6 @@ void Launch::LaunchReadToStart() {
         }
     }
     if (WaveManager* wave = WaveManager::_instance.Get()) {
-        // Play hands the anchors to the boat and lets the fish jump; when Play has not, the hand-over does it here.
-        wave->SetFlyAnimalArea(gm.flyAnimalAREA.Get());
-        wave->SetDuckAnimalArea(gm.duckSpwanCenterPos.Get());
-        wave->isFishComeOut = true;
         try {
             const MySceneData& row = MyData::GetSceneDataByID(gm.NowLevel());
             if (row.Yazi == 1) wave->LoadDuck();

@@ -29,6 +29,7 @@
 #include "game/stage/GameManager.h"
 #include "game/stage/LevelItem.h"
 #include "game/stage/PlayerPointReset.h"
+#include "game/stage/WaveManager.h"
 
 namespace game {
 
@@ -391,9 +392,16 @@ void StagePanel::btn_PlayClick() {
         ui.btn_Shopforguanlian->SetActive(false);
     if (ui.btn_Weaponforguanlian)
         ui.btn_Weaponforguanlian->SetActive(false);
+    WaveManager *wave = WaveManager::_instance.Get();
+    if (wave) {
+        wave->SetFlyAnimalArea(gm.flyAnimalAREA.Get());
+        wave->SetDuckAnimalArea(gm.duckSpwanCenterPos.Get());
+    }
     GameObjectPool::Instance().DropKey("EffectClip3d");
     if (ui.list_HomePanel.size() > 2 && ui.list_HomePanel[2])
         ui.list_HomePanel[2]->SetActive(false);
+    if (wave)
+        wave->isFishComeOut = true;
     AudioManager::Instance().PauseBGM();
     if (!gm.InitPlayerController(Save() ? Save()->nowSelectWeapon : 0))
         return;

@@ -1,7 +1,4 @@
-#include "game/stage/SuccessPanel.h"
 
-#include <algorithm>
-#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
@@ -21,9 +18,16 @@
 #include "game/menu/TrophyPanel.h"
 #include "game/menu/UIController.h"
 #include "game/services/LogServerManager.h"
+#include "game/stage/BirdBase.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/OpponentKuaiting.h"
+#include "game/stage/OpponentKuaiting_JIUPING.h"
 #include "game/stage/StagePanel.h"
+#include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
+#include "game/stage/Wurenji.h"
+#include <algorithm>
+#include <string>
 
 namespace game {
 
@@ -73,16 +77,40 @@ void SuccessPanel::RemoveBattlePanel() {
 
 void SuccessPanel::RideCleanUp() {
     GameManager &gm = GameManager::Instance();
-    if (gm.flyAnimalAREA) {
+    if (gm.flyAnimalAREA)
         gm.flyAnimalAREA->SetParent(&gm.transform(), true);
+    if (gm.duckSpwanCenterPos)
+        gm.duckSpwanCenterPos->SetParent(&gm.transform(), true);
+    if (WaveManager *wave = WaveManager::_instance.Get()) {
+        // Floating targets keep to the stage controller, far off, until a later ride takes them again.
+        for (auto &target : wave->spwanedDuck) {
+            if (!target)
+                continue;
+            target->transform().SetParent(&gm.transform(), true);
+            target->transform().SetPosition({1000.f, -0.25f, 0.f});
+            GameObjectPool::Instance().CloseGameObjectImmediately(target.Get());
+        }
+        wave->spwanedDuck.clear();
+    }
+    if (gm.flyAnimalAREA) {
         const auto children = gm.flyAnimalAREA->children();
         for (engine::Transform *child : children) {
-            GameObjectPool::Instance().CloseGameObjectImmediately(&child->gameObject());
+            engine::GameObject &flyer = child->gameObject();
+            GameObjectPool::Instance().CloseGameObjectImmediately(&flyer);
+            if (flyer.GetComponent<OpponentKuaiting>() || flyer.GetComponent<Wurenji>()) {
+                if (auto *target = flyer.GetComponent<BirdBase>())
+                    target->ClearAllSwods();
+            }
+            if (auto *bottles = flyer.GetComponent<OpponentKuaiting_JIUPING>()) {
+                for (auto &bottle : bottles->jiupings) {
+                    if (bottle)
+                        engine::Object::Destroy(bottle.Get());
+                }
+                bottles->jiupings.clear();
+            }
         }
     }
     AudioManager::Instance().PuaseDuckJiaoshengBGM();
-    if (gm.duckSpwanCenterPos)
-        gm.duckSpwanCenterPos->SetParent(&gm.transform(), true);
 }
 
 void SuccessPanel::Start() {
@@ -249,6 +277,8 @@ void SuccessPanel::ReturnToMenu() {
     UIManager::Instance().PopPanel(gameObject().name());
     RemoveBattlePanel();
     gm.CancelStageTimers();
+    if (WaveManager *wave = WaveManager::_instance.Get())
+        wave->isFishComeOut = false;
     UIController::Instance().Enter();
     gm.gameState = GameState::Menu;
     AudioManager &audio = AudioManager::Instance();

@@ -11,6 +11,7 @@
 #include "game/stage/DuckAnimal.h"
 #include "game/stage/HuntSceneManager.h"
 #include "game/stage/Launch.h"
+#include "game/stage/SuccessPanel.h"
 #include "game/stage/Wurenji.h"
 #include "tests/game/stage/StageTestSupport.h"
 
@@ -192,15 +193,32 @@ TEST_F(RideBurstTest, TheRideStartsTheLevelsStreamsAndTheTrackItsSegmentBursts) 
     gm->duck = Template("鸭子");
     gm->Tongzi = Template("圆桶");
     gm->fengniao = Template("蜂鸟");
-    game::Launch::instance->LaunchReadToStart();
-    EXPECT_TRUE(w.isFishComeOut);
+    // Play hands the anchors to the boat; the launch then starts the streams.
+    w.SetFlyAnimalArea(gm->flyAnimalAREA.Get());
+    w.SetDuckAnimalArea(gm->duckSpwanCenterPos.Get());
     EXPECT_EQ(gm->flyAnimalAREA->parent(), w.boat.Get());
+    game::Launch::instance->LaunchReadToStart();
     Frames(25);
     EXPECT_EQ(row.Yazi == 1 || row.Yuantong == 1, !w.spwanedDuck.empty());
     // The second track step comes when the boat has passed two thirds of a segment.
     const float ride = 2.f / 3.f * 126.17f / game::Launch::instance->speed;
     RunUntil([&] { return gm->flyAnimalAREA->childCount() > 0; }, ride + 1.f);
     EXPECT_EQ(row.Xiaoniao == 1, gm->flyAnimalAREA->childCount() > 0);
+
+    // Leaving the stage takes every floating and flying target back and the anchors off the boat.
+    std::vector<engine::Ref<GameObject>> floating(w.spwanedDuck.begin(), w.spwanedDuck.end());
+    ASSERT_FALSE(floating.empty());
+    game::SuccessPanel::RideCleanUp();
+    EXPECT_TRUE(w.spwanedDuck.empty());
+    for (auto& target : floating) {
+        ASSERT_TRUE(target);
+        EXPECT_FALSE(target->activeSelf());
+        EXPECT_EQ(target->transform().parent(), &gm->transform());
+        EXPECT_FLOAT_EQ(target->transform().position().x, 1000.f);
+    }
+    EXPECT_EQ(gm->flyAnimalAREA->parent(), &gm->transform());
+    EXPECT_EQ(gm->duckSpwanCenterPos->parent(), &gm->transform());
+    for (engine::Transform* flyer : gm->flyAnimalAREA->children()) EXPECT_FALSE(flyer->gameObject().activeSelf());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -295,12 +296,14 @@ bool Player::Shoot(const std::function<T *()> &pick, const std::function<bool(co
             run_.Frames(1);
             continue;
         }
-        SteerToward(AimPoint(*target));
+        const std::optional<Vector3> head = headAim_ ? headAim_() : std::nullopt;
+        SteerToward(head ? *head : AimPoint(*target));
         game::WeaponScript *weapon = gm.nowWeapon.Get();
         game::CameraControl *look = gm.cameraControl.Get();
         if (!weapon || !look)
             break;
-        const bool onTarget = OwnerOf<T>(weapon->hit.collider.Get()) == target.Get();
+        const engine::Collider *sighted = weapon->hit.collider.Get();
+        const bool onTarget = OwnerOf<T>(sighted) == target.Get() && (!head || sighted->gameObject().name() == "head");
         const float dt = float(kFrame) * engine::Time::timeScale();
         const float turn = look->rotSpeedScalar * dt * std::hypot(look->currentXSpeed, look->currentYSpeed);
         if (weapon->isReadyToAimbeFire && onTarget && turn < kSteadyTurn) {
@@ -316,6 +319,20 @@ bool Player::ShootAnimal(game::GroundAniBase &animal, double seconds) {
     engine::Ref<game::GroundAniBase> chosen(&animal);
     return Shoot<game::GroundAniBase>([chosen] { return chosen.Get(); },
                                       [](const game::GroundAniBase &a) { return Alive(a); }, seconds);
+}
+
+bool Player::ShootAnimalInTheHead(game::GroundAniBase &animal, double seconds) {
+    const engine::Transform *head = animal.transform().Find("head");
+    const engine::Collider *collider = head ? head->gameObject().GetComponent<engine::Collider>() : nullptr;
+    if (!collider)
+        return false;
+    engine::Ref<const engine::Collider> aim(collider);
+    headAim_ = [aim]() -> std::optional<Vector3> {
+        return aim ? std::optional<Vector3>(aim->bounds().center) : std::nullopt;
+    };
+    const bool fired = ShootAnimal(animal, seconds);
+    headAim_ = nullptr;
+    return fired;
 }
 
 bool Player::ShootLeapingFish(double seconds) { return ShootRideTarget({"Bird"}, seconds); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ class Player {
     /// Holds a finger down, steers the view onto the animal by moving it, and lifts it once the weapon is aimed and
     /// the sight rests on the animal. True when a shot was fired at it within `seconds` of real time.
     bool ShootAnimal(game::GroundAniBase &animal, double seconds = 6.0);
+    /// The same with the sight on the animal's head.
+    bool ShootAnimalInTheHead(game::GroundAniBase &animal, double seconds = 6.0);
     /// Jumping fish out of the water that the view can turn onto, nearest to the current sight first.
     static std::vector<game::BirdBase *> FishInReach();
     /// Holds a finger down, waits for a fish to leap within reach, steers onto it (onto the next one when it dives)
@@ -86,6 +89,8 @@ class Player {
     void Lift();
 
     GameRun &run_;
+    /// While set, where on the animal the sight goes instead of its body.
+    std::function<std::optional<engine::Vector3>()> headAim_;
     engine::Vector2 finger_{kAimX, kAimY};
 };
 

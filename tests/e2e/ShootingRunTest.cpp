@@ -149,4 +149,29 @@ TEST_F(ShootingRun, DISABLED_ALandStageCountsOnlyAnimalsThatCanBeShot) {
     EXPECT_EQ(game::WaveManager::_instance->sumAttack, onLand);
 }
 
+// Fails today: a head shot kills, but every one logs "BulletScript: "head" is tagged Enemy without a GroundAniBase".
+// The ground animals' "head" children (content/EnemyPrefab/My/GroundAnimal/*_fixed.json) carry the tag "Enemy", so
+// after the head's double damage the hit also takes the body row, which looks for the animal on the head object
+// itself. Untagging the heads (they are found by name) would mend it.
+TEST_F(ShootingRun, DISABLED_AHeadShotKillsADeerWithOneBulletAndNoError) {
+    e2e::TempDataDir data("shooting-head");
+    engine::LogCapture log;
+    e2e::GameRun run(data.path());
+    e2e::Player me(run);
+    run.Frames(2);
+    ASSERT_TRUE(me.Tap(*game::StagePanel::Current()->btn_Play));
+    run.Seconds(1.1);
+    game::GroundAniBase *deer = nullptr;
+    for (game::GroundAniBase *animal : e2e::Player::AnimalsInReach()) {
+        if (!deer && !animal->isSmall && game::MyData::GetEnemyDataByID(animal->id())->name == "Deer")
+            deer = animal;
+    }
+    ASSERT_NE(deer, nullptr);
+    log.Clear();
+    ASSERT_TRUE(me.ShootAnimalInTheHead(*deer));
+    run.Seconds(0.5);
+    EXPECT_EQ(deer->CurrentState(), game::AnimalState::die) << "40 x 2 on a deer of 80";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
 } // namespace

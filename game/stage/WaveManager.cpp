@@ -96,8 +96,10 @@ constexpr float kDroneXFactor = -5.f / 70.f, kDroneXMax = -0.5f, kDroneZ = -7.f;
 
 std::string SkinStem(const std::string& skin) { return skin.substr(0, skin.find('.')); }
 
-bool Fits(const MyEnemyData& a, const MySceneData& level) {
-    return a.atk <= level.atkMax && SkinStem(a.skin) != WaveManager::kExcludedSkin;
+// A fish can only be shot where it leaps: a stage without a river (no fish parent) draws none, so its score basis
+// holds only creatures the player can reach.
+bool Fits(const MyEnemyData& a, const MySceneData& level, bool fishCanLeap) {
+    return a.atk <= level.atkMax && SkinStem(a.skin) != WaveManager::kExcludedSkin && (fishCanLeap || !a.bird);
 }
 
 bool IsScenery(const engine::GameObject& go) {
@@ -226,7 +228,7 @@ const MyEnemyData* WaveManager::PickAnimal(const MySceneData& level) {
     const int maxId = MyData::EnemyMaxID();
     for (int draw = 0; draw < kMaxPickDraws; ++draw) {
         const MyEnemyData* a = MyData::GetEnemyDataByID(engine::Random::Range(0, maxId + 1));
-        if (a && Fits(*a, level)) return a;
+        if (a && Fits(*a, level, static_cast<bool>(fishParant))) return a;
     }
     return nullptr;
 }
@@ -246,7 +248,7 @@ void WaveManager::InstanceEnemy() {
     float sum = 0;
     if (L.count > 0) {
         bool anyFits = false;
-        for (const MyEnemyData& a : MyData::myenemydatas) anyFits = anyFits || Fits(a, L);
+        for (const MyEnemyData& a : MyData::myenemydatas) anyFits = anyFits || Fits(a, L, static_cast<bool>(fishParant));
         if (!anyFits) {
             engine::Debug::LogError(
                 fmt::format("Init enemy: no animal of the table fits level {} (atkMax {})", levelidChoose, L.atkMax));

@@ -23,9 +23,11 @@ struct PickCase {
 
 class WaveManagerTest : public stagetest::StageTest {
 protected:
-    WaveManager& Spawn(int level, engine::GameObject* ground, float startYaw = 0.f) {
+    WaveManager& Spawn(int level, engine::GameObject* ground, float startYaw = 0.f, bool river = true) {
         gm->SetNowLevel(level);
         WaveManager& w = MakeSpawner(ground);
+        // A river stage carries the parent its fish leap under; a land stage has none.
+        if (river) w.fishParant = &engine::GameObject::Create("fishParant").transform();
         auto& start = engine::GameObject::Create("StartPoint");
         start.transform().SetPosition(engine::Vector3(0.f, 0.f, -40.f));
         start.transform().SetEulerAngles(engine::Vector3(0.f, startYaw, 0.f));
@@ -71,6 +73,18 @@ TEST_F(WaveManagerTest, PicksAnimalsAndScoreBasisPerLevelRow) {
         EXPECT_EQ(rnd->PendingFloats(), 0u);
         TearDown();
     }
+}
+
+TEST_F(WaveManagerTest, ALandStageDrawsAgainWhenItDrawsAFish) {
+    auto* rnd = engine::Random::SetSource(std::make_unique<ScriptedRandom>());
+    // Level 1 on land: the Salmon (atk 1 fits) cannot leap there, so three Rabbits count.
+    rnd->Ints({7, 0, 10, 0, 20, 7, 0, 30});
+    engine::GameObject& ground = MakeGround();
+    WaveManager& w = Spawn(1, &ground, 0.f, false);
+    EXPECT_EQ(Animals(w), (std::vector<std::string>{"Rabbit", "Rabbit", "Rabbit"}));
+    EXPECT_EQ(w.sumAttack, 300);
+    EXPECT_TRUE(w.fishes.empty());
+    EXPECT_EQ(rnd->PendingInts(), 0u);
 }
 
 TEST_F(WaveManagerTest, CompanionTakesScaledHitPointsAndAddsNothing) {

@@ -167,7 +167,7 @@ TEST_F(ChooserRun, WinsLossesBackAndGivingUpAcrossStagesLeaveNothingBehind) {
     EXPECT_EQ(gm.NowLevel(), 3);
 
     run.Quit();
-    e2e::ExpectOnlyErrorsAbout(log, {e2e::kAdvertNote, e2e::kFishOnLand});
+    e2e::ExpectOnlyErrorsAbout(log, {e2e::kAdvertNote});
 }
 
 // Fails today: the level list does not stay under the finger. After stage 1 is won the chooser shows stage 2; a swipe

@@ -14,11 +14,6 @@ namespace e2e {
 
 /// Error lines the game writes today that are not faults of the run: the advert layer logs its showings as errors.
 inline constexpr std::string_view kAdvertNote = "播放插屏广告";
-/// A known fault (see ShootingRun.DISABLED_ALandStageCountsOnlyAnimalsThatCanBeShot): land stages may count a fish.
-inline constexpr std::string_view kFishOnLand = "the fish jump markers are not set";
-
-/// A known fault: the ground animals' "head" colliders are tagged "Enemy", so a head shot reports a missing animal.
-inline constexpr std::string_view kHeadTaggedEnemy = "is tagged Enemy without a GroundAniBase";
 
 /// The panel of a kind when it is open on the screen, else none.
 template <class P> P *Shown(game::UIPanelType kind) {

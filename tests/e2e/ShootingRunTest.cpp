@@ -81,7 +81,7 @@ TEST_F(ShootingRun, StageOneWonByShootingPaysTheScoreAndIsStillWonAfterARestart)
         moneyAfter = game::SaveData::Instance()->Money();
         EXPECT_EQ(gm.NowLevel(), 2) << "the chooser shows the next stage";
         run.Quit();
-        e2e::ExpectOnlyErrorsAbout(log, {e2e::kFishOnLand});
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << "no error line";
     }
     {
         engine::LogCapture log;
@@ -97,10 +97,8 @@ TEST_F(ShootingRun, StageOneWonByShootingPaysTheScoreAndIsStillWonAfterARestart)
     }
 }
 
-// Fails today: the cell of the stage just won keeps showing no stars until the next launch. The success panel saves
-// the stars and moves the level list on, but the list keeps the cells already on screen with the data they were
-// given; StagePanel::MoveListTo could refresh the shown cells (ListView::RefreshAllShownItems) after its move.
-TEST_F(ShootingRun, DISABLED_TheChooserShowsTheStarsOfTheStageJustWon) {
+// The cell of the stage just won shows its stars at once, though it was on screen before the win.
+TEST_F(ShootingRun, TheChooserShowsTheStarsOfTheStageJustWon) {
     e2e::TempDataDir data("shooting-cell");
     e2e::GameRun run(data.path());
     e2e::Player me(run);
@@ -116,11 +114,8 @@ TEST_F(ShootingRun, DISABLED_TheChooserShowsTheStarsOfTheStageJustWon) {
     EXPECT_EQ(e2e::StarsShownForLevel(1), 3);
 }
 
-// Fails today: the first scene brings no event system and the program adds none, so in the window a tap or a click on
-// Play (or any button) reaches nothing; only the stand-in of these runs makes the buttons work. Repro: launch the
-// program with a display and click Play. An object "EventSystem" with the component EventSystem under the persistent
-// root of content/Scenes/Main.json would mend it.
-TEST_F(ShootingRun, DISABLED_ATapOnPlayStartsTheStageWithTheGameAsShipped) {
+// The first scene brings its own event system: without the runs' stand-in, a tap on Play still starts the stage.
+TEST_F(ShootingRun, ATapOnPlayStartsTheStageWithTheGameAsShipped) {
     e2e::TempDataDir data("shooting-no-stand-in");
     e2e::Boot boot;
     boot.standInEventSystem = false;
@@ -131,13 +126,8 @@ TEST_F(ShootingRun, DISABLED_ATapOnPlayStartsTheStageWithTheGameAsShipped) {
     EXPECT_EQ(GameManager::Instance().gameState, GameState::Battle);
 }
 
-// Fails today: stage 1 is a land stage, yet its spawner may draw a fish (the Salmon's strength fits the level), counts
-// its value in the score basis, and the fish can never leap (the scene has no jump markers; the spawner logs
-// "场景1H: the fish jump markers are not set; fish stay in the water" at Play). On this launch stage 1 holds two deer
-// and a salmon: basis 550, of which only 400 (and a companion's 100) can be shot; a draw of two fish and one deer
-// would leave the stage unwinnable. Either the animal table keeps fish out of land levels or the spawner counts only
-// creatures the stage scene can show.
-TEST_F(ShootingRun, DISABLED_ALandStageCountsOnlyAnimalsThatCanBeShot) {
+// Stage 1 is a land stage: its score basis holds only the ground animals (a fish could never leap there).
+TEST_F(ShootingRun, ALandStageCountsOnlyAnimalsThatCanBeShot) {
     e2e::TempDataDir data("shooting-land-fish");
     e2e::GameRun run(data.path());
     run.Frames(2);
@@ -149,11 +139,8 @@ TEST_F(ShootingRun, DISABLED_ALandStageCountsOnlyAnimalsThatCanBeShot) {
     EXPECT_EQ(game::WaveManager::_instance->sumAttack, onLand);
 }
 
-// Fails today: a head shot kills, but every one logs "BulletScript: "head" is tagged Enemy without a GroundAniBase".
-// The ground animals' "head" children (content/EnemyPrefab/My/GroundAnimal/*_fixed.json) carry the tag "Enemy", so
-// after the head's double damage the hit also takes the body row, which looks for the animal on the head object
-// itself. Untagging the heads (they are found by name) would mend it.
-TEST_F(ShootingRun, DISABLED_AHeadShotKillsADeerWithOneBulletAndNoError) {
+// A head shot deals double damage through the head row alone: the heads are found by name, not tagged as bodies.
+TEST_F(ShootingRun, AHeadShotKillsADeerWithOneBulletAndNoError) {
     e2e::TempDataDir data("shooting-head");
     engine::LogCapture log;
     e2e::GameRun run(data.path());

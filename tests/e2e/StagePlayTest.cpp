@@ -133,8 +133,7 @@ TEST_F(StagePlay, PlayAimFireAndBackLeavesNothingRunning) {
     ASSERT_NE(game::WaveManager::_instance.Get(), nullptr) << "the same stage's scene is back";
     e2e::ExpectOnlyErrorsAbout(log, {"BattlePanel",      // the stage display's template
                                      "NavMeshAgent",     // the parked animal
-                                     "flee destination", // the parked animal
-                                     e2e::kFishOnLand});
+                                     "flee destination"}); // the parked animal
 }
 
 // Launch, the menu, Play and the hand-over: the stage is in battle with the player in control.

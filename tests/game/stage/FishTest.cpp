@@ -16,6 +16,7 @@
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/RiverSurfaceCheck.h"
 #include "game/stage/SuccessPanel.h"
+#include "game/foundation/SaveData.h"
 #include "tests/game/stage/StageTestSupport.h"
 
 using game::BirdBase;
@@ -243,6 +244,15 @@ TEST_F(FishTest, BulletsHurtTheBodyOnceAndTheHeadTwice) {
 
 class RiverStageTest : public stagetest::StageTest {
 protected:
+    // An in-memory record: the stage reads the saved game, and the home data folder is no test's to use.
+    void SetUp() override {
+        StageTest::SetUp();
+        game::SaveData::SetInstance(game::SaveData{});
+    }
+    void TearDown() override {
+        StageTest::TearDown();
+        game::SaveData::ResetInstance();
+    }
     WaveManager& LoadRiverLevel(int level) {
         gm->SetNowLevel(level);
         engine::SceneManager::LoadScene("场景3H");

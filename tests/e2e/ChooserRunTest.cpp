@@ -170,12 +170,8 @@ TEST_F(ChooserRun, WinsLossesBackAndGivingUpAcrossStagesLeaveNothingBehind) {
     e2e::ExpectOnlyErrorsAbout(log, {e2e::kAdvertNote});
 }
 
-// Fails today: the level list does not stay under the finger. After stage 1 is won the chooser shows stage 2; a swipe
-// to the right by the distance between two neighbouring cells on the screen (125 px in the 1280 x 720 window)
-// carries the list past stage 1 onto the empty cell before it (index 0), so the player sees an empty cell in the
-// middle (stage 1 loaded behind it) and finds no cell there to drag back from. ListView::OnDrag turns pixels into
-// list units with 1 / lossyScale of the list's own transform, which does not match how far its cells move on screen.
-TEST_F(ChooserRun, DISABLED_ASwipeOfOneCellMovesTheLevelListByOneCell) {
+// A swipe by the distance between two neighbouring cells on the screen moves the level list by one cell.
+TEST_F(ChooserRun, ASwipeOfOneCellMovesTheLevelListByOneCell) {
     e2e::TempDataDir data("chooser-swipe");
     e2e::GameRun run(data.path());
     e2e::Player me(run);

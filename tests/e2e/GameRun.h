@@ -54,13 +54,13 @@ public:
         engine::SceneManager::SetSceneBuilder(
             [](const std::string& name, engine::Scene& into) { return engine::SceneFile::LoadScene(name, into); });
         engine::SceneManager::LoadScene("Main");
-        if (boot.standInEventSystem && !engine::EventSystem::current()) {
-            // The first scene has no event system of its own yet: without one no tap reaches a button.
+        engine::Engine::StepFrame(kFrame);
+        // The scene loads in that first frame; without an event system of its own no tap would reach a button.
+        if (boot.standInEventSystem && engine::GameObject::FindObjectsOfType<engine::EventSystem>().empty()) {
             engine::GameObject& events = engine::GameObject::Create("EventSystem");
             engine::GameObject::DontDestroyOnLoad(&events);
             events.AddComponent<engine::EventSystem>();
         }
-        engine::Engine::StepFrame(kFrame);
     }
     ~GameRun() { Quit(); }
 

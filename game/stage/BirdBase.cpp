@@ -22,13 +22,13 @@
 #include "game/menu/TrophyPanel.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/WaveManager.h"
+#include "game/stage/NightVisionLook.h"
 
 namespace game {
 
 namespace {
 
 constexpr const char* kFishShader = "toutie";
-constexpr const char* kNightVisionMaterial = "EnemyPrefab/My/aninightvisionmat";
 constexpr float kAnimatorSpeed = 3.f;
 constexpr float kStartSwimStep = 0.02f;
 constexpr float kBackToFlyDelay = 0.5f;
@@ -231,27 +231,15 @@ void BirdBase::CloseUI() {
 std::shared_ptr<engine::Material> BirdBase::normalmat() { return normalmat_; }
 
 std::shared_ptr<engine::Material> BirdBase::nightvisionmat() {
-    if (!nightvisionmat_) {
-        if (auto source = engine::Resources::Load<engine::Material>(kNightVisionMaterial)) {
-            nightvisionmat_ = std::make_shared<engine::Material>(*source);
-            if (normalmat_) nightvisionmat_->SetTexture("_Albedo", normalmat_->GetTexture("_MainTex"));
-        }
-    }
+    if (!nightvisionmat_) nightvisionmat_ = nightvision::MakeMaterial(normalmat_);
     return nightvisionmat_;
 }
 
 engine::GameObject* BirdBase::body() { return body_.Get(); }
 
-void BirdBase::TurnToNightVisionMode() {
-    auto m = nightvisionmat();
-    if (!body_ || !m) return;
-    if (auto* r = body_->GetComponent<engine::Renderer>()) r->SetSharedMaterial(m);
-}
+void BirdBase::TurnToNightVisionMode() { nightvision::Wear(body_.Get(), nightvisionmat()); }
 
-void BirdBase::TurnToNormalMode() {
-    if (!body_ || !normalmat_) return;
-    if (auto* r = body_->GetComponent<engine::Renderer>()) r->SetSharedMaterial(normalmat_);
-}
+void BirdBase::TurnToNormalMode() { nightvision::Wear(body_.Get(), normalmat_); }
 
 // ---- requests ---------------------------------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "game/foundation/MyTools.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/WaveManager.h"
+#include "game/stage/NightVisionLook.h"
 
 namespace game {
 
@@ -42,7 +43,6 @@ constexpr int kMaxFleeSteps = 100000;
 constexpr float kRayHeight = 2000.f;
 constexpr float kRayLength = 10000.f;
 const engine::Vector3 kNoGround{2000.f, 2000.f, 2000.f};
-constexpr const char* kNightVisionMaterial = "EnemyPrefab/My/aninightvisionmat";
 
 float Wrap360(float a) {
     if (a < 0) a += 360.f;
@@ -213,27 +213,15 @@ void GroundAniBase::CloseUI() {
 std::shared_ptr<engine::Material> GroundAniBase::normalmat() { return normalmat_; }
 
 std::shared_ptr<engine::Material> GroundAniBase::nightvisionmat() {
-    if (!nightvisionmat_) {
-        if (auto source = engine::Resources::Load<engine::Material>(kNightVisionMaterial)) {
-            nightvisionmat_ = std::make_shared<engine::Material>(*source);
-            if (normalmat_) nightvisionmat_->SetTexture("_Albedo", normalmat_->GetTexture("_MainTex"));
-        }
-    }
+    if (!nightvisionmat_) nightvisionmat_ = nightvision::MakeMaterial(normalmat_);
     return nightvisionmat_;
 }
 
 engine::GameObject* GroundAniBase::body() { return body_.Get(); }
 
-void GroundAniBase::TurnToNightVisionMode() {
-    auto mat = nightvisionmat();
-    if (!body_ || !mat) return;
-    if (auto* r = body_->GetComponent<engine::Renderer>()) r->SetSharedMaterial(mat);
-}
+void GroundAniBase::TurnToNightVisionMode() { nightvision::Wear(body_.Get(), nightvisionmat()); }
 
-void GroundAniBase::TurnToNormalMode() {
-    if (!body_ || !normalmat_) return;
-    if (auto* r = body_->GetComponent<engine::Renderer>()) r->SetSharedMaterial(normalmat_);
-}
+void GroundAniBase::TurnToNormalMode() { nightvision::Wear(body_.Get(), normalmat_); }
 
 // ---- requests from outside ------------------------------------------------------------------------------------
 

@@ -144,6 +144,18 @@ constexpr const char* kHandOverRoutine = "HandOver";
 constexpr const char* kLatterMethod = "Latter";
 }  // namespace
 
+void GameManager::AdoptRig(engine::GameObject& rig, const MyWeaponData& row) {
+    gunObj = &rig;
+    gunClone = &rig;
+    nowWeapon = rig.GetComponentInChildren<WeaponScript>(true);
+    cameraControl = rig.GetComponentInChildren<CameraControl>(true);
+    if (nowWeapon) {
+        nowWeapon->id = row.id;
+        nowWeapon->mData = row;
+        nowWeapon->InitData();
+    }
+}
+
 bool GameManager::InitPlayerController(int weaponIndex) {
     AudioManager::Instance().PlaySound(AudioType::Ready);
     const MyWeaponData* row = MyData::GetMyWeaponDataByID(weaponIndex);
@@ -158,16 +170,8 @@ bool GameManager::InitPlayerController(int weaponIndex) {
     }
     engine::Transform* parent = sceneCamera ? &sceneCamera->transform() : nullptr;
     engine::GameObject& rig = engine::Instantiate(*rigTemplate, parent, false);
-    gunObj = &rig;
-    gunClone = &rig;
     rig.transform().SetLocalScale(engine::Vector3(kRigScale));
-    nowWeapon = rig.GetComponentInChildren<WeaponScript>(true);
-    cameraControl = rig.GetComponentInChildren<CameraControl>(true);
-    if (nowWeapon) {
-        nowWeapon->id = row->id;
-        nowWeapon->mData = *row;
-        nowWeapon->InitData();
-    }
+    AdoptRig(rig, *row);
     const int bullets = row->bulletCount;
     StartCoroutine(kHandOverRoutine, WaitToDo(kHandOverDelay, [this, bullets] {
                        if (Launch* ride = Launch::instance.Get()) ride->LaunchReadToStart();
@@ -201,15 +205,7 @@ void GameManager::ChangeWeapon(int weaponIndex) {
     if (gunObj) engine::Object::Destroy(gunObj.Get());
     engine::GameObject& rig =
         engine::Instantiate(*rigTemplate, sceneCamera ? &sceneCamera->transform() : nullptr, false);
-    gunObj = &rig;
-    gunClone = &rig;
-    nowWeapon = rig.GetComponentInChildren<WeaponScript>(true);
-    cameraControl = rig.GetComponentInChildren<CameraControl>(true);
-    if (nowWeapon) {
-        nowWeapon->id = row->id;
-        nowWeapon->mData = *row;
-        nowWeapon->InitData();
-    }
+    AdoptRig(rig, *row);
     const int bullets = row->bulletCount;
     StartCoroutine(kHandOverRoutine, WaitToDo(kHandOverDelay, [this, bullets] { BulletNumber(bullets); }));
     if (cameraControl) cameraControl->SetEnabled(true);

@@ -21,6 +21,7 @@ namespace game {
 
 class CameraControl;
 class WeaponScript;
+struct MyWeaponData;
 
 /// The one stage controller, placed under the persistent root of the first scene.
 class GameManager : public MonoSingleton<GameManager> {
@@ -149,6 +150,8 @@ public:
 
 private:
     engine::Routine ClosePicIE();
+    /// Makes `rig` the current gun rig and hands it the weapon row.
+    void AdoptRig(engine::GameObject& rig, const MyWeaponData& row);
     void HandleMessage(const std::string& message, engine::Object* obj, std::optional<float> secendobj);
 
     bool infinitiAmmo_ = false;

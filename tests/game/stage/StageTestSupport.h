@@ -2,10 +2,13 @@
 // controller, a flat ground with its navigation mesh, and a scripted or seeded random generator.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -14,6 +17,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
@@ -37,6 +41,9 @@ protected:
     void SetUp() override {
         engine::Engine::Reset();
         engine::NavMesh::SetActive(nullptr);
+        // A data folder of this test process: the player's own saved game is no test's to read or write.
+        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() /
+                                                ("wildshot-stage-tests-" + std::to_string(::getpid())));
         engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
         engine::RegisterAllEngineTypes();
         engine::RegisterRenderTypes();

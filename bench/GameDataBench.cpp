@@ -22,16 +22,17 @@ void RegisterGameTypes();
 
 namespace {
 
-std::string Table(const char* path) { return engine::Resources::Load<engine::TextAsset>(path)->text(); }
+std::string Table(const char *path) { return engine::Resources::Load<engine::TextAsset>(path)->text(); }
 
-void BM_LoadTables(benchmark::State& state) {
+void BM_LoadTables(benchmark::State &state) {
     const std::string enemies = Table("Datas/EnemyData"), scenes = Table("Datas/ScendData"),
                       weapons = Table("Datas/WeaponData");
-    for (auto _ : state) game::MyData::LoadFromTexts(enemies, scenes, weapons);
+    for (auto _ : state)
+        game::MyData::LoadFromTexts(enemies, scenes, weapons);
 }
 BENCHMARK(BM_LoadTables);
 
-void BM_GenerateLevels(benchmark::State& state) {
+void BM_GenerateLevels(benchmark::State &state) {
     const std::string enemies = Table("Datas/EnemyData"), scenes = Table("Datas/ScendData"),
                       weapons = Table("Datas/WeaponData");
     for (auto _ : state) {
@@ -43,18 +44,20 @@ void BM_GenerateLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateLevels)->Arg(1000)->Arg(100000);
 
-void BM_SaveWrite(benchmark::State& state) {
+void BM_SaveWrite(benchmark::State &state) {
     const auto dir = std::filesystem::temp_directory_path() / "wildshot-bench-save";
     std::filesystem::create_directories(dir / "Data");
     engine::Platform::SetPersistentDataPath(dir);
-    game::SaveData& record = game::SaveData::GetDefaultSaveData();
-    for (int i = 0; i < 200; ++i) record.list_LevelStarCount_levelid.push_back(i), record.list_LevelStarCount_count.push_back(3);
-    for (auto _ : state) benchmark::DoNotOptimize(game::IOHelper::SetData(game::GameDefines::SAVEDATA_FILENAME(), record));
+    game::SaveData &record = game::SaveData::GetDefaultSaveData();
+    for (int i = 0; i < 200; ++i)
+        record.list_LevelStarCount_levelid.push_back(i), record.list_LevelStarCount_count.push_back(3);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game::IOHelper::SetData(game::GameDefines::SAVEDATA_FILENAME(), record));
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadFirstScene(benchmark::State& state) {
+void BM_LoadFirstScene(benchmark::State &state) {
     const auto dir = std::filesystem::temp_directory_path() / "wildshot-bench-scene";
     engine::Platform::SetPersistentDataPath(dir);
     engine::RegisterAllEngineTypes();
@@ -62,7 +65,7 @@ void BM_LoadFirstScene(benchmark::State& state) {
     for (auto _ : state) {
         engine::Engine::Reset();
         engine::SceneManager::SetSceneBuilder(
-            [](const std::string& name, engine::Scene& into) { return engine::SceneFile::LoadScene(name, into); });
+            [](const std::string &name, engine::Scene &into) { return engine::SceneFile::LoadScene(name, into); });
         engine::SceneManager::LoadScene("Main");
         engine::Engine::StepFrame(0.02);
     }
@@ -71,4 +74,4 @@ void BM_LoadFirstScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFirstScene)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

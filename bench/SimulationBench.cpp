@@ -22,11 +22,11 @@ namespace {
 using namespace engine;
 
 constexpr int kAgents = 50;
-constexpr int kStaticColliders = 150;  // with the agents' capsules: 200 colliders
+constexpr int kStaticColliders = 150; // with the agents' capsules: 200 colliders
 constexpr float kHalf = 40.f;
-constexpr double kFrame = 0.02;  // one fixed step per frame
+constexpr double kFrame = 0.02; // one fixed step per frame
 
-const char* kController = R"({
+const char *kController = R"({
   "name": "animal",
   "parameters": [{"name": "walk", "type": "trigger"}, {"name": "idel", "type": "trigger"},
                  {"name": "walkspeed", "type": "float", "default": 1}],
@@ -38,8 +38,8 @@ const char* kController = R"({
 })";
 
 struct BusyStage {
-    std::vector<NavMeshAgent*> agents;
-    std::vector<Animator*> animators;
+    std::vector<NavMeshAgent *> agents;
+    std::vector<Animator *> animators;
 
     BusyStage() {
         Engine::Reset();
@@ -52,19 +52,19 @@ struct BusyStage {
         auto controller = AnimatorController::FromJson(nlohmann::json::parse(kController), "bench");
 
         for (int i = 0; i < kStaticColliders; ++i) {
-            auto& rock = GameObject::Create("rock");
+            auto &rock = GameObject::Create("rock");
             rock.transform().SetPosition({(i % 15) * 5.f - 35.f, 0.5f, (i / 15) * 7.f - 35.f});
-            auto& box = rock.AddComponent<BoxCollider>();
+            auto &box = rock.AddComponent<BoxCollider>();
             box.SetIsTrigger(i % 3 == 0);
         }
         for (int i = 0; i < kAgents; ++i) {
-            auto& animal = GameObject::Create("animal");
+            auto &animal = GameObject::Create("animal");
             animal.transform().SetPosition({(i % 10) * 7.f - 31.f, 0, (i / 10) * 12.f - 30.f});
             animal.AddComponent<CapsuleCollider>();
             animal.AddComponent<Rigidbody>().SetIsKinematic(true);
-            auto& agent = animal.AddComponent<NavMeshAgent>();
+            auto &agent = animal.AddComponent<NavMeshAgent>();
             agent.SetSpeed(3.5f);
-            auto& animator = animal.AddComponent<Animator>();
+            auto &animator = animal.AddComponent<Animator>();
             animator.SetController(controller);
             agents.push_back(&agent);
             animators.push_back(&animator);
@@ -74,7 +74,7 @@ struct BusyStage {
     ~BusyStage() { Engine::Reset(); }
 };
 
-void BM_BusyStageFrame(benchmark::State& state) {
+void BM_BusyStageFrame(benchmark::State &state) {
     BusyStage stage;
     int frame = 0;
     for (auto _ : state) {
@@ -92,4 +92,4 @@ void BM_BusyStageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyStageFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -24,7 +24,7 @@ struct LogEntry {
 
 /// Writes log lines to stderr, the log file and any attached sinks; safe from any thread.
 class Debug {
-public:
+  public:
     /// Writes an information line.
     static void Log(std::string_view text);
     /// Writes a warning line.
@@ -35,12 +35,15 @@ public:
     static void Write(LogLevel level, std::string_view text);
 
     /// Formatting helpers (fmt syntax).
-    template <class... A>
-    static void Logf(fmt::format_string<A...> f, A&&... a) { Log(fmt::format(f, std::forward<A>(a)...)); }
-    template <class... A>
-    static void LogWarningf(fmt::format_string<A...> f, A&&... a) { LogWarning(fmt::format(f, std::forward<A>(a)...)); }
-    template <class... A>
-    static void LogErrorf(fmt::format_string<A...> f, A&&... a) { LogError(fmt::format(f, std::forward<A>(a)...)); }
+    template <class... A> static void Logf(fmt::format_string<A...> f, A &&...a) {
+        Log(fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A> static void LogWarningf(fmt::format_string<A...> f, A &&...a) {
+        LogWarning(fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A> static void LogErrorf(fmt::format_string<A...> f, A &&...a) {
+        LogError(fmt::format(f, std::forward<A>(a)...));
+    }
 
     /// The run-time switch: while off, lines are dropped everywhere (captures included).
     static void SetEnabled(bool on);
@@ -50,20 +53,20 @@ public:
     static void SetConsoleLevel(LogLevel level);
 
     /// Appends every line to this file from now on (empty path closes it).
-    static void SetLogFile(const std::filesystem::path& file);
+    static void SetLogFile(const std::filesystem::path &file);
 
     /// A sink receives every line that passes the switch; returns an id for RemoveSink.
-    static int AddSink(std::function<void(const LogEntry&)> sink);
+    static int AddSink(std::function<void(const LogEntry &)> sink);
     static void RemoveSink(int id);
 };
 
 /// Collects log lines while alive, so a test can assert the exact texts.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
 
     /// Every captured line, in order.
     std::vector<LogEntry> Entries() const;
@@ -79,7 +82,7 @@ public:
     size_t Count(LogLevel level) const;
     void Clear();
 
-private:
+  private:
     /// Shared with the sink, so a line written by another thread while the capture goes away lands safely.
     struct Store {
         std::mutex mutex;
@@ -89,4 +92,4 @@ private:
     int id_ = 0;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -84,7 +84,7 @@ void RunHooks(Phase phase) {
 } // namespace
 
 void Engine::StepFrame(double seconds) {
-    State& s = S();
+    State &s = S();
     if (s.inFrame) {
         Debug::LogError("Engine::StepFrame called from inside a frame; ignored");
         return;
@@ -153,8 +153,9 @@ void Engine::RemoveHook(int id) {
 }
 
 bool Engine::HasHook(int id) {
-    for (auto& h : S().hooks) {
-        if (h.id == id && !h.removed) return true;
+    for (auto &h : S().hooks) {
+        if (h.id == id && !h.removed)
+            return true;
     }
     return false;
 }

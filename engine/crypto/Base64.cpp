@@ -16,7 +16,7 @@ bool InAlphabet(char c) {
 
 constexpr size_t kMaxText = (INT_MAX / 4) * 4;
 
-}  // namespace
+} // namespace
 
 std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
     std::string text;
@@ -26,7 +26,7 @@ std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
         size_t n = std::min(kChunk, bytes.size() - at);
         size_t start = text.size();
         text.resize(start + 4 * ((n + 2) / 3) + 1);
-        int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data() + start), bytes.data() + at,
+        int written = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(text.data() + start), bytes.data() + at,
                                       static_cast<int>(n));
         text.resize(start + static_cast<size_t>(written));
     }
@@ -48,7 +48,7 @@ Result<Bytes> Base64::Decode(std::string_view text) {
     Bytes out(text.size() / 4 * 3);
     if (text.empty())
         return R::Ok(std::move(out));
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char *>(text.data()),
                             static_cast<int>(text.size()));
     if (n < 0)
         return R::Fail("Base64 text cannot be decoded");
@@ -57,4 +57,4 @@ Result<Bytes> Base64::Decode(std::string_view text) {
     return R::Ok(std::move(out));
 }
 
-}  // namespace engine
+} // namespace engine

@@ -12,11 +12,11 @@ namespace engine {
 
 /// Base64 (RFC 4648 standard alphabet, "=" padding, no line breaks).
 class Base64 {
-public:
+  public:
     /// The text of the bytes.
     static std::string Encode(std::span<const std::uint8_t> bytes);
     /// The bytes of a text; anything but whole padded groups of the alphabet (whitespace included) is an error.
     static Result<Bytes> Decode(std::string_view text);
 };
 
-}  // namespace engine
+} // namespace engine

@@ -9,9 +9,9 @@
 namespace engine {
 namespace {
 // Loaded for the whole run; kept here so they stay reachable.
-OSSL_PROVIDER* g_legacy = nullptr;
-OSSL_PROVIDER* g_default = nullptr;
-}  // namespace
+OSSL_PROVIDER *g_legacy = nullptr;
+OSSL_PROVIDER *g_default = nullptr;
+} // namespace
 
 Status Des::EnsureLegacyProvider() {
     static std::once_flag once;
@@ -21,8 +21,8 @@ Status Des::EnsureLegacyProvider() {
         g_legacy = OSSL_PROVIDER_load(nullptr, "legacy");
         g_default = OSSL_PROVIDER_load(nullptr, "default");
         if (!g_legacy || !g_default)
-            status = Status::Fail("OpenSSL's legacy provider cannot be loaded: " +
-                                  EvpCipher::LastOpenSslError("not found"));
+            status =
+                Status::Fail("OpenSSL's legacy provider cannot be loaded: " + EvpCipher::LastOpenSslError("not found"));
     });
     return status;
 }
@@ -41,4 +41,4 @@ Result<Bytes> Des::DecryptCbc(std::span<const std::uint8_t> key, std::span<const
     return EvpCipher::Run("DES-CBC", key, iv, cipher, false);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 
 /// DES-CBC with PKCS#7 padding through OpenSSL's legacy provider, which is loaded on first use.
 class Des {
-public:
+  public:
     /// Encrypts with an 8-byte key and an 8-byte vector.
     static Result<Bytes> EncryptCbc(std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv,
                                     std::span<const std::uint8_t> plain);
@@ -21,4 +21,4 @@ public:
     static Status EnsureLegacyProvider();
 };
 
-}  // namespace engine
+} // namespace engine

@@ -12,13 +12,13 @@ namespace engine {
 namespace {
 
 struct CipherFree {
-    void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
+    void operator()(EVP_CIPHER *c) const { EVP_CIPHER_free(c); }
 };
 struct ContextFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+    void operator()(EVP_CIPHER_CTX *c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-}  // namespace
+} // namespace
 
 std::string EvpCipher::LastOpenSslError(std::string_view fallback) {
     std::string text;
@@ -32,7 +32,7 @@ std::string EvpCipher::LastOpenSslError(std::string_view fallback) {
     return text.empty() ? std::string(fallback) : text;
 }
 
-Result<Bytes> EvpCipher::Run(const char* cipherName, std::span<const std::uint8_t> key,
+Result<Bytes> EvpCipher::Run(const char *cipherName, std::span<const std::uint8_t> key,
                              std::span<const std::uint8_t> iv, std::span<const std::uint8_t> input, bool encrypt) {
     using R = Result<Bytes>;
     ERR_clear_error();
@@ -49,13 +49,13 @@ Result<Bytes> EvpCipher::Run(const char* cipherName, std::span<const std::uint8_
     if (input.size() > static_cast<size_t>(INT_MAX - 2 * block))
         return R::Fail("input too large");
     if (!encrypt && (input.empty() || input.size() % static_cast<size_t>(block) != 0))
-        return R::Fail(fmt::format("{} ciphertext must be a non-empty multiple of {} bytes, not {} bytes",
-                                   cipherName, block, input.size()));
+        return R::Fail(fmt::format("{} ciphertext must be a non-empty multiple of {} bytes, not {} bytes", cipherName,
+                                   block, input.size()));
     std::unique_ptr<EVP_CIPHER_CTX, ContextFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher.get(), key.data(), iv.empty() ? nullptr : iv.data(),
                                    encrypt ? 1 : 0, nullptr) != 1)
         return R::Fail(fmt::format("{} setup failed: {}", cipherName, LastOpenSslError("unknown error")));
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 1);  // PKCS#7
+    EVP_CIPHER_CTX_set_padding(ctx.get(), 1); // PKCS#7
     Bytes out(input.size() + static_cast<size_t>(block));
     int written = 0;
     if (EVP_CipherUpdate(ctx.get(), out.data(), &written, input.data(), static_cast<int>(input.size())) != 1)
@@ -70,4 +70,4 @@ Result<Bytes> EvpCipher::Run(const char* cipherName, std::span<const std::uint8_
     return R::Ok(std::move(out));
 }
 
-}  // namespace engine
+} // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 std::array<std::uint8_t, 16> Md5::Digest(std::span<const std::uint8_t> bytes) {
     std::array<std::uint8_t, 16> digest{};
     unsigned int size = 0;
-    EVP_MD* md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    EVP_MD *md = EVP_MD_fetch(nullptr, "MD5", nullptr);
     bool ok = md && EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, md, nullptr) == 1 && size == 16;
     EVP_MD_free(md);
     // MD5 is in OpenSSL's default provider; without it the installation is broken.
@@ -30,4 +30,4 @@ std::string Md5::Hex(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-}  // namespace engine
+} // namespace engine

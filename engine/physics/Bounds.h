@@ -19,13 +19,13 @@ struct Bounds {
     /// Largest corner.
     glm::vec3 max() const { return center + extents; }
     /// True when the point lies inside or on the box.
-    bool Contains(const glm::vec3& p) const {
+    bool Contains(const glm::vec3 &p) const {
         return glm::all(glm::lessThanEqual(min(), p)) && glm::all(glm::lessThanEqual(p, max()));
     }
     /// The point of the box nearest to `p` (p itself when inside).
-    glm::vec3 ClosestPoint(const glm::vec3& p) const { return glm::clamp(p, min(), max()); }
+    glm::vec3 ClosestPoint(const glm::vec3 &p) const { return glm::clamp(p, min(), max()); }
     /// Builds a box from its two corners.
-    static Bounds FromMinMax(const glm::vec3& lo, const glm::vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+    static Bounds FromMinMax(const glm::vec3 &lo, const glm::vec3 &hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
 };
 
-}  // namespace engine
+} // namespace engine

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void BoxCollider::SetSize(const Vector3& size) {
+void BoxCollider::SetSize(const Vector3 &size) {
     size_ = size;
     ShapeChanged();
 }
@@ -15,4 +15,4 @@ ShapeDesc BoxCollider::Shape() const {
     return s;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -21,4 +21,4 @@ ShapeDesc CapsuleCollider::Shape() const {
     return s;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 
 /// A capsule collider along local y: a cylinder with two half-sphere caps.
 class CapsuleCollider : public Collider {
-public:
+  public:
     /// Radius of the cylinder and caps.
     float radius() const { return radius_; }
     void SetRadius(float radius);
@@ -16,16 +16,15 @@ public:
     void SetHeight(float height);
     ShapeDesc Shape() const override;
     /// Fields as stored in scenes and templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         Collider::Fields(f);
         f("radius", radius_);
         f("height", height_);
     }
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
 };
 
-}  // namespace engine
+} // namespace engine

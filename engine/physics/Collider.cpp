@@ -14,7 +14,7 @@ void Collider::SetIsTrigger(bool isTrigger) {
     Physics::Refresh(*this);
 }
 
-void Collider::SetCenter(const Vector3& center) {
+void Collider::SetCenter(const Vector3 &center) {
     center_ = center;
     ShapeChanged();
 }
@@ -22,18 +22,20 @@ void Collider::SetCenter(const Vector3& center) {
 void Collider::ShapeChanged() { Physics::Refresh(*this); }
 
 Bounds Collider::bounds() const {
-    if (body_ == 0) return {};
+    if (body_ == 0)
+        return {};
     Physics::SyncTransforms();
     return Physics::World().GetBounds(body_);
 }
 
-Vector3 Collider::ClosestPointOnBounds(const Vector3& position) const { return bounds().ClosestPoint(position); }
+Vector3 Collider::ClosestPointOnBounds(const Vector3 &position) const { return bounds().ClosestPoint(position); }
 
-Rigidbody* Collider::attachedRigidbody() const {
-    for (Rigidbody* rb = GetComponentInParent<Rigidbody>(); rb;) {
-        if (rb->isActiveAndEnabled()) return rb;
+Rigidbody *Collider::attachedRigidbody() const {
+    for (Rigidbody *rb = GetComponentInParent<Rigidbody>(); rb;) {
+        if (rb->isActiveAndEnabled())
+            return rb;
         // A disabled body does not count; look further up.
-        Transform* parent = rb->transform().parent();
+        Transform *parent = rb->transform().parent();
         rb = parent ? parent->GetComponentInParent<Rigidbody>() : nullptr;
     }
     return nullptr;
@@ -43,4 +45,4 @@ void Collider::OnEnable() { Physics::Register(*this); }
 void Collider::OnDisable() { Physics::Unregister(*this); }
 void Collider::OnDestroy() { Physics::Unregister(*this); }
 
-}  // namespace engine
+} // namespace engine

@@ -13,7 +13,7 @@ class Rigidbody;
 /// A collider: joins the physics world while enabled on an active object, follows its transform (or drives it, as
 /// the body of a dynamic Rigidbody), and reports contacts to the behaviours of its object.
 class Collider : public Behaviour {
-public:
+  public:
     ~Collider() override;
 
     /// A trigger reports overlaps (OnTriggerEnter/Stay/Exit) and pushes nothing.
@@ -21,13 +21,13 @@ public:
     void SetIsTrigger(bool isTrigger);
     /// Centre of the shape in the object's local space.
     Vector3 center() const { return center_; }
-    void SetCenter(const Vector3& center);
+    void SetCenter(const Vector3 &center);
     /// World box around the collider (empty while it is not in the world).
     Bounds bounds() const;
     /// The point of `bounds` nearest to `position`.
-    Vector3 ClosestPointOnBounds(const Vector3& position) const;
+    Vector3 ClosestPointOnBounds(const Vector3 &position) const;
     /// The active Rigidbody on this object or its nearest ancestor that has one, or nullptr.
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody *attachedRigidbody() const;
     /// The body in the physics world, or 0 while not in the world.
     BodyId bodyId() const { return body_; }
 
@@ -36,8 +36,7 @@ public:
     void OnDestroy() override;
 
     /// Fields as stored in scenes and templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("isTrigger", isTrigger_);
         f("center", center_);
     }
@@ -45,20 +44,20 @@ public:
     /// The geometry in local space, scale not applied.
     virtual ShapeDesc Shape() const = 0;
 
-protected:
+  protected:
     /// Rebuilds the body's shape after a size change.
     void ShapeChanged();
 
-private:
+  private:
     friend class Physics;
     bool isTrigger_ = false;
     Vector3 center_{0.0f};
     BodyId body_ = 0;
-    Vector3 scale_{1.0f};  // the scale baked into the body's shape
-    Vector3 syncedPosition_{0.0f};  // the pose last exchanged with the body
+    Vector3 scale_{1.0f};          // the scale baked into the body's shape
+    Vector3 syncedPosition_{0.0f}; // the pose last exchanged with the body
     Quaternion syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    uint64_t syncedChange_ = 0;  // the transform's change count at that exchange
-    int syncedLayer_ = 0;        // the object's layer at that exchange
+    uint64_t syncedChange_ = 0; // the transform's change count at that exchange
+    int syncedLayer_ = 0;       // the object's layer at that exchange
 };
 
-}  // namespace engine
+} // namespace engine

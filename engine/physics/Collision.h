@@ -37,4 +37,4 @@ struct Collision {
     std::vector<ContactPoint> contacts;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -15,4 +15,4 @@ ShapeDesc MeshCollider::Shape() const {
     return s;
 }
 
-}  // namespace engine
+} // namespace engine

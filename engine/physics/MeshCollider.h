@@ -9,14 +9,14 @@ namespace engine {
 
 /// A triangle-mesh collider. It never simulates: with a dynamic Rigidbody it moves as a kinematic body.
 class MeshCollider : public Collider {
-public:
+  public:
     /// The triangles in the object's local space.
-    const std::shared_ptr<const TriangleMesh>& sharedMesh() const { return mesh_; }
+    const std::shared_ptr<const TriangleMesh> &sharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<const TriangleMesh> mesh);
     ShapeDesc Shape() const override;
 
-private:
+  private:
     std::shared_ptr<const TriangleMesh> mesh_;
 };
 
-}  // namespace engine
+} // namespace engine

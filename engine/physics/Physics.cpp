@@ -20,32 +20,33 @@ namespace {
 
 struct State {
     std::unique_ptr<PhysicsWorld> world;
-    std::unordered_map<BodyId, Collider*> colliders;
-    std::vector<Rigidbody*> rigidbodies;
+    std::unordered_map<BodyId, Collider *> colliders;
+    std::vector<Rigidbody *> rigidbodies;
     int physicsHook = 0;
     int triggersHook = 0;
     bool queriesHitTriggers = true;
-    uint64_t epoch = 1;        // grows when colliders or rigid bodies come, go or change their settings
-    uint64_t syncedEpoch = 0;  // the epoch SyncTransforms last saw
+    uint64_t epoch = 1;       // grows when colliders or rigid bodies come, go or change their settings
+    uint64_t syncedEpoch = 0; // the epoch SyncTransforms last saw
 };
 
 // Never destroyed: colliders owned by other statics may still unregister while the program exits.
-State& S() {
-    static State* s = new State;
+State &S() {
+    static State *s = new State;
     return *s;
 }
 
 QueryTriggers TriggersOf(std::optional<QueryTriggers> t) {
-    if (t) return *t;
+    if (t)
+        return *t;
     return S().queriesHitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore;
 }
 
-RaycastHit ToHit(const PhysicsHit& h) {
+RaycastHit ToHit(const PhysicsHit &h) {
     RaycastHit out;
     out.point = h.point;
     out.normal = h.normal;
     out.distance = h.distance;
-    if (Collider* c = Physics::ColliderOf(h.body)) {
+    if (Collider *c = Physics::ColliderOf(h.body)) {
         out.collider = c;
         out.transform = &c->transform();
         out.rigidbody = c->attachedRigidbody();
@@ -53,19 +54,22 @@ RaycastHit ToHit(const PhysicsHit& h) {
     return out;
 }
 
-BodyType WantedType(Collider& c) {
-    Rigidbody* rb = c.attachedRigidbody();
-    if (!rb) return BodyType::Static;
+BodyType WantedType(Collider &c) {
+    Rigidbody *rb = c.attachedRigidbody();
+    if (!rb)
+        return BodyType::Static;
     return rb->isKinematic() ? BodyType::Kinematic : BodyType::Dynamic;
 }
 
 // A rigid body without a collider of its own: free flight under gravity and its forces.
-void Integrate(Rigidbody& rb, float dt, const Vector3& gravity) {
-    if (rb.isKinematic()) return;
-    Transform& t = rb.transform();
+void Integrate(Rigidbody &rb, float dt, const Vector3 &gravity) {
+    if (rb.isKinematic())
+        return;
+    Transform &t = rb.transform();
     Vector3 v = rb.velocity();
     Vector3 w = rb.angularVelocity();
-    if (rb.useGravity()) v += gravity * dt;
+    if (rb.useGravity())
+        v += gravity * dt;
     uint32_t c = rb.constraints();
     Vector3 linear(c & FreezePositionX ? 0.0f : 1.0f, c & FreezePositionY ? 0.0f : 1.0f,
                    c & FreezePositionZ ? 0.0f : 1.0f);
@@ -77,69 +81,78 @@ void Integrate(Rigidbody& rb, float dt, const Vector3& gravity) {
     rb.SetAngularVelocity(w);
     Quaternion rot = t.rotation();
     float speed = glm::length(w);
-    if (speed > 1e-9f) rot = glm::normalize(glm::angleAxis(speed * dt, w / speed) * rot);
+    if (speed > 1e-9f)
+        rot = glm::normalize(glm::angleAxis(speed * dt, w / speed) * rot);
     t.SetPositionAndRotation(t.position() + v * dt, rot);
 }
 
-using TriggerFn = void (Behaviour::*)(Collider&);
-using CollisionFn = void (Behaviour::*)(Collision&);
+using TriggerFn = void (Behaviour::*)(Collider &);
+using CollisionFn = void (Behaviour::*)(Collision &);
 
 // Behaviours that hear about a collider's contacts: those of its object and of its rigid body's object.
-std::vector<Ref<Behaviour>> Receivers(Collider& c) {
+std::vector<Ref<Behaviour>> Receivers(Collider &c) {
     std::vector<Ref<Behaviour>> out;
-    for (Behaviour* b : c.gameObject().GetComponents<Behaviour>()) out.emplace_back(b);
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
-        for (Behaviour* b : rb->gameObject().GetComponents<Behaviour>()) out.emplace_back(b);
+    for (Behaviour *b : c.gameObject().GetComponents<Behaviour>())
+        out.emplace_back(b);
+    if (Rigidbody *rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
+        for (Behaviour *b : rb->gameObject().GetComponents<Behaviour>())
+            out.emplace_back(b);
     return out;
 }
 
-void SendTrigger(const Ref<Collider>& self, const Ref<Collider>& other, TriggerFn fn, const char* what) {
-    if (!self || !other) return;
-    for (const Ref<Behaviour>& b : Receivers(*self.Get())) {
-        Behaviour* target = b.Get();
-        Collider* with = other.Get();
-        if (!target || !with || !target->isActiveAndEnabled()) continue;
+void SendTrigger(const Ref<Collider> &self, const Ref<Collider> &other, TriggerFn fn, const char *what) {
+    if (!self || !other)
+        return;
+    for (const Ref<Behaviour> &b : Receivers(*self.Get())) {
+        Behaviour *target = b.Get();
+        Collider *with = other.Get();
+        if (!target || !with || !target->isActiveAndEnabled())
+            continue;
         Engine::Guard(fmt::format("{}.{}", target->name(), what), [&] { (target->*fn)(*with); });
     }
 }
 
-void SendCollision(const Ref<Collider>& self, const Ref<Collider>& other, const ContactEvent& e, bool selfIsA,
-                   CollisionFn fn, const char* what) {
-    if (!self || !other) return;
+void SendCollision(const Ref<Collider> &self, const Ref<Collider> &other, const ContactEvent &e, bool selfIsA,
+                   CollisionFn fn, const char *what) {
+    if (!self || !other)
+        return;
     Collision collision;
-    Collider* o = other.Get();
+    Collider *o = other.Get();
     collision.collider = o;
     collision.gameObject = &o->gameObject();
     collision.transform = &o->transform();
     collision.rigidbody = o->attachedRigidbody();
     collision.relativeVelocity = selfIsA ? e.relativeVelocity : -e.relativeVelocity;
     collision.contacts.push_back({e.point, selfIsA ? e.normal : -e.normal});
-    for (const Ref<Behaviour>& b : Receivers(*self.Get())) {
-        Behaviour* target = b.Get();
-        if (!target || !target->isActiveAndEnabled()) continue;
+    for (const Ref<Behaviour> &b : Receivers(*self.Get())) {
+        Behaviour *target = b.Get();
+        if (!target || !target->isActiveAndEnabled())
+            continue;
         Engine::Guard(fmt::format("{}.{}", target->name(), what), [&] { (target->*fn)(collision); });
     }
 }
 
-}  // namespace
+} // namespace
 
-PhysicsWorld& Physics::World() {
-    State& s = S();
-    if (!s.world) s.world = std::make_unique<PhysicsWorld>();
+PhysicsWorld &Physics::World() {
+    State &s = S();
+    if (!s.world)
+        s.world = std::make_unique<PhysicsWorld>();
     return *s.world;
 }
 
-Collider* Physics::ColliderOf(BodyId body) {
-    auto& m = S().colliders;
+Collider *Physics::ColliderOf(BodyId body) {
+    auto &m = S().colliders;
     auto it = m.find(body);
     return it == m.end() ? nullptr : it->second;
 }
 
-void Physics::Register(Collider& c) {
-    if (c.body_ != 0) return;
+void Physics::Register(Collider &c) {
+    if (c.body_ != 0)
+        return;
     BodyDesc d;
     d.shape = c.Shape();
-    Transform& t = c.transform();
+    Transform &t = c.transform();
     d.shape.scale = t.lossyScale();
     d.position = t.position();
     d.rotation = t.rotation();
@@ -147,7 +160,7 @@ void Physics::Register(Collider& c) {
     d.layer = c.gameObject().layer();
     d.userData = &c;
     d.type = WantedType(c);
-    if (Rigidbody* rb = c.attachedRigidbody()) {
+    if (Rigidbody *rb = c.attachedRigidbody()) {
         d.mass = rb->mass();
         d.useGravity = rb->useGravity();
         d.constraints = rb->constraints();
@@ -155,7 +168,8 @@ void Physics::Register(Collider& c) {
         d.angularDrag = rb->angularDrag();
     }
     // A dynamic body starts kinematic; the next sync decides which collider of the rigid body simulates.
-    if (d.type == BodyType::Dynamic) d.type = BodyType::Kinematic;
+    if (d.type == BodyType::Dynamic)
+        d.type = BodyType::Kinematic;
     c.body_ = World().AddBody(d);
     c.scale_ = d.shape.scale;
     c.syncedPosition_ = d.position;
@@ -167,56 +181,65 @@ void Physics::Register(Collider& c) {
     UpdateHooks();
 }
 
-void Physics::Unregister(Collider& c, bool updateHooks) {
-    if (c.body_ == 0) return;
-    State& s = S();
+void Physics::Unregister(Collider &c, bool updateHooks) {
+    if (c.body_ == 0)
+        return;
+    State &s = S();
     s.colliders.erase(c.body_);
     Touch();
-    for (Rigidbody* rb : s.rigidbodies) {
-        if (rb->primary_ != &c) continue;
+    for (Rigidbody *rb : s.rigidbodies) {
+        if (rb->primary_ != &c)
+            continue;
         // The rigid body flies on without this collider (a fish that lost its body collider still falls).
-        const BodyDesc* d = s.world ? s.world->Desc(c.body_) : nullptr;
+        const BodyDesc *d = s.world ? s.world->Desc(c.body_) : nullptr;
         if (d && d->type == BodyType::Dynamic) {
             rb->velocity_ = s.world->GetVelocity(c.body_);
             rb->angularVelocity_ = s.world->GetAngularVelocity(c.body_);
         }
         rb->primary_ = nullptr;
     }
-    if (s.world) s.world->RemoveBody(c.body_);
+    if (s.world)
+        s.world->RemoveBody(c.body_);
     c.body_ = 0;
-    if (updateHooks) UpdateHooks();
+    if (updateHooks)
+        UpdateHooks();
 }
 
-void Physics::Refresh(Collider& c) {
-    if (c.body_ == 0) return;
-    PhysicsWorld& w = World();
+void Physics::Refresh(Collider &c) {
+    if (c.body_ == 0)
+        return;
+    PhysicsWorld &w = World();
     ShapeDesc shape = c.Shape();
     shape.scale = c.transform().lossyScale();
     w.SetShape(c.body_, shape);
     w.SetTrigger(c.body_, c.isTrigger());
 }
 
-void Physics::Register(Rigidbody& rb) {
-    auto& v = S().rigidbodies;
-    if (std::find(v.begin(), v.end(), &rb) == v.end()) v.push_back(&rb);
+void Physics::Register(Rigidbody &rb) {
+    auto &v = S().rigidbodies;
+    if (std::find(v.begin(), v.end(), &rb) == v.end())
+        v.push_back(&rb);
     Touch();
     UpdateHooks();
 }
 
-void Physics::Unregister(Rigidbody& rb, bool updateHooks) {
-    auto& v = S().rigidbodies;
+void Physics::Unregister(Rigidbody &rb, bool updateHooks) {
+    auto &v = S().rigidbodies;
     v.erase(std::remove(v.begin(), v.end(), &rb), v.end());
     rb.primary_ = nullptr;
     Touch();
-    if (updateHooks) UpdateHooks();
+    if (updateHooks)
+        UpdateHooks();
 }
 
 void Physics::UpdateHooks() {
-    State& s = S();
+    State &s = S();
     bool needed = !s.colliders.empty() || !s.rigidbodies.empty();
     if (needed && s.physicsHook == 0) {
-        s.physicsHook = Engine::AddHook(Phase::Physics, [] { StepWorld(Time::fixedDeltaTime()); }, "Physics step");
-        s.triggersHook = Engine::AddHook(Phase::Triggers, [] { DispatchEvents(); }, "Physics callbacks");
+        s.physicsHook = Engine::AddHook(
+            Phase::Physics, [] { StepWorld(Time::fixedDeltaTime()); }, "Physics step");
+        s.triggersHook = Engine::AddHook(
+            Phase::Triggers, [] { DispatchEvents(); }, "Physics callbacks");
     } else if (!needed && s.physicsHook != 0) {
         // Removed with the last collider, so a reset engine (which drops every hook) gets fresh ones.
         Engine::RemoveHook(s.physicsHook);
@@ -225,30 +248,38 @@ void Physics::UpdateHooks() {
     }
 }
 
-void Physics::SyncCollider(PhysicsWorld& w, Collider& c, Rigidbody* primaryOf) {
+void Physics::SyncCollider(PhysicsWorld &w, Collider &c, Rigidbody *primaryOf) {
     BodyId id = c.bodyId();
-    const BodyDesc* desc = w.Desc(id);
-    if (!desc) return;
-    Rigidbody* rb = c.attachedRigidbody();
+    const BodyDesc *desc = w.Desc(id);
+    if (!desc)
+        return;
+    Rigidbody *rb = c.attachedRigidbody();
     BodyType type = WantedType(c);
     // Only the primary collider is simulated; the rest ride along with their transforms.
-    if (type == BodyType::Dynamic && primaryOf != rb) type = BodyType::Kinematic;
+    if (type == BodyType::Dynamic && primaryOf != rb)
+        type = BodyType::Kinematic;
     bool wasDynamic = desc->type == BodyType::Dynamic;
-    if (desc->type != type) w.SetBodyType(id, type);
-    type = desc->type;  // a mesh refuses to simulate and stays kinematic
+    if (desc->type != type)
+        w.SetBodyType(id, type);
+    type = desc->type; // a mesh refuses to simulate and stays kinematic
     bool becameDynamic = type == BodyType::Dynamic && !wasDynamic;
     if (type == BodyType::Dynamic) {
-        if (desc->mass != rb->mass()) w.SetMass(id, rb->mass());
-        if (desc->useGravity != rb->useGravity()) w.SetUseGravity(id, rb->useGravity());
-        if (desc->constraints != rb->constraints()) w.SetConstraints(id, rb->constraints());
+        if (desc->mass != rb->mass())
+            w.SetMass(id, rb->mass());
+        if (desc->useGravity != rb->useGravity())
+            w.SetUseGravity(id, rb->useGravity());
+        if (desc->constraints != rb->constraints())
+            w.SetConstraints(id, rb->constraints());
         if (desc->drag != rb->drag() || desc->angularDrag != rb->angularDrag())
             w.SetDamping(id, rb->drag(), rb->angularDrag());
     }
     int layer = c.gameObject().layer();
-    if (desc->layer != layer) w.SetLayer(id, layer);
+    if (desc->layer != layer)
+        w.SetLayer(id, layer);
     c.syncedLayer_ = layer;
-    Transform& t = c.transform();
-    if (!becameDynamic && t.changeCount() == c.syncedChange_) return;
+    Transform &t = c.transform();
+    if (!becameDynamic && t.changeCount() == c.syncedChange_)
+        return;
     c.syncedChange_ = t.changeCount();
     Vector3 scale = t.lossyScale();
     if (scale != desc->shape.scale) {
@@ -273,15 +304,17 @@ void Physics::SyncCollider(PhysicsWorld& w, Collider& c, Rigidbody* primaryOf) {
 }
 
 void Physics::SyncTransforms() {
-    State& s = S();
-    if (s.colliders.empty()) return;
-    PhysicsWorld& w = World();
+    State &s = S();
+    if (s.colliders.empty())
+        return;
+    PhysicsWorld &w = World();
     bool structural = s.epoch != s.syncedEpoch;
     if (structural) {
-        for (Rigidbody* rb : s.rigidbodies) {
+        for (Rigidbody *rb : s.rigidbodies) {
             rb->primary_ = nullptr;
-            if (!rb->isActiveAndEnabled()) continue;
-            for (Collider* c : rb->GetComponents<Collider>())
+            if (!rb->isActiveAndEnabled())
+                continue;
+            for (Collider *c : rb->GetComponents<Collider>())
                 if (c->bodyId() != 0 && c->attachedRigidbody() == rb) {
                     rb->primary_ = c;
                     break;
@@ -289,15 +322,16 @@ void Physics::SyncTransforms() {
         }
     }
     s.syncedEpoch = s.epoch;
-    std::vector<Collider*> all;
+    std::vector<Collider *> all;
     all.reserve(s.colliders.size());
-    for (auto& [id, c] : s.colliders) all.push_back(c);
-    for (Collider* c : all) {
+    for (auto &[id, c] : s.colliders)
+        all.push_back(c);
+    for (Collider *c : all) {
         // Unmoved colliders of an unchanged set-up need nothing (a reparent moves the change count too).
         if (!structural && c->transform().changeCount() == c->syncedChange_ &&
             c->gameObject().layer() == c->syncedLayer_)
             continue;
-        Rigidbody* rb = c->attachedRigidbody();
+        Rigidbody *rb = c->attachedRigidbody();
         SyncCollider(w, *c, rb && rb->primary_ == c ? rb : nullptr);
     }
 }
@@ -305,18 +339,21 @@ void Physics::SyncTransforms() {
 void Physics::Touch() { ++S().epoch; }
 
 void Physics::StepWorld(float dt) {
-    State& s = S();
+    State &s = S();
     SyncTransforms();
-    if (!(dt > 0.0f)) return;
+    if (!(dt > 0.0f))
+        return;
     World().Step(dt);
-    PhysicsWorld& w = World();
-    std::vector<Rigidbody*> bodies = s.rigidbodies;
-    for (Rigidbody* rb : bodies) {
-        if (!rb->isActiveAndEnabled()) continue;
-        if (Collider* c = rb->primary_) {
-            const BodyDesc* d = w.Desc(c->bodyId());
-            if (!d || d->type != BodyType::Dynamic) continue;
-            Transform& t = c->transform();
+    PhysicsWorld &w = World();
+    std::vector<Rigidbody *> bodies = s.rigidbodies;
+    for (Rigidbody *rb : bodies) {
+        if (!rb->isActiveAndEnabled())
+            continue;
+        if (Collider *c = rb->primary_) {
+            const BodyDesc *d = w.Desc(c->bodyId());
+            if (!d || d->type != BodyType::Dynamic)
+                continue;
+            Transform &t = c->transform();
             t.SetPositionAndRotation(w.GetPosition(c->bodyId()), w.GetRotation(c->bodyId()));
             c->syncedPosition_ = t.position();
             c->syncedRotation_ = t.rotation();
@@ -328,10 +365,11 @@ void Physics::StepWorld(float dt) {
 }
 
 void Physics::DispatchEvents() {
-    if (!S().world) return;
+    if (!S().world)
+        return;
     std::vector<ContactEvent> events = S().world->Events();
     using K = ContactEvent::Kind;
-    for (const ContactEvent& e : events) {
+    for (const ContactEvent &e : events) {
         Ref<Collider> a = ColliderOf(e.a);
         Ref<Collider> b = ColliderOf(e.b);
         switch (e.kind) {
@@ -364,12 +402,13 @@ void Physics::DispatchEvents() {
 }
 
 void Physics::ResetSettings() {
-    State& s = S();
+    State &s = S();
     s.queriesHitTriggers = true;
-    PhysicsWorld& w = World();
+    PhysicsWorld &w = World();
     w.SetGravity(kDefaultGravity);
     for (int a = 0; a < kLayerCount; ++a)
-        for (int b = a; b < kLayerCount; ++b) w.IgnoreLayerCollision(a, b, false);
+        for (int b = a; b < kLayerCount; ++b)
+            w.IgnoreLayerCollision(a, b, false);
 }
 
 void Physics::Simulate(float dt) {
@@ -377,7 +416,7 @@ void Physics::Simulate(float dt) {
     DispatchEvents();
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+bool Physics::Raycast(const Vector3 &origin, const Vector3 &direction, RaycastHit &hit, float maxDistance,
                       int layerMask, std::optional<QueryTriggers> triggers) {
     SyncTransforms();
     auto found = World().Raycast(origin, direction, maxDistance, uint32_t(layerMask), TriggersOf(triggers));
@@ -385,38 +424,39 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     return found.has_value();
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+bool Physics::Raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, int layerMask,
                       std::optional<QueryTriggers> triggers) {
     RaycastHit hit;
     return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+bool Physics::Raycast(const Ray &ray, RaycastHit &hit, float maxDistance, int layerMask,
                       std::optional<QueryTriggers> triggers) {
     return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3 &origin, const Vector3 &direction, float maxDistance,
                                             int layerMask, std::optional<QueryTriggers> triggers) {
     SyncTransforms();
     std::vector<RaycastHit> out;
-    for (const PhysicsHit& h :
+    for (const PhysicsHit &h :
          World().RaycastAll(origin, direction, maxDistance, uint32_t(layerMask), TriggersOf(triggers)))
         out.push_back(ToHit(h));
     return out;
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+std::vector<RaycastHit> Physics::RaycastAll(const Ray &ray, float maxDistance, int layerMask,
                                             std::optional<QueryTriggers> triggers) {
     return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, triggers);
 }
 
-std::vector<Ref<Collider>> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
+std::vector<Ref<Collider>> Physics::OverlapSphere(const Vector3 &center, float radius, int layerMask,
                                                   std::optional<QueryTriggers> triggers) {
     SyncTransforms();
     std::vector<Ref<Collider>> out;
     for (BodyId id : World().OverlapSphere(center, radius, uint32_t(layerMask), TriggersOf(triggers)))
-        if (Collider* c = ColliderOf(id)) out.emplace_back(c);
+        if (Collider *c = ColliderOf(id))
+            out.emplace_back(c);
     return out;
 }
 
@@ -424,11 +464,13 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     World().IgnoreLayerCollision(layer1, layer2, ignore);
 }
 
-bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) { return World().GetIgnoreLayerCollision(layer1, layer2); }
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+    return World().GetIgnoreLayerCollision(layer1, layer2);
+}
 
 Vector3 Physics::gravity() { return World().GetGravity(); }
-void Physics::SetGravity(const Vector3& gravity) { World().SetGravity(gravity); }
+void Physics::SetGravity(const Vector3 &gravity) { World().SetGravity(gravity); }
 bool Physics::queriesHitTriggers() { return S().queriesHitTriggers; }
 void Physics::SetQueriesHitTriggers(bool hit) { S().queriesHitTriggers = hit; }
 
-}  // namespace engine
+} // namespace engine

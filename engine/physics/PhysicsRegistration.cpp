@@ -17,4 +17,4 @@ void RegisterPhysicsTypes() {
     ComponentRegistry::Register<Rigidbody>("Rigidbody");
 }
 
-}  // namespace engine
+} // namespace engine

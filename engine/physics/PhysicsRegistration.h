@@ -8,4 +8,4 @@ namespace engine {
 /// (MeshCollider::SetSharedMesh), not from its fields.
 void RegisterPhysicsTypes();
 
-}  // namespace engine
+} // namespace engine

@@ -22,10 +22,10 @@ enum class BodyType { Static, Kinematic, Dynamic };
 
 /// How AddForce applies its vector.
 enum class ForceMode {
-    Force,          ///< mass x acceleration over the next step
-    Acceleration,   ///< acceleration over the next step, ignoring mass
-    Impulse,        ///< instant change of momentum
-    VelocityChange  ///< instant change of velocity, ignoring mass
+    Force,         ///< mass x acceleration over the next step
+    Acceleration,  ///< acceleration over the next step, ignoring mass
+    Impulse,       ///< instant change of momentum
+    VelocityChange ///< instant change of velocity, ignoring mass
 };
 
 /// Axes a dynamic body may not move or turn about (bit flags).
@@ -108,7 +108,7 @@ struct BodyDesc {
     /// Angular damping of a dynamic body (per second).
     float angularDrag = 0.05f;
     /// Opaque value the owner keeps with the body.
-    void* userData = nullptr;
+    void *userData = nullptr;
 };
 
 /// One ray hit.
@@ -139,4 +139,4 @@ struct ContactEvent {
     glm::vec3 relativeVelocity{0.0f};
 };
 
-}  // namespace engine
+} // namespace engine

@@ -20,47 +20,50 @@ constexpr float kMinHalfSize = 1e-4f;
 // Contacts closer than this count as touching.
 constexpr float kTouchDistance = 1e-3f;
 
-btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 ToBt(const glm::vec3 &v) { return {v.x, v.y, v.z}; }
+glm::vec3 ToGlm(const btVector3 &v) { return {v.x(), v.y(), v.z()}; }
 // Quaternions convert component-wise; the rotation matrices agree in either handedness.
-btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+btQuaternion ToBt(const glm::quat &q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat ToGlm(const btQuaternion &q) { return {q.w(), q.x(), q.y(), q.z()}; }
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const glm::quat& q) {
+bool Finite(const glm::vec3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::quat &q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
            glm::length(q) > 1e-6f;
 }
 
 uint64_t PairKey(BodyId a, BodyId b) {
-    if (a > b) std::swap(a, b);
+    if (a > b)
+        std::swap(a, b);
     return (uint64_t(a) << 32) | b;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 struct Body {
     BodyId id = 0;
     BodyDesc desc;
-    glm::vec3 offset{0.0f};                      // shape centre from the origin, scaled, in body space
-    std::vector<glm::vec3> meshVertices;         // scaled mesh vertices in shape space
-    std::vector<int> meshIndices;                // valid triangles only
+    glm::vec3 offset{0.0f};              // shape centre from the origin, scaled, in body space
+    std::vector<glm::vec3> meshVertices; // scaled mesh vertices in shape space
+    std::vector<int> meshIndices;        // valid triangles only
     std::unique_ptr<btTriangleIndexVertexArray> meshData;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> rb;
-    glm::vec3 localHalf{0.0f};                   // half size of the shape in shape space (convex shapes)
-    float innerRadius = 0.0f;                    // radius of a sphere inside the shape, for sweeps
+    glm::vec3 localHalf{0.0f}; // half size of the shape in shape space (convex shapes)
+    float innerRadius = 0.0f;  // radius of a sphere inside the shape, for sweeps
     bool inWorld = false;
     btTransform sweepStart;
     glm::vec3 preStepVelocity{0.0f};
 };
 
-bool Accepts(const btCollisionObject* obj, uint32_t mask, QueryTriggers triggers) {
-    auto* b = static_cast<const Body*>(obj->getUserPointer());
-    if (!b || !b->inWorld) return false;
-    if (!((mask >> b->desc.layer) & 1u)) return false;
+bool Accepts(const btCollisionObject *obj, uint32_t mask, QueryTriggers triggers) {
+    auto *b = static_cast<const Body *>(obj->getUserPointer());
+    if (!b || !b->inWorld)
+        return false;
+    if (!((mask >> b->desc.layer) & 1u))
+        return false;
     return !(b->desc.isTrigger && triggers == QueryTriggers::Ignore);
 }
 
@@ -70,19 +73,22 @@ struct PairState {
     glm::vec3 normal{0.0f};
 };
 
-}  // namespace
+} // namespace
 
 struct PhysicsWorld::Impl {
     struct Filter : btOverlapFilterCallback {
-        Impl* impl = nullptr;
-        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-            auto* b0 = static_cast<Body*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-            auto* b1 = static_cast<Body*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-            if (!b0 || !b1) return true;
-            if (b0->desc.type == BodyType::Static && b1->desc.type == BodyType::Static) return false;
+        Impl *impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy *p0, btBroadphaseProxy *p1) const override {
+            auto *b0 = static_cast<Body *>(static_cast<btCollisionObject *>(p0->m_clientObject)->getUserPointer());
+            auto *b1 = static_cast<Body *>(static_cast<btCollisionObject *>(p1->m_clientObject)->getUserPointer());
+            if (!b0 || !b1)
+                return true;
+            if (b0->desc.type == BodyType::Static && b1->desc.type == BodyType::Static)
+                return false;
             // Solid pairs without a simulated side neither push nor report anything: skip their narrow phase.
             bool simulated = b0->desc.type == BodyType::Dynamic || b1->desc.type == BodyType::Dynamic;
-            if (!simulated && !b0->desc.isTrigger && !b1->desc.isTrigger) return false;
+            if (!simulated && !b0->desc.isTrigger && !b1->desc.isTrigger)
+                return false;
             return !impl->Ignored(b0->desc.layer, b1->desc.layer);
         }
     };
@@ -107,19 +113,20 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        for (auto& [id, body] : bodies)
-            if (body->inWorld) world.removeRigidBody(body->rb.get());
+        for (auto &[id, body] : bodies)
+            if (body->inWorld)
+                world.removeRigidBody(body->rb.get());
     }
 
     bool Ignored(int a, int b) const { return (ignore[a] >> b) & 1u; }
 
-    Body* Find(BodyId id) const {
+    Body *Find(BodyId id) const {
         auto it = bodies.find(id);
         return it == bodies.end() ? nullptr : it->second.get();
     }
 
-    void BuildShape(Body& b) {
-        const ShapeDesc& s = b.desc.shape;
+    void BuildShape(Body &b) {
+        const ShapeDesc &s = b.desc.shape;
         glm::vec3 scale = glm::abs(s.scale);
         b.offset = s.center * s.scale;
         b.meshVertices.clear();
@@ -154,11 +161,12 @@ struct PhysicsWorld::Impl {
         case ShapeType::Mesh: {
             b.innerRadius = 0.0f;
             if (s.mesh) {
-                for (const glm::vec3& v : s.mesh->vertices) b.meshVertices.push_back(v * s.scale);
+                for (const glm::vec3 &v : s.mesh->vertices)
+                    b.meshVertices.push_back(v * s.scale);
                 size_t count = s.mesh->indices.size() / 3 * 3;
                 size_t dropped = 0;
                 for (size_t i = 0; i < count; i += 3) {
-                    const uint32_t* t = &s.mesh->indices[i];
+                    const uint32_t *t = &s.mesh->indices[i];
                     if (t[0] >= b.meshVertices.size() || t[1] >= b.meshVertices.size() ||
                         t[2] >= b.meshVertices.size()) {
                         ++dropped;
@@ -176,9 +184,8 @@ struct PhysicsWorld::Impl {
                 break;
             }
             b.meshData = std::make_unique<btTriangleIndexVertexArray>(
-                int(b.meshIndices.size() / 3), b.meshIndices.data(), int(3 * sizeof(int)),
-                int(b.meshVertices.size()), reinterpret_cast<btScalar*>(b.meshVertices.data()),
-                int(sizeof(glm::vec3)));
+                int(b.meshIndices.size() / 3), b.meshIndices.data(), int(3 * sizeof(int)), int(b.meshVertices.size()),
+                reinterpret_cast<btScalar *>(b.meshVertices.data()), int(sizeof(glm::vec3)));
             auto mesh = std::make_unique<btBvhTriangleMeshShape>(b.meshData.get(), true);
             mesh->setMargin(0.0f);
             b.shape = std::move(mesh);
@@ -187,24 +194,28 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    btTransform ShapeTransform(const Body& b, const glm::vec3& pos, const glm::quat& rot) const {
+    btTransform ShapeTransform(const Body &b, const glm::vec3 &pos, const glm::quat &rot) const {
         glm::vec3 at = pos + rot * b.offset;
         return btTransform(ToBt(rot), ToBt(at));
     }
 
-    void ApplyMotion(Body& b) {
-        btRigidBody& rb = *b.rb;
+    void ApplyMotion(Body &b) {
+        btRigidBody &rb = *b.rb;
         bool dynamic = b.desc.type == BodyType::Dynamic;
-        int flags = rb.getCollisionFlags() &
-                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        if (b.desc.type == BodyType::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
-        if (b.desc.type == BodyType::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        if (b.desc.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        int flags =
+            rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (b.desc.type == BodyType::Static)
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+        if (b.desc.type == BodyType::Kinematic)
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (b.desc.isTrigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         rb.setCollisionFlags(flags);
         btVector3 inertia(0, 0, 0);
         float mass = dynamic ? std::max(b.desc.mass, 1e-7f) : 0.0f;
-        if (dynamic) b.shape->calculateLocalInertia(mass, inertia);
+        if (dynamic)
+            b.shape->calculateLocalInertia(mass, inertia);
         rb.setMassProps(mass, inertia);
         rb.updateInertiaTensor();
         if (!dynamic) {
@@ -213,10 +224,10 @@ struct PhysicsWorld::Impl {
         }
         rb.setActivationState(DISABLE_DEACTIVATION);
         uint32_t c = b.desc.constraints;
-        rb.setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1,
-                                     c & FreezePositionZ ? 0 : 1));
-        rb.setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1,
-                                      c & FreezeRotationZ ? 0 : 1));
+        rb.setLinearFactor(
+            btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+        rb.setAngularFactor(
+            btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
         rb.setDamping(std::clamp(b.desc.drag * 0.02f, 0.0f, 1.0f), std::clamp(b.desc.angularDrag * 0.02f, 0.0f, 1.0f));
         // Fast movers: Bullet sweeps a sphere inside the shape against solid colliders.
         if (dynamic && b.innerRadius > 0.0f) {
@@ -227,7 +238,7 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void ApplyGravity(Body& b) {
+    void ApplyGravity(Body &b) {
         if (b.desc.type == BodyType::Dynamic && b.desc.useGravity) {
             b.rb->setFlags(b.rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
             b.rb->setGravity(world.getGravity());
@@ -237,30 +248,33 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void Insert(Body& b) {
-        if (b.inWorld || !b.desc.enabled) return;
+    void Insert(Body &b) {
+        if (b.inWorld || !b.desc.enabled)
+            return;
         world.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-        ApplyGravity(b);  // adding resets a body's gravity to the world's
+        ApplyGravity(b); // adding resets a body's gravity to the world's
         b.inWorld = true;
         b.sweepStart = b.rb->getWorldTransform();
     }
 
-    void Extract(Body& b) {
-        if (!b.inWorld) return;
+    void Extract(Body &b) {
+        if (!b.inWorld)
+            return;
         world.removeRigidBody(b.rb.get());
         b.inWorld = false;
         DropPairs(b.id);
     }
 
     // Re-adds a body so Bullet rebuilds its pairs under the new flags, layer or shape.
-    void Reinsert(Body& b) {
+    void Reinsert(Body &b) {
         bool was = b.inWorld;
         if (was) {
             world.removeRigidBody(b.rb.get());
             b.inWorld = false;
         }
         ApplyMotion(b);
-        if (was) Insert(b);
+        if (was)
+            Insert(b);
     }
 
     void DropPairs(BodyId id) {
@@ -272,8 +286,9 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    float RayLength(const glm::vec3& origin, float maxDistance) const {
-        if (std::isfinite(maxDistance)) return maxDistance;
+    float RayLength(const glm::vec3 &origin, float maxDistance) const {
+        if (std::isfinite(maxDistance))
+            return maxDistance;
         // An endless ray ends just past the farthest corner of the world's boxes.
         btVector3 lo, hi;
         broadphase.getBroadphaseAabb(lo, hi);
@@ -282,20 +297,20 @@ struct PhysicsWorld::Impl {
     }
 
     struct RayCallback : btCollisionWorld::RayResultCallback {
-        const Impl* impl;
+        const Impl *impl;
         uint32_t mask;
         QueryTriggers triggers;
         bool all;
-        std::map<BodyId, std::pair<float, glm::vec3>> hits;  // nearest fraction and normal per body
-        RayCallback(const Impl* i, uint32_t m, QueryTriggers t, bool a) : impl(i), mask(m), triggers(t), all(a) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        std::map<BodyId, std::pair<float, glm::vec3>> hits; // nearest fraction and normal per body
+        RayCallback(const Impl *i, uint32_t m, QueryTriggers t, bool a) : impl(i), mask(m), triggers(t), all(a) {}
+        bool needsCollision(btBroadphaseProxy *proxy) const override {
+            return Accepts(static_cast<btCollisionObject *>(proxy->m_clientObject), mask, triggers);
         }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            const btCollisionObject* obj = r.m_collisionObject;
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                             : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            BodyId id = static_cast<const Body*>(obj->getUserPointer())->id;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult &r, bool normalInWorldSpace) override {
+            const btCollisionObject *obj = r.m_collisionObject;
+            btVector3 n =
+                normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            BodyId id = static_cast<const Body *>(obj->getUserPointer())->id;
             float f = r.m_hitFraction;
             if (!all) {
                 if (f <= m_closestHitFraction) {
@@ -307,78 +322,87 @@ struct PhysicsWorld::Impl {
                 return m_closestHitFraction;
             }
             auto it = hits.find(id);
-            if (it == hits.end() || f < it->second.first) hits[id] = {f, ToGlm(n)};
+            if (it == hits.end() || f < it->second.first)
+                hits[id] = {f, ToGlm(n)};
             m_collisionObject = obj;
             return m_closestHitFraction;
         }
     };
 
-    std::vector<PhysicsHit> Cast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                 uint32_t mask, QueryTriggers triggers, bool all) const {
+    std::vector<PhysicsHit> Cast(const glm::vec3 &origin, const glm::vec3 &direction, float maxDistance, uint32_t mask,
+                                 QueryTriggers triggers, bool all) const {
         std::vector<PhysicsHit> out;
         float len = glm::length(direction);
-        if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(len) || !Finite(origin)) return out;
+        if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(len) || !Finite(origin))
+            return out;
         glm::vec3 dir = direction / len;
         float range = RayLength(origin, maxDistance);
         glm::vec3 to = origin + dir * range;
         RayCallback cb(this, mask, triggers, all);
         world.rayTest(ToBt(origin), ToBt(to), cb);
-        for (auto& [id, hit] : cb.hits) {
+        for (auto &[id, hit] : cb.hits) {
             float distance = hit.first * range;
             glm::vec3 n = hit.second;
             float nl = glm::length(n);
             out.push_back({id, origin + dir * distance, nl > 0.0f ? n / nl : n, distance});
         }
-        std::sort(out.begin(), out.end(), [](const PhysicsHit& a, const PhysicsHit& b) {
+        std::sort(out.begin(), out.end(), [](const PhysicsHit &a, const PhysicsHit &b) {
             return a.distance != b.distance ? a.distance < b.distance : a.body < b.body;
         });
         return out;
     }
 
     struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-        const Body* mover;
-        std::vector<const Body*> hits;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* b = static_cast<const Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        const Body *mover;
+        std::vector<const Body *> hits;
+        bool needsCollision(btBroadphaseProxy *proxy) const override {
+            auto *b =
+                static_cast<const Body *>(static_cast<btCollisionObject *>(proxy->m_clientObject)->getUserPointer());
             return b && b != mover && b->inWorld;
         }
-        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult &r, bool) override {
             // Starting contacts were seen by the previous step.
-            if (r.m_hitFraction > 1e-6f) hits.push_back(static_cast<const Body*>(r.m_hitCollisionObject->getUserPointer()));
+            if (r.m_hitFraction > 1e-6f)
+                hits.push_back(static_cast<const Body *>(r.m_hitCollisionObject->getUserPointer()));
             return m_closestHitFraction;
         }
     };
 
     // Trigger pairs a fast body crossed between two steps without overlapping at either end.
-    void SweepTriggers(std::map<uint64_t, PairState>& now) {
-        for (auto& [id, body] : bodies) {
-            Body& b = *body;
-            if (!b.inWorld || b.desc.type == BodyType::Static || b.innerRadius <= 0.0f) continue;
-            const btTransform& end = b.rb->getWorldTransform();
+    void SweepTriggers(std::map<uint64_t, PairState> &now) {
+        for (auto &[id, body] : bodies) {
+            Body &b = *body;
+            if (!b.inWorld || b.desc.type == BodyType::Static || b.innerRadius <= 0.0f)
+                continue;
+            const btTransform &end = b.rb->getWorldTransform();
             btVector3 moved = end.getOrigin() - b.sweepStart.getOrigin();
-            if (moved.length() <= b.innerRadius) continue;
+            if (moved.length() <= b.innerRadius)
+                continue;
             btSphereShape probe(b.innerRadius);
             SweepCallback cb;
             cb.mover = &b;
             btTransform from(btQuaternion::getIdentity(), b.sweepStart.getOrigin());
             btTransform to(btQuaternion::getIdentity(), end.getOrigin());
             world.convexSweepTest(&probe, from, to, cb, 0.0f);
-            for (const Body* other : cb.hits) {
-                if (!b.desc.isTrigger && !other->desc.isTrigger) continue;
-                if (Ignored(b.desc.layer, other->desc.layer)) continue;
-                PairState& p = now[PairKey(b.id, other->id)];
+            for (const Body *other : cb.hits) {
+                if (!b.desc.isTrigger && !other->desc.isTrigger)
+                    continue;
+                if (Ignored(b.desc.layer, other->desc.layer))
+                    continue;
+                PairState &p = now[PairKey(b.id, other->id)];
                 p.trigger = true;
             }
         }
     }
 
-    void CollectPairs(std::map<uint64_t, PairState>& now) {
+    void CollectPairs(std::map<uint64_t, PairState> &now) {
         int count = dispatcher.getNumManifolds();
         for (int i = 0; i < count; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            auto* b0 = static_cast<const Body*>(m->getBody0()->getUserPointer());
-            auto* b1 = static_cast<const Body*>(m->getBody1()->getUserPointer());
-            if (!b0 || !b1 || !b0->inWorld || !b1->inWorld) continue;
+            btPersistentManifold *m = dispatcher.getManifoldByIndexInternal(i);
+            auto *b0 = static_cast<const Body *>(m->getBody0()->getUserPointer());
+            auto *b1 = static_cast<const Body *>(m->getBody1()->getUserPointer());
+            if (!b0 || !b1 || !b0->inWorld || !b1->inWorld)
+                continue;
             int deepest = -1;
             float depth = kTouchDistance;
             for (int k = 0; k < m->getNumContacts(); ++k) {
@@ -388,11 +412,13 @@ struct PhysicsWorld::Impl {
                     deepest = k;
                 }
             }
-            if (deepest < 0) continue;
+            if (deepest < 0)
+                continue;
             bool trigger = b0->desc.isTrigger || b1->desc.isTrigger;
             // Solid contacts are reported only when something there is simulated.
-            if (!trigger && b0->desc.type != BodyType::Dynamic && b1->desc.type != BodyType::Dynamic) continue;
-            const btManifoldPoint& cp = m->getContactPoint(deepest);
+            if (!trigger && b0->desc.type != BodyType::Dynamic && b1->desc.type != BodyType::Dynamic)
+                continue;
+            const btManifoldPoint &cp = m->getContactPoint(deepest);
             PairState p;
             p.trigger = trigger;
             // Bullet's normal points from body1 towards body0; events name the lower id as a.
@@ -403,41 +429,44 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    ContactEvent MakeEvent(ContactEvent::Kind kind, uint64_t key, const PairState& p) const {
+    ContactEvent MakeEvent(ContactEvent::Kind kind, uint64_t key, const PairState &p) const {
         ContactEvent e;
         e.kind = kind;
         e.a = BodyId(key >> 32);
         e.b = BodyId(key & 0xFFFFFFFFu);
         e.point = p.point;
         e.normal = p.normal;
-        const Body* a = Find(e.a);
-        const Body* b = Find(e.b);
-        if (a && b) e.relativeVelocity = a->preStepVelocity - b->preStepVelocity;
+        const Body *a = Find(e.a);
+        const Body *b = Find(e.b);
+        if (a && b)
+            e.relativeVelocity = a->preStepVelocity - b->preStepVelocity;
         return e;
     }
 
     void Step(float dt) {
-        for (auto& [id, b] : bodies) b->preStepVelocity = ToGlm(b->rb->getLinearVelocity());
+        for (auto &[id, b] : bodies)
+            b->preStepVelocity = ToGlm(b->rb->getLinearVelocity());
         world.stepSimulation(dt, 0, dt);
         std::map<uint64_t, PairState> now;
         CollectPairs(now);
         SweepTriggers(now);
-        for (auto& [id, b] : bodies)
-            if (b->inWorld) b->sweepStart = b->rb->getWorldTransform();
+        for (auto &[id, b] : bodies)
+            if (b->inWorld)
+                b->sweepStart = b->rb->getWorldTransform();
 
         events.clear();
         using K = ContactEvent::Kind;
-        for (auto& [key, p] : pairs) {
+        for (auto &[key, p] : pairs) {
             auto it = now.find(key);
             if (it == now.end() || it->second.trigger != p.trigger)
                 events.push_back(MakeEvent(p.trigger ? K::TriggerExit : K::CollisionExit, key, p));
         }
-        for (auto& [key, p] : now) {
+        for (auto &[key, p] : now) {
             auto it = pairs.find(key);
             if (it == pairs.end() || it->second.trigger != p.trigger)
                 events.push_back(MakeEvent(p.trigger ? K::TriggerEnter : K::CollisionEnter, key, p));
         }
-        for (auto& [key, p] : now) {
+        for (auto &[key, p] : now) {
             auto it = pairs.find(key);
             if (it != pairs.end() && it->second.trigger == p.trigger)
                 events.push_back(MakeEvent(p.trigger ? K::TriggerStay : K::CollisionStay, key, p));
@@ -449,9 +478,9 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
+BodyId PhysicsWorld::AddBody(const BodyDesc &desc) {
     auto body = std::make_unique<Body>();
-    Body& b = *body;
+    Body &b = *body;
     b.id = impl_->nextId++;
     b.desc = desc;
     if (!Finite(b.desc.position) || !Finite(b.desc.rotation)) {
@@ -481,8 +510,9 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc) {
 }
 
 void PhysicsWorld::RemoveBody(BodyId id) {
-    Body* b = impl_->Find(id);
-    if (!b) return;
+    Body *b = impl_->Find(id);
+    if (!b)
+        return;
     impl_->Extract(*b);
     impl_->bodies.erase(id);
 }
@@ -490,14 +520,15 @@ void PhysicsWorld::RemoveBody(BodyId id) {
 bool PhysicsWorld::HasBody(BodyId id) const { return impl_->Find(id) != nullptr; }
 size_t PhysicsWorld::BodyCount() const { return impl_->bodies.size(); }
 
-const BodyDesc* PhysicsWorld::Desc(BodyId id) const {
-    Body* b = impl_->Find(id);
+const BodyDesc *PhysicsWorld::Desc(BodyId id) const {
+    Body *b = impl_->Find(id);
     return b ? &b->desc : nullptr;
 }
 
-void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation, bool teleport) {
-    Body* b = impl_->Find(id);
-    if (!b) return;
+void PhysicsWorld::SetPose(BodyId id, const glm::vec3 &position, const glm::quat &rotation, bool teleport) {
+    Body *b = impl_->Find(id);
+    if (!b)
+        return;
     if (!Finite(position) || !Finite(rotation)) {
         Debug::LogError("Physics body: position or rotation is not a finite value; the body stays where it was");
         return;
@@ -505,25 +536,29 @@ void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat
     btTransform t = impl_->ShapeTransform(*b, position, glm::normalize(rotation));
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
-    if (teleport) b->sweepStart = t;
-    if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
+    if (teleport)
+        b->sweepStart = t;
+    if (b->inWorld)
+        impl_->world.updateSingleAabb(b->rb.get());
 }
 
 glm::vec3 PhysicsWorld::GetPosition(BodyId id) const {
-    Body* b = impl_->Find(id);
-    if (!b) return glm::vec3(0.0f);
-    const btTransform& t = b->rb->getWorldTransform();
+    Body *b = impl_->Find(id);
+    if (!b)
+        return glm::vec3(0.0f);
+    const btTransform &t = b->rb->getWorldTransform();
     return ToGlm(t.getOrigin()) - ToGlm(t.getRotation()) * b->offset;
 }
 
 glm::quat PhysicsWorld::GetRotation(BodyId id) const {
-    Body* b = impl_->Find(id);
+    Body *b = impl_->Find(id);
     return b ? ToGlm(b->rb->getWorldTransform().getRotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape) {
-    Body* b = impl_->Find(id);
-    if (!b) return;
+void PhysicsWorld::SetShape(BodyId id, const ShapeDesc &shape) {
+    Body *b = impl_->Find(id);
+    if (!b)
+        return;
     glm::vec3 pos = GetPosition(id);
     glm::quat rot = GetRotation(id);
     bool was = b->inWorld;
@@ -532,7 +567,8 @@ void PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape) {
         b->inWorld = false;
     }
     b->desc.shape = shape;
-    if (shape.type == ShapeType::Mesh && b->desc.type == BodyType::Dynamic) b->desc.type = BodyType::Kinematic;
+    if (shape.type == ShapeType::Mesh && b->desc.type == BodyType::Dynamic)
+        b->desc.type = BodyType::Kinematic;
     std::unique_ptr<btCollisionShape> old = std::move(b->shape);
     auto oldMesh = std::move(b->meshData);
     impl_->BuildShape(*b);
@@ -541,20 +577,24 @@ void PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape) {
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     impl_->ApplyMotion(*b);
-    if (was) impl_->Insert(*b);
+    if (was)
+        impl_->Insert(*b);
 }
 
 void PhysicsWorld::SetBodyType(BodyId id, BodyType type) {
-    Body* b = impl_->Find(id);
-    if (b && type == BodyType::Dynamic && b->desc.shape.type == ShapeType::Mesh) type = BodyType::Kinematic;
-    if (!b || b->desc.type == type) return;
+    Body *b = impl_->Find(id);
+    if (b && type == BodyType::Dynamic && b->desc.shape.type == ShapeType::Mesh)
+        type = BodyType::Kinematic;
+    if (!b || b->desc.type == type)
+        return;
     b->desc.type = type;
     impl_->Reinsert(*b);
 }
 
 void PhysicsWorld::SetMass(BodyId id, float mass) {
-    Body* b = impl_->Find(id);
-    if (!b) return;
+    Body *b = impl_->Find(id);
+    if (!b)
+        return;
     b->desc.mass = mass;
     glm::vec3 v = GetVelocity(id), w = GetAngularVelocity(id);
     impl_->ApplyMotion(*b);
@@ -565,15 +605,17 @@ void PhysicsWorld::SetMass(BodyId id, float mass) {
 }
 
 void PhysicsWorld::SetTrigger(BodyId id, bool isTrigger) {
-    Body* b = impl_->Find(id);
-    if (!b || b->desc.isTrigger == isTrigger) return;
+    Body *b = impl_->Find(id);
+    if (!b || b->desc.isTrigger == isTrigger)
+        return;
     b->desc.isTrigger = isTrigger;
     impl_->Reinsert(*b);
 }
 
 void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
-    Body* b = impl_->Find(id);
-    if (!b || b->desc.enabled == enabled) return;
+    Body *b = impl_->Find(id);
+    if (!b || b->desc.enabled == enabled)
+        return;
     b->desc.enabled = enabled;
     if (enabled)
         impl_->Insert(*b);
@@ -582,8 +624,9 @@ void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
 }
 
 void PhysicsWorld::SetLayer(BodyId id, int layer) {
-    Body* b = impl_->Find(id);
-    if (!b || b->desc.layer == layer) return;
+    Body *b = impl_->Find(id);
+    if (!b || b->desc.layer == layer)
+        return;
     if (layer < 0 || layer >= kLayerCount) {
         Debug::LogErrorf("Physics body: layer {} is out of range 0-31", layer);
         return;
@@ -593,15 +636,17 @@ void PhysicsWorld::SetLayer(BodyId id, int layer) {
 }
 
 void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
-    Body* b = impl_->Find(id);
-    if (!b) return;
+    Body *b = impl_->Find(id);
+    if (!b)
+        return;
     b->desc.useGravity = useGravity;
     impl_->ApplyGravity(*b);
 }
 
 void PhysicsWorld::SetConstraints(BodyId id, uint32_t constraints) {
-    Body* b = impl_->Find(id);
-    if (!b) return;
+    Body *b = impl_->Find(id);
+    if (!b)
+        return;
     b->desc.constraints = constraints;
     glm::vec3 v = GetVelocity(id), w = GetAngularVelocity(id);
     impl_->ApplyMotion(*b);
@@ -612,72 +657,94 @@ void PhysicsWorld::SetConstraints(BodyId id, uint32_t constraints) {
 }
 
 void PhysicsWorld::SetDamping(BodyId id, float drag, float angularDrag) {
-    Body* b = impl_->Find(id);
-    if (!b) return;
+    Body *b = impl_->Find(id);
+    if (!b)
+        return;
     b->desc.drag = drag;
     b->desc.angularDrag = angularDrag;
     b->rb->setDamping(std::clamp(drag * 0.02f, 0.0f, 1.0f), std::clamp(angularDrag * 0.02f, 0.0f, 1.0f));
 }
 
-void PhysicsWorld::SetUserData(BodyId id, void* userData) {
-    if (Body* b = impl_->Find(id)) b->desc.userData = userData;
+void PhysicsWorld::SetUserData(BodyId id, void *userData) {
+    if (Body *b = impl_->Find(id))
+        b->desc.userData = userData;
 }
 
-void* PhysicsWorld::GetUserData(BodyId id) const {
-    Body* b = impl_->Find(id);
+void *PhysicsWorld::GetUserData(BodyId id) const {
+    Body *b = impl_->Find(id);
     return b ? b->desc.userData : nullptr;
 }
 
-void PhysicsWorld::SetVelocity(BodyId id, const glm::vec3& velocity) {
-    Body* b = impl_->Find(id);
-    if (b && b->desc.type == BodyType::Dynamic) b->rb->setLinearVelocity(ToBt(velocity) * b->rb->getLinearFactor());
+void PhysicsWorld::SetVelocity(BodyId id, const glm::vec3 &velocity) {
+    Body *b = impl_->Find(id);
+    if (b && b->desc.type == BodyType::Dynamic)
+        b->rb->setLinearVelocity(ToBt(velocity) * b->rb->getLinearFactor());
 }
 
 glm::vec3 PhysicsWorld::GetVelocity(BodyId id) const {
-    Body* b = impl_->Find(id);
+    Body *b = impl_->Find(id);
     return b ? ToGlm(b->rb->getLinearVelocity()) : glm::vec3(0.0f);
 }
 
-void PhysicsWorld::SetAngularVelocity(BodyId id, const glm::vec3& velocity) {
-    Body* b = impl_->Find(id);
+void PhysicsWorld::SetAngularVelocity(BodyId id, const glm::vec3 &velocity) {
+    Body *b = impl_->Find(id);
     if (b && b->desc.type == BodyType::Dynamic)
         b->rb->setAngularVelocity(ToBt(velocity) * b->rb->getAngularFactor());
 }
 
 glm::vec3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
-    Body* b = impl_->Find(id);
+    Body *b = impl_->Find(id);
     return b ? ToGlm(b->rb->getAngularVelocity()) : glm::vec3(0.0f);
 }
 
-void PhysicsWorld::AddForce(BodyId id, const glm::vec3& force, ForceMode mode) {
-    Body* b = impl_->Find(id);
-    if (!b || b->desc.type != BodyType::Dynamic || !b->inWorld) return;
-    btRigidBody& rb = *b->rb;
+void PhysicsWorld::AddForce(BodyId id, const glm::vec3 &force, ForceMode mode) {
+    Body *b = impl_->Find(id);
+    if (!b || b->desc.type != BodyType::Dynamic || !b->inWorld)
+        return;
+    btRigidBody &rb = *b->rb;
     btVector3 f = ToBt(force);
     switch (mode) {
-    case ForceMode::Force: rb.applyCentralForce(f); break;
-    case ForceMode::Acceleration: rb.applyCentralForce(f / rb.getInvMass()); break;
-    case ForceMode::Impulse: rb.applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor()); break;
+    case ForceMode::Force:
+        rb.applyCentralForce(f);
+        break;
+    case ForceMode::Acceleration:
+        rb.applyCentralForce(f / rb.getInvMass());
+        break;
+    case ForceMode::Impulse:
+        rb.applyCentralImpulse(f);
+        break;
+    case ForceMode::VelocityChange:
+        rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor());
+        break;
     }
 }
 
-void PhysicsWorld::AddTorque(BodyId id, const glm::vec3& torque, ForceMode mode) {
-    Body* b = impl_->Find(id);
-    if (!b || b->desc.type != BodyType::Dynamic || !b->inWorld) return;
-    btRigidBody& rb = *b->rb;
+void PhysicsWorld::AddTorque(BodyId id, const glm::vec3 &torque, ForceMode mode) {
+    Body *b = impl_->Find(id);
+    if (!b || b->desc.type != BodyType::Dynamic || !b->inWorld)
+        return;
+    btRigidBody &rb = *b->rb;
     btVector3 t = ToBt(torque);
     switch (mode) {
-    case ForceMode::Force: rb.applyTorque(t); break;
-    case ForceMode::Acceleration: rb.applyTorque(rb.getInvInertiaTensorWorld().inverse() * t); break;
-    case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor()); break;
+    case ForceMode::Force:
+        rb.applyTorque(t);
+        break;
+    case ForceMode::Acceleration:
+        rb.applyTorque(rb.getInvInertiaTensorWorld().inverse() * t);
+        break;
+    case ForceMode::Impulse:
+        rb.applyTorqueImpulse(t);
+        break;
+    case ForceMode::VelocityChange:
+        rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor());
+        break;
     }
 }
 
-void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+void PhysicsWorld::SetGravity(const glm::vec3 &gravity) {
     impl_->world.setGravity(ToBt(gravity));
-    for (auto& [id, b] : impl_->bodies) impl_->ApplyGravity(*b);
+    for (auto &[id, b] : impl_->bodies)
+        impl_->ApplyGravity(*b);
 }
 
 glm::vec3 PhysicsWorld::GetGravity() const { return ToGlm(impl_->world.getGravity()); }
@@ -687,60 +754,64 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         Debug::LogErrorf("IgnoreLayerCollision: layers {} and {} must be in 0-31", a, b);
         return;
     }
-    if (GetIgnoreLayerCollision(a, b) == ignore) return;
+    if (GetIgnoreLayerCollision(a, b) == ignore)
+        return;
     uint32_t bitA = 1u << a, bitB = 1u << b;
     impl_->ignore[a] = ignore ? impl_->ignore[a] | bitB : impl_->ignore[a] & ~bitB;
     impl_->ignore[b] = ignore ? impl_->ignore[b] | bitA : impl_->ignore[b] & ~bitA;
-    for (auto& [id, body] : impl_->bodies)
-        if (body->desc.layer == a || body->desc.layer == b) impl_->Reinsert(*body);
+    for (auto &[id, body] : impl_->bodies)
+        if (body->desc.layer == a || body->desc.layer == b)
+            impl_->Reinsert(*body);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
-    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount)
+        return false;
     return impl_->Ignored(a, b);
 }
 
-std::optional<PhysicsHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                                float maxDistance, uint32_t layerMask,
-                                                QueryTriggers triggers) const {
+std::optional<PhysicsHit> PhysicsWorld::Raycast(const glm::vec3 &origin, const glm::vec3 &direction, float maxDistance,
+                                                uint32_t layerMask, QueryTriggers triggers) const {
     auto hits = impl_->Cast(origin, direction, maxDistance, layerMask, triggers, false);
-    if (hits.empty()) return std::nullopt;
+    if (hits.empty())
+        return std::nullopt;
     return hits.front();
 }
 
-std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                                 float maxDistance, uint32_t layerMask,
-                                                 QueryTriggers triggers) const {
+std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const glm::vec3 &origin, const glm::vec3 &direction, float maxDistance,
+                                                 uint32_t layerMask, QueryTriggers triggers) const {
     return impl_->Cast(origin, direction, maxDistance, layerMask, triggers, true);
 }
 
 namespace {
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* probe = nullptr;
+    const btCollisionObject *probe = nullptr;
     uint32_t mask = kAllLayers;
     QueryTriggers triggers = QueryTriggers::Collide;
     std::vector<BodyId> found;
-    bool needsCollision(btBroadphaseProxy* proxy) const override;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-        const btCollisionObject* other =
+    bool needsCollision(btBroadphaseProxy *proxy) const override;
+    btScalar addSingleResult(btManifoldPoint &cp, const btCollisionObjectWrapper *w0, int, int,
+                             const btCollisionObjectWrapper *w1, int, int) override {
+        const btCollisionObject *other =
             w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
-        if (cp.getDistance() <= kTouchDistance) found.push_back(static_cast<const Body*>(other->getUserPointer())->id);
+        if (cp.getDistance() <= kTouchDistance)
+            found.push_back(static_cast<const Body *>(other->getUserPointer())->id);
         return 0;
     }
 };
 
-}  // namespace
+} // namespace
 
-bool OverlapCallback::needsCollision(btBroadphaseProxy* proxy) const {
-    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+bool OverlapCallback::needsCollision(btBroadphaseProxy *proxy) const {
+    auto *obj = static_cast<btCollisionObject *>(proxy->m_clientObject);
     return obj != probe && Accepts(obj, mask, triggers);
 }
 
-std::vector<BodyId> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
+std::vector<BodyId> PhysicsWorld::OverlapSphere(const glm::vec3 &center, float radius, uint32_t layerMask,
                                                 QueryTriggers triggers) const {
-    if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center)) return {};
+    if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center))
+        return {};
     btSphereShape sphere(std::max(radius, kMinHalfSize));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -756,13 +827,15 @@ std::vector<BodyId> PhysicsWorld::OverlapSphere(const glm::vec3& center, float r
 }
 
 Bounds PhysicsWorld::GetBounds(BodyId id) const {
-    Body* b = impl_->Find(id);
-    if (!b) return {};
-    const btTransform& t = b->rb->getWorldTransform();
+    Body *b = impl_->Find(id);
+    if (!b)
+        return {};
+    const btTransform &t = b->rb->getWorldTransform();
     glm::vec3 c = ToGlm(t.getOrigin());
     glm::mat3 r = glm::mat3_cast(ToGlm(t.getRotation()));
     switch (b->desc.shape.type) {
-    case ShapeType::Sphere: return {c, b->localHalf};
+    case ShapeType::Sphere:
+        return {c, b->localHalf};
     case ShapeType::Capsule: {
         glm::vec3 axis = r[1] * (b->localHalf.y - b->localHalf.x);
         return {c, glm::abs(axis) + glm::vec3(b->localHalf.x)};
@@ -772,7 +845,8 @@ Bounds PhysicsWorld::GetBounds(BodyId id) const {
         return {c, a * b->localHalf};
     }
     case ShapeType::Mesh: {
-        if (b->meshIndices.empty()) return {c, glm::vec3(0.0f)};
+        if (b->meshIndices.empty())
+            return {c, glm::vec3(0.0f)};
         glm::vec3 lo(kInfinity), hi(-kInfinity);
         for (int i : b->meshIndices) {
             glm::vec3 p = c + r * b->meshVertices[size_t(i)];
@@ -785,15 +859,16 @@ Bounds PhysicsWorld::GetBounds(BodyId id) const {
     return {c, glm::vec3(0.0f)};
 }
 
-glm::vec3 PhysicsWorld::ClosestPointOnBounds(BodyId id, const glm::vec3& point) const {
+glm::vec3 PhysicsWorld::ClosestPointOnBounds(BodyId id, const glm::vec3 &point) const {
     return GetBounds(id).ClosestPoint(point);
 }
 
 void PhysicsWorld::Step(float dt) {
-    if (!(dt > 0.0f)) return;
+    if (!(dt > 0.0f))
+        return;
     impl_->Step(dt);
 }
 
-const std::vector<ContactEvent>& PhysicsWorld::Events() const { return impl_->events; }
+const std::vector<ContactEvent> &PhysicsWorld::Events() const { return impl_->events; }
 
-}  // namespace engine
+} // namespace engine

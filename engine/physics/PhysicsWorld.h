@@ -13,14 +13,14 @@ namespace engine {
 /// Bodies, queries and fixed steps. Bodies are named by BodyId; every call with an unknown id is a no-op (or
 /// returns an empty value), so a stale id never reaches Bullet.
 class PhysicsWorld {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld();
-    PhysicsWorld(const PhysicsWorld&) = delete;
-    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    PhysicsWorld(const PhysicsWorld &) = delete;
+    PhysicsWorld &operator=(const PhysicsWorld &) = delete;
 
     /// Adds a body; returns its id.
-    BodyId AddBody(const BodyDesc& desc);
+    BodyId AddBody(const BodyDesc &desc);
     /// Removes a body; its pairs vanish without exit events.
     void RemoveBody(BodyId id);
     /// True while the body exists.
@@ -28,16 +28,16 @@ public:
     /// Number of bodies.
     size_t BodyCount() const;
     /// The description the body was made with, kept up to date by the setters (pose excluded).
-    const BodyDesc* Desc(BodyId id) const;
+    const BodyDesc *Desc(BodyId id) const;
 
     /// Places the body. A teleport also restarts its sweep, so a jump is not taken for a fast flight.
-    void SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation, bool teleport = false);
+    void SetPose(BodyId id, const glm::vec3 &position, const glm::quat &rotation, bool teleport = false);
     /// World position of the body's origin.
     glm::vec3 GetPosition(BodyId id) const;
     /// World rotation of the body.
     glm::quat GetRotation(BodyId id) const;
     /// Replaces the shape (size, centre, scale or mesh changed).
-    void SetShape(BodyId id, const ShapeDesc& shape);
+    void SetShape(BodyId id, const ShapeDesc &shape);
     /// Changes the motion kind.
     void SetBodyType(BodyId id, BodyType type);
     /// Sets the mass of a dynamic body.
@@ -55,23 +55,23 @@ public:
     /// Linear and angular damping.
     void SetDamping(BodyId id, float drag, float angularDrag);
     /// Stores the owner's value.
-    void SetUserData(BodyId id, void* userData);
+    void SetUserData(BodyId id, void *userData);
     /// The owner's value, or nullptr.
-    void* GetUserData(BodyId id) const;
+    void *GetUserData(BodyId id) const;
 
     /// Linear velocity of a dynamic body.
-    void SetVelocity(BodyId id, const glm::vec3& velocity);
+    void SetVelocity(BodyId id, const glm::vec3 &velocity);
     glm::vec3 GetVelocity(BodyId id) const;
     /// Angular velocity in radians per second.
-    void SetAngularVelocity(BodyId id, const glm::vec3& velocity);
+    void SetAngularVelocity(BodyId id, const glm::vec3 &velocity);
     glm::vec3 GetAngularVelocity(BodyId id) const;
     /// Pushes a dynamic body through its centre of mass.
-    void AddForce(BodyId id, const glm::vec3& force, ForceMode mode = ForceMode::Force);
+    void AddForce(BodyId id, const glm::vec3 &force, ForceMode mode = ForceMode::Force);
     /// Turns a dynamic body.
-    void AddTorque(BodyId id, const glm::vec3& torque, ForceMode mode = ForceMode::Force);
+    void AddTorque(BodyId id, const glm::vec3 &torque, ForceMode mode = ForceMode::Force);
 
     /// World gravity.
-    void SetGravity(const glm::vec3& gravity);
+    void SetGravity(const glm::vec3 &gravity);
     glm::vec3 GetGravity() const;
 
     /// Makes layers a and b pass through each other (or collide again). Queries are not affected.
@@ -80,29 +80,29 @@ public:
     bool GetIgnoreLayerCollision(int a, int b) const;
 
     /// The nearest hit along a ray within maxDistance on the masked layers.
-    std::optional<PhysicsHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+    std::optional<PhysicsHit> Raycast(const glm::vec3 &origin, const glm::vec3 &direction,
                                       float maxDistance = kInfinity, uint32_t layerMask = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Collide) const;
     /// Every body the ray meets (its first hit each), nearest first.
-    std::vector<PhysicsHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+    std::vector<PhysicsHit> RaycastAll(const glm::vec3 &origin, const glm::vec3 &direction,
                                        float maxDistance = kInfinity, uint32_t layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide) const;
     /// Bodies that touch or lie inside a sphere, in id order.
-    std::vector<BodyId> OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask = kAllLayers,
+    std::vector<BodyId> OverlapSphere(const glm::vec3 &center, float radius, uint32_t layerMask = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Collide) const;
     /// World box around the body's shape (no collision margin added).
     Bounds GetBounds(BodyId id) const;
     /// The point of the body's bounds nearest to `point`.
-    glm::vec3 ClosestPointOnBounds(BodyId id, const glm::vec3& point) const;
+    glm::vec3 ClosestPointOnBounds(BodyId id, const glm::vec3 &point) const;
 
     /// Advances the simulation by dt and recomputes the contact events.
     void Step(float dt = 0.02f);
     /// Events of the last step: exits first, then enters, then stays, each in pair order.
-    const std::vector<ContactEvent>& Events() const;
+    const std::vector<ContactEvent> &Events() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -26,4 +26,4 @@ struct RaycastHit {
     Ref<Rigidbody> rigidbody;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -15,7 +15,7 @@ class Collider;
 /// the hierarchy (or further colliders on the object) ride along as kinematic bodies. Without a collider on its
 /// own object the body still falls, moves and turns (no contacts).
 class Rigidbody : public Behaviour {
-public:
+  public:
     ~Rigidbody() override;
 
     /// Mass in kilograms.
@@ -39,22 +39,21 @@ public:
 
     /// Linear velocity in units per second.
     Vector3 velocity() const;
-    void SetVelocity(const Vector3& velocity);
+    void SetVelocity(const Vector3 &velocity);
     /// Angular velocity in radians per second.
     Vector3 angularVelocity() const;
-    void SetAngularVelocity(const Vector3& velocity);
+    void SetAngularVelocity(const Vector3 &velocity);
     /// Pushes the body through its centre of mass.
-    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    void AddForce(const Vector3 &force, ForceMode mode = ForceMode::Force);
     /// Turns the body.
-    void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+    void AddTorque(const Vector3 &torque, ForceMode mode = ForceMode::Force);
     /// Moves the body to a position (a kinematic body sweeps there in the next step).
-    void MovePosition(const Vector3& position);
+    void MovePosition(const Vector3 &position);
     /// Turns the body to a rotation.
-    void MoveRotation(const Quaternion& rotation);
+    void MoveRotation(const Quaternion &rotation);
 
     /// Fields as stored in scenes and templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("mass", mass_);
         f("drag", drag_);
         f("angularDrag", angularDrag_);
@@ -67,7 +66,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class Physics;
     float mass_ = 1.0f;
     float drag_ = 0.0f;
@@ -80,7 +79,7 @@ private:
     Vector3 angularVelocity_{0.0f};
     Vector3 force_{0.0f};
     Vector3 torque_{0.0f};
-    Collider* primary_ = nullptr;  // the collider that is the simulated body (set by Physics each step)
+    Collider *primary_ = nullptr; // the collider that is the simulated body (set by Physics each step)
 };
 
-}  // namespace engine
+} // namespace engine

@@ -15,4 +15,4 @@ ShapeDesc SphereCollider::Shape() const {
     return s;
 }
 
-}  // namespace engine
+} // namespace engine

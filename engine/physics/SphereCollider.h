@@ -7,20 +7,19 @@ namespace engine {
 
 /// A sphere collider around its centre; the largest axis of the object's scale scales the radius.
 class SphereCollider : public Collider {
-public:
+  public:
     /// Radius in local units.
     float radius() const { return radius_; }
     void SetRadius(float radius);
     ShapeDesc Shape() const override;
     /// Fields as stored in scenes and templates.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         Collider::Fields(f);
         f("radius", radius_);
     }
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
-}  // namespace engine
+} // namespace engine

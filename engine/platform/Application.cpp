@@ -15,19 +15,19 @@ constexpr int kNoOverride = -1;
 std::atomic<int> g_language{kNoOverride};
 
 SystemLanguage FromEnvironment() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* value = std::getenv(name); value && *value)
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char *value = std::getenv(name); value && *value)
             return SystemLanguageFromLocale(value);
     return SystemLanguage::Unknown;
 }
 
-}  // namespace
+} // namespace
 
 SystemLanguage Application::systemLanguage() {
     if (int fixed = g_language.load(); fixed != kNoOverride)
         return static_cast<SystemLanguage>(fixed);
     // SDL answers without a window or SDL_Init.
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    if (SDL_Locale *locales = SDL_GetPreferredLocales()) {
         SystemLanguage language = SystemLanguage::Unknown;
         if (locales[0].language) {
             std::string name = locales[0].language;
@@ -56,4 +56,4 @@ bool Application::isDevelopmentBuild() { return build::kDevelopmentBuild; }
 
 Status Application::OpenURL(std::string_view url) { return UrlOpener::Open(url); }
 
-}  // namespace engine
+} // namespace engine

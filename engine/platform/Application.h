@@ -12,7 +12,7 @@ namespace engine {
 
 /// The application's identity, build flags and system language, and the URL opener.
 class Application {
-public:
+  public:
     /// The system language: the first preferred locale SDL reports, else LC_ALL, LC_MESSAGES, LANG.
     static SystemLanguage systemLanguage();
     /// Fixes the reported language (tests, --language); nullopt returns to the system's.
@@ -29,4 +29,4 @@ public:
     static Status OpenURL(std::string_view url);
 };
 
-}  // namespace engine
+} // namespace engine

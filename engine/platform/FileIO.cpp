@@ -13,11 +13,11 @@
 namespace engine {
 namespace {
 
-std::string SystemError(std::string_view what, const std::filesystem::path& path, int error) {
+std::string SystemError(std::string_view what, const std::filesystem::path &path, int error) {
     return fmt::format("{} {}: {}", what, path.string(), std::strerror(error));
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, size_t size) {
+bool WriteAll(int fd, const std::uint8_t *data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
@@ -31,8 +31,7 @@ bool WriteAll(int fd, const std::uint8_t* data, size_t size) {
     return true;
 }
 
-template <class Container>
-Result<Container> ReadAll(const std::filesystem::path& file) {
+template <class Container> Result<Container> ReadAll(const std::filesystem::path &file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Result<Container>::Fail(SystemError("Cannot open", file, errno));
@@ -62,9 +61,9 @@ Result<Container> ReadAll(const std::filesystem::path& file) {
     return Result<Container>::Ok(std::move(out));
 }
 
-}  // namespace
+} // namespace
 
-Status FileIO::WriteAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+Status FileIO::WriteAtomic(const std::filesystem::path &file, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::string temp = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
@@ -98,17 +97,17 @@ Status FileIO::WriteAtomic(const std::filesystem::path& file, std::span<const st
     return Status::Ok();
 }
 
-Status FileIO::WriteTextAtomic(const std::filesystem::path& file, std::string_view text) {
-    return WriteAtomic(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+Status FileIO::WriteTextAtomic(const std::filesystem::path &file, std::string_view text) {
+    return WriteAtomic(file, {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()});
 }
 
-Result<std::vector<std::uint8_t>> FileIO::ReadBytes(const std::filesystem::path& file) {
+Result<std::vector<std::uint8_t>> FileIO::ReadBytes(const std::filesystem::path &file) {
     return ReadAll<std::vector<std::uint8_t>>(file);
 }
 
-Result<std::string> FileIO::ReadText(const std::filesystem::path& file) { return ReadAll<std::string>(file); }
+Result<std::string> FileIO::ReadText(const std::filesystem::path &file) { return ReadAll<std::string>(file); }
 
-Status FileIO::EnsureDirectory(const std::filesystem::path& folder) {
+Status FileIO::EnsureDirectory(const std::filesystem::path &folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec)
@@ -118,7 +117,7 @@ Status FileIO::EnsureDirectory(const std::filesystem::path& folder) {
     return Status::Ok();
 }
 
-Status FileIO::RemoveFile(const std::filesystem::path& file) {
+Status FileIO::RemoveFile(const std::filesystem::path &file) {
     std::error_code ec;
     std::filesystem::remove(file, ec);
     if (ec)
@@ -126,4 +125,4 @@ Status FileIO::RemoveFile(const std::filesystem::path& file) {
     return Status::Ok();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -26,8 +26,8 @@ Result<DecodedImage> ImageDecoder::FromMemory(std::span<const std::uint8_t> byte
         return R::Fail("image data too large");
     int width = 0, height = 0, channels = 0;
     // stb keeps its failure reason in thread-local storage, so workers may decode at once.
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels,
-                                            STBI_rgb_alpha);
+    stbi_uc *pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, STBI_rgb_alpha);
     if (!pixels)
         return R::Fail(std::string("cannot decode image: ") + stbi_failure_reason());
     DecodedImage image;
@@ -38,7 +38,7 @@ Result<DecodedImage> ImageDecoder::FromMemory(std::span<const std::uint8_t> byte
     return R::Ok(std::move(image));
 }
 
-Result<DecodedImage> ImageDecoder::FromFile(const std::filesystem::path& file) {
+Result<DecodedImage> ImageDecoder::FromFile(const std::filesystem::path &file) {
     Result<std::vector<std::uint8_t>> bytes = FileIO::ReadBytes(file);
     if (!bytes)
         return Result<DecodedImage>::Fail(bytes.Error());
@@ -48,4 +48,4 @@ Result<DecodedImage> ImageDecoder::FromFile(const std::filesystem::path& file) {
     return image;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -19,14 +19,14 @@ struct DecodedImage {
 
 /// Image decoding through stb_image; images without alpha get A = 255.
 class ImageDecoder {
-public:
+  public:
     /// Largest width or height accepted.
     static constexpr int kMaxDimension = 16384;
 
     /// Decodes an image file.
-    static Result<DecodedImage> FromFile(const std::filesystem::path& file);
+    static Result<DecodedImage> FromFile(const std::filesystem::path &file);
     /// Decodes an image held in memory.
     static Result<DecodedImage> FromMemory(std::span<const std::uint8_t> bytes);
 };
 
-}  // namespace engine
+} // namespace engine

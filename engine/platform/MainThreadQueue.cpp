@@ -6,7 +6,7 @@
 
 namespace engine {
 
-MainThreadQueue& MainThreadQueue::Main() {
+MainThreadQueue &MainThreadQueue::Main() {
     static MainThreadQueue queue;
     return queue;
 }
@@ -26,11 +26,11 @@ size_t MainThreadQueue::Drain() {
             mainThread_ = std::this_thread::get_id();
         batch.swap(pending_);
     }
-    for (auto& action : batch) {
+    for (auto &action : batch) {
         // One failing action must not cost the others their turn.
         try {
             action();
-        } catch (const std::exception& e) {
+        } catch (const std::exception &e) {
             Debug::LogErrorf("Main-thread action failed: {}", e.what());
         } catch (...) {
             Debug::LogError("Main-thread action failed");
@@ -59,4 +59,4 @@ bool MainThreadQueue::IsMainThread() const {
     return mainThread_ == std::this_thread::get_id();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -11,9 +11,9 @@ namespace engine {
 
 /// Actions posted from any thread, run in posting order by Drain on the main thread.
 class MainThreadQueue {
-public:
+  public:
     /// The game's queue, drained by the frame loop once a frame.
-    static MainThreadQueue& Main();
+    static MainThreadQueue &Main();
 
     /// Queues an action; safe from any thread.
     void Post(std::function<void()> action);
@@ -28,10 +28,10 @@ public:
     /// True on the thread that drains this queue.
     bool IsMainThread() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
     std::thread::id mainThread_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -12,36 +12,36 @@
 namespace engine {
 namespace {
 
-constexpr const char* kFolderName = "wildshot";
+constexpr const char *kFolderName = "wildshot";
 
-std::mutex& PathMutex() {
+std::mutex &PathMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-std::filesystem::path& OverridePath() {
+std::filesystem::path &OverridePath() {
     static std::filesystem::path path;
     return path;
 }
 
 std::filesystem::path HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home == '/')
+    if (const char *home = std::getenv("HOME"); home && *home == '/')
         return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/')
+    if (const passwd *pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/')
         return pw->pw_dir;
     return std::filesystem::current_path();
 }
 
-}  // namespace
+} // namespace
 
 std::filesystem::path Platform::DefaultDataPath() {
     // A relative XDG_DATA_HOME is invalid and must be ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::filesystem::path(xdg) / kFolderName;
     return HomeFolder() / ".local" / "share" / kFolderName;
 }
 
-void Platform::SetPersistentDataPath(const std::filesystem::path& folder) {
+void Platform::SetPersistentDataPath(const std::filesystem::path &folder) {
     std::lock_guard lock(PathMutex());
     OverridePath() = folder.empty() ? folder : std::filesystem::absolute(folder).lexically_normal();
 }
@@ -66,4 +66,4 @@ std::string Platform::persistentDataPath() {
     return text;
 }
 
-}  // namespace engine
+} // namespace engine

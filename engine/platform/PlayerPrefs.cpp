@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <variant>
 
@@ -21,11 +21,11 @@ namespace {
 using Value = std::variant<int, float, std::string>;
 
 // The file keeps each type apart, so an int and a float of equal value read back as what they were.
-constexpr const char* kInts = "int";
-constexpr const char* kFloats = "float";
-constexpr const char* kStrings = "string";
+constexpr const char *kInts = "int";
+constexpr const char *kFloats = "float";
+constexpr const char *kStrings = "string";
 
-bool IsInt(const nlohmann::json& item) {
+bool IsInt(const nlohmann::json &item) {
     if (item.is_number_unsigned())
         return item.get<unsigned long long>() <= static_cast<unsigned long long>(INT32_MAX);
     return item.is_number_integer() && item.get<long long>() >= INT32_MIN && item.get<long long>() <= INT32_MAX;
@@ -34,7 +34,7 @@ bool IsInt(const nlohmann::json& item) {
 // JSON has no NaN or infinity; such floats are written as these names so the file stays readable.
 std::string NonFiniteName(float f) { return std::isnan(f) ? "NaN" : f > 0 ? "Infinity" : "-Infinity"; }
 
-std::optional<float> NonFinite(const std::string& name) {
+std::optional<float> NonFinite(const std::string &name) {
     if (name == "NaN")
         return std::numeric_limits<float>::quiet_NaN();
     if (name == "Infinity")
@@ -46,7 +46,7 @@ std::optional<float> NonFinite(const std::string& name) {
 
 struct Store {
     std::mutex mutex;
-    std::filesystem::path file;  // empty: the data folder's file
+    std::filesystem::path file; // empty: the data folder's file
     std::map<std::string, Value, std::less<>> values;
     bool loaded = false;
     bool dirty = false;
@@ -55,7 +55,7 @@ struct Store {
         return file.empty() ? std::filesystem::path(Platform::persistentDataPath()) / PlayerPrefs::kFileName : file;
     }
 
-    void SetAside(const std::filesystem::path& path, const std::string& reason) {
+    void SetAside(const std::filesystem::path &path, const std::string &reason) {
         // Never overwrite an earlier set-aside copy.
         std::error_code ec;
         std::filesystem::path aside = path;
@@ -69,19 +69,19 @@ struct Store {
                          ec ? std::string("nowhere: " + ec.message()) : aside.string());
     }
 
-    void Parse(const std::filesystem::path& path, const std::string& text) {
+    void Parse(const std::filesystem::path &path, const std::string &text) {
         nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
         if (doc.is_discarded() || !doc.is_object()) {
             SetAside(path, "not a JSON object");
             return;
         }
         std::map<std::string, Value, std::less<>> read;
-        for (const auto& [section, items] : doc.items()) {
+        for (const auto &[section, items] : doc.items()) {
             if (!items.is_object()) {
                 SetAside(path, "section " + section + " is not an object");
                 return;
             }
-            for (const auto& [key, item] : items.items()) {
+            for (const auto &[key, item] : items.items()) {
                 if (section == kInts && IsInt(item))
                     read[key] = item.get<int>();
                 else if (section == kFloats && item.is_number())
@@ -122,10 +122,10 @@ struct Store {
         nlohmann::json doc = {{kInts, nlohmann::json::object()},
                               {kFloats, nlohmann::json::object()},
                               {kStrings, nlohmann::json::object()}};
-        for (const auto& [key, value] : values) {
-            if (const int* i = std::get_if<int>(&value))
+        for (const auto &[key, value] : values) {
+            if (const int *i = std::get_if<int>(&value))
                 doc[kInts][key] = *i;
-            else if (const float* f = std::get_if<float>(&value))
+            else if (const float *f = std::get_if<float>(&value))
                 doc[kFloats][key] = std::isfinite(*f) ? nlohmann::json(*f) : nlohmann::json(NonFiniteName(*f));
             else
                 doc[kStrings][key] = std::get<std::string>(value);
@@ -135,33 +135,32 @@ struct Store {
     }
 };
 
-Store& TheStore() {
+Store &TheStore() {
     static Store store;
     return store;
 }
 
-template <class T>
-T Get(std::string_view key, T fallback) {
-    Store& s = TheStore();
+template <class T> T Get(std::string_view key, T fallback) {
+    Store &s = TheStore();
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
     auto it = s.values.find(key);
     if (it == s.values.end())
         return fallback;
-    if (const T* v = std::get_if<T>(&it->second))
+    if (const T *v = std::get_if<T>(&it->second))
         return *v;
     return fallback;
 }
 
 void Set(std::string_view key, Value value) {
-    Store& s = TheStore();
+    Store &s = TheStore();
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
     s.values.insert_or_assign(std::string(key), std::move(value));
     s.dirty = true;
 }
 
-}  // namespace
+} // namespace
 
 int PlayerPrefs::GetInt(std::string_view key, int fallback) { return Get<int>(key, fallback); }
 
@@ -178,14 +177,14 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) { Set(key, value);
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
-    Store& s = TheStore();
+    Store &s = TheStore();
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
     return s.values.find(key) != s.values.end();
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
-    Store& s = TheStore();
+    Store &s = TheStore();
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
     if (auto it = s.values.find(key); it != s.values.end()) {
@@ -195,7 +194,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 }
 
 void PlayerPrefs::DeleteAll() {
-    Store& s = TheStore();
+    Store &s = TheStore();
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
     s.values.clear();
@@ -203,7 +202,7 @@ void PlayerPrefs::DeleteAll() {
 }
 
 Status PlayerPrefs::Save() {
-    Store& s = TheStore();
+    Store &s = TheStore();
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
     if (!s.dirty)
@@ -216,8 +215,8 @@ Status PlayerPrefs::Save() {
     return written;
 }
 
-void PlayerPrefs::UseFile(const std::filesystem::path& file) {
-    Store& s = TheStore();
+void PlayerPrefs::UseFile(const std::filesystem::path &file) {
+    Store &s = TheStore();
     std::lock_guard lock(s.mutex);
     s.file = file;
     s.loaded = false;
@@ -226,9 +225,9 @@ void PlayerPrefs::UseFile(const std::filesystem::path& file) {
 }
 
 std::filesystem::path PlayerPrefs::FilePath() {
-    Store& s = TheStore();
+    Store &s = TheStore();
     std::lock_guard lock(s.mutex);
     return s.Path();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -11,9 +11,9 @@ namespace engine {
 
 /// Int, float and string values by key; loaded on first use, written whole and atomically by Save.
 class PlayerPrefs {
-public:
+  public:
     /// The store's file name inside the data folder.
-    static constexpr const char* kFileName = "PlayerPrefs.json";
+    static constexpr const char *kFileName = "PlayerPrefs.json";
 
     /// The int under the key, or the fallback when the key is missing or holds another type.
     static int GetInt(std::string_view key, int fallback = 0);
@@ -37,9 +37,9 @@ public:
     static Status Save();
 
     /// Keeps the store in this file from now on, reloading from it (tests; empty = the data folder's file).
-    static void UseFile(const std::filesystem::path& file);
+    static void UseFile(const std::filesystem::path &file);
     /// The file the store reads and writes.
     static std::filesystem::path FilePath();
 };
 
-}  // namespace engine
+} // namespace engine

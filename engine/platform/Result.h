@@ -9,7 +9,7 @@ namespace engine {
 
 /// Success, or a failure with a readable reason.
 class Status {
-public:
+  public:
     /// A success.
     static Status Ok() { return Status(); }
     /// A failure with its reason.
@@ -19,9 +19,9 @@ public:
     bool IsOk() const { return !failed_; }
     explicit operator bool() const { return IsOk(); }
     /// The reason of a failure (empty on success).
-    const std::string& Error() const { return error_; }
+    const std::string &Error() const { return error_; }
 
-private:
+  private:
     Status() = default;
     explicit Status(std::string error) : failed_(true), error_(std::move(error)) {}
     bool failed_ = false;
@@ -29,9 +29,8 @@ private:
 };
 
 /// A value, or a failure with a readable reason; never both.
-template <class T>
-class Result {
-public:
+template <class T> class Result {
+  public:
     /// A result holding a value.
     static Result Ok(T value) {
         Result r;
@@ -45,26 +44,26 @@ public:
         return r;
     }
     /// A failed result carrying the reason of a failed status.
-    static Result Fail(const Status& status) { return Fail(status.Error()); }
+    static Result Fail(const Status &status) { return Fail(status.Error()); }
 
     /// True when a value is held.
     bool IsOk() const { return value_.has_value(); }
     explicit operator bool() const { return IsOk(); }
     /// The value; throws std::bad_optional_access on a failed result.
-    const T& Value() const& { return value_.value(); }
-    T& Value() & { return value_.value(); }
-    T&& Value() && { return std::move(value_.value()); }
+    const T &Value() const & { return value_.value(); }
+    T &Value() & { return value_.value(); }
+    T &&Value() && { return std::move(value_.value()); }
     /// The value, or the fallback on failure.
-    T ValueOr(T fallback) const& { return value_ ? *value_ : std::move(fallback); }
+    T ValueOr(T fallback) const & { return value_ ? *value_ : std::move(fallback); }
     /// The reason of a failure (empty on success).
-    const std::string& Error() const { return error_; }
+    const std::string &Error() const { return error_; }
     /// This outcome without its value.
     Status ToStatus() const { return IsOk() ? Status::Ok() : Status::Fail(error_); }
 
-private:
+  private:
     Result() = default;
     std::optional<T> value_;
     std::string error_;
 };
 
-}  // namespace engine
+} // namespace engine

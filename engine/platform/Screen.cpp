@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 std::atomic<int> g_width{Screen::kDefaultWidth};
 std::atomic<int> g_height{Screen::kDefaultHeight};
-}  // namespace
+} // namespace
 
 int Screen::width() { return g_width; }
 
@@ -18,4 +18,4 @@ void Screen::SetSize(int width, int height) {
     g_height = std::max(height, 1);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -5,7 +5,7 @@ namespace engine {
 
 /// Screen width and height; the window sets them, headless runs keep the default or set their own.
 class Screen {
-public:
+  public:
     /// Default size of a headless screen (landscape).
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
@@ -18,4 +18,4 @@ public:
     static void SetSize(int width, int height);
 };
 
-}  // namespace engine
+} // namespace engine

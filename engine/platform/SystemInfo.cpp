@@ -14,21 +14,21 @@ namespace engine {
 namespace {
 
 std::mutex g_mutex;
-std::string g_folder;  // the data folder the cached id belongs to
+std::string g_folder; // the data folder the cached id belongs to
 std::string g_id;
 
-}  // namespace
+} // namespace
 
 std::string SystemInfo::NewUuid() {
-    std::random_device device;  // the kernel's random source
+    std::random_device device; // the kernel's random source
     std::array<unsigned char, 16> bytes{};
     for (size_t i = 0; i < bytes.size(); i += 4) {
         unsigned value = device();
         for (size_t k = 0; k < 4; ++k)
             bytes[i + k] = static_cast<unsigned char>(value >> (8 * k));
     }
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);  // version 4
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80); // RFC 4122 variant
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -40,7 +40,7 @@ std::string SystemInfo::NewUuid() {
     return text;
 }
 
-bool SystemInfo::IsUuid(const std::string& text) {
+bool SystemInfo::IsUuid(const std::string &text) {
     if (text.size() != 36)
         return false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -79,4 +79,4 @@ std::string SystemInfo::deviceUniqueIdentifier() {
     return g_id;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -55,4 +55,4 @@ enum class SystemLanguage {
 /// The language of a locale name such as "zh_CN.UTF-8", "pt-BR" or "zh-Hant"; Unknown for "C", "POSIX" or empty.
 SystemLanguage SystemLanguageFromLocale(std::string_view locale);
 
-}  // namespace engine
+} // namespace engine

@@ -21,4 +21,4 @@ inline std::vector<std::string_view> SplitText(std::string_view text, std::strin
     }
 }
 
-}  // namespace engine
+} // namespace engine

@@ -81,7 +81,7 @@ Status ValidateRest(std::string_view rest) {
     return Status::Ok();
 }
 
-}  // namespace
+} // namespace
 
 Status UrlOpener::Validate(std::string_view url) {
     static constexpr std::string_view kScheme = "https://";
@@ -152,4 +152,4 @@ void UrlOpener::ClearOpenedUrls() {
     g_opened.clear();
 }
 
-}  // namespace engine
+} // namespace engine

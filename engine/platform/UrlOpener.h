@@ -11,7 +11,7 @@ namespace engine {
 
 /// Validates and opens https URLs through SDL (no shell); records them instead while not live (headless, tests).
 class UrlOpener {
-public:
+  public:
     /// Checks scheme (https), host (a DNS name, optional port), and that the rest is percent-encoded ASCII.
     static Status Validate(std::string_view url);
     /// Validates, records and (when live) opens the URL; a refused URL is logged and not recorded.
@@ -26,4 +26,4 @@ public:
     static void ClearOpenedUrls();
 };
 
-}  // namespace engine
+} // namespace engine

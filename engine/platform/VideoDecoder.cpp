@@ -24,19 +24,19 @@ std::string AvError(int code) {
 
 enum class Decoded { Frame, End, Error };
 
-}  // namespace
+} // namespace
 
 struct VideoDecoder::State {
     std::filesystem::path file;
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    SwsContext* scaler = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* current = nullptr;    // the frame handed out last
-    AVFrame* lookahead = nullptr;  // a frame decoded ahead by FrameAt, not yet handed out
+    AVFormatContext *format = nullptr;
+    AVCodecContext *codec = nullptr;
+    SwsContext *scaler = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *current = nullptr;   // the frame handed out last
+    AVFrame *lookahead = nullptr; // a frame decoded ahead by FrameAt, not yet handed out
     bool haveCurrent = false;
     bool haveLookahead = false;
-    bool flushing = false;  // the demuxer has ended; the decoder is being drained
+    bool flushing = false; // the demuxer has ended; the decoder is being drained
     int stream = -1;
     int width = 0;
     int height = 0;
@@ -49,8 +49,8 @@ struct VideoDecoder::State {
     std::int64_t framesSinceStart = 0;
     bool looping = true;
     int loops = 0;
-    double latestFrameTime = -1;  // the latest frame time decoded so far
-    bool lengthMeasured = false;  // the end has been reached once, so `duration` is exact
+    double latestFrameTime = -1; // the latest frame time decoded so far
+    bool lengthMeasured = false; // the end has been reached once, so `duration` is exact
 
     ~State() {
         sws_freeContext(scaler);
@@ -62,14 +62,14 @@ struct VideoDecoder::State {
     }
 
     // Seconds from the start; `index` counts frames from the start, for files without timestamps.
-    double FrameTime(const AVFrame* frame, std::int64_t index) const {
+    double FrameTime(const AVFrame *frame, std::int64_t index) const {
         std::int64_t ts = frame->best_effort_timestamp;
         if (ts == AV_NOPTS_VALUE)
             return fps > 0 ? static_cast<double>(index) / fps : 0.0;
         return static_cast<double>(ts) * timeBase - startTime;
     }
 
-    Decoded DecodeInto(AVFrame* frame, std::string& error) {
+    Decoded DecodeInto(AVFrame *frame, std::string &error) {
         for (;;) {
             int r = avcodec_receive_frame(codec, frame);
             if (r == 0)
@@ -105,14 +105,14 @@ struct VideoDecoder::State {
     }
 
     // The next frame becomes `current`.
-    Decoded Advance(std::string& error) {
+    Decoded Advance(std::string &error) {
         Decoded d = AdvanceOnce(error);
         if (d == Decoded::End)
             MeasureLength();
         return d;
     }
 
-    Decoded AdvanceOnce(std::string& error) {
+    Decoded AdvanceOnce(std::string &error) {
         if (haveLookahead) {
             av_frame_unref(current);
             av_frame_move_ref(current, lookahead);
@@ -145,7 +145,7 @@ struct VideoDecoder::State {
         duration = std::max(duration, latestFrameTime + (fps > 0 ? 1.0 / fps : 0.0));
     }
 
-    bool Rewind(std::string& error) {
+    bool Rewind(std::string &error) {
         std::int64_t target = format->streams[stream]->start_time;
         if (target == AV_NOPTS_VALUE)
             target = 0;
@@ -162,16 +162,16 @@ struct VideoDecoder::State {
         return true;
     }
 
-    bool Convert(std::vector<std::uint8_t>& rgba, std::string& error) {
-        const AVFrame* f = current;
-        scaler = sws_getCachedContext(scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width,
-                                      height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    bool Convert(std::vector<std::uint8_t> &rgba, std::string &error) {
+        const AVFrame *f = current;
+        scaler = sws_getCachedContext(scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
+                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) {
             error = "cannot convert the frame to RGBA";
             return false;
         }
         rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
+        uint8_t *planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
         int strides[4] = {width * 4, 0, 0, 0};
         if (sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides) != height) {
             error = "cannot convert the frame to RGBA";
@@ -184,15 +184,15 @@ struct VideoDecoder::State {
 
 VideoDecoder::VideoDecoder() = default;
 VideoDecoder::~VideoDecoder() = default;
-VideoDecoder::VideoDecoder(VideoDecoder&&) noexcept = default;
-VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;
+VideoDecoder::VideoDecoder(VideoDecoder &&) noexcept = default;
+VideoDecoder &VideoDecoder::operator=(VideoDecoder &&) noexcept = default;
 
-Status VideoDecoder::Open(const std::filesystem::path& file) {
+Status VideoDecoder::Open(const std::filesystem::path &file) {
     // FFmpeg would print its own diagnostics to stderr; the failures we report carry the reason already.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
     Close();
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](const std::string &why) {
         state_.reset();
         error_ = fmt::format("Cannot open video {}: {}", file.string(), why);
         return Status::Fail(error_);
@@ -203,14 +203,14 @@ Status VideoDecoder::Open(const std::filesystem::path& file) {
     if (r < 0)
         return fail(AvError(r));
     state_ = std::move(s);
-    State& st = *state_;
+    State &st = *state_;
     if ((r = avformat_find_stream_info(st.format, nullptr)) < 0)
         return fail(AvError(r));
-    const AVCodec* decoder = nullptr;
+    const AVCodec *decoder = nullptr;
     st.stream = av_find_best_stream(st.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (st.stream < 0 || !decoder)
         return fail("no video stream that can be decoded");
-    AVStream* stream = st.format->streams[st.stream];
+    AVStream *stream = st.format->streams[st.stream];
     st.codec = avcodec_alloc_context3(decoder);
     if (!st.codec || avcodec_parameters_to_context(st.codec, stream->codecpar) < 0)
         return fail("cannot set up the decoder");
@@ -260,15 +260,15 @@ double VideoDecoder::CurrentTime() const { return state_ ? state_->currentTime :
 
 int VideoDecoder::LoopCount() const { return state_ ? state_->loops : 0; }
 
-const std::string& VideoDecoder::LastError() const { return error_; }
+const std::string &VideoDecoder::LastError() const { return error_; }
 
-bool VideoDecoder::NextFrame(std::vector<std::uint8_t>& rgba) {
+bool VideoDecoder::NextFrame(std::vector<std::uint8_t> &rgba) {
     error_.clear();
     if (!state_) {
         error_ = "no video open";
         return false;
     }
-    State& st = *state_;
+    State &st = *state_;
     Decoded d = st.Advance(error_);
     if (d == Decoded::End && st.looping) {
         if (!st.Rewind(error_))
@@ -286,13 +286,13 @@ bool VideoDecoder::NextFrame(std::vector<std::uint8_t>& rgba) {
     return st.Convert(rgba, error_);
 }
 
-bool VideoDecoder::FrameAt(double seconds, std::vector<std::uint8_t>& rgba) {
+bool VideoDecoder::FrameAt(double seconds, std::vector<std::uint8_t> &rgba) {
     error_.clear();
     if (!state_) {
         error_ = "no video open";
         return false;
     }
-    State& st = *state_;
+    State &st = *state_;
     if (!std::isfinite(seconds) || seconds < 0)
         seconds = 0;
     auto wrap = [&] {
@@ -336,4 +336,4 @@ bool VideoDecoder::FrameAt(double seconds, std::vector<std::uint8_t>& rgba) {
     return st.Convert(rgba, error_);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -13,17 +13,17 @@ namespace engine {
 
 /// Frame-by-frame video decoding through FFmpeg; loops at the end by default; needs no window.
 class VideoDecoder {
-public:
+  public:
     /// Largest width or height accepted.
     static constexpr int kMaxDimension = 8192;
 
     VideoDecoder();
     ~VideoDecoder();
-    VideoDecoder(VideoDecoder&&) noexcept;
-    VideoDecoder& operator=(VideoDecoder&&) noexcept;
+    VideoDecoder(VideoDecoder &&) noexcept;
+    VideoDecoder &operator=(VideoDecoder &&) noexcept;
 
     /// Opens the file's best video stream, closing any file open before.
-    Status Open(const std::filesystem::path& file);
+    Status Open(const std::filesystem::path &file);
     /// Releases the file and the decoder.
     void Close();
     /// True while a file is open.
@@ -43,20 +43,20 @@ public:
 
     /// Decodes the next frame into `rgba` (resized to Width × Height × 4, rows from the top); false at the end of
     /// a video that does not loop, or on an error (see LastError).
-    bool NextFrame(std::vector<std::uint8_t>& rgba);
+    bool NextFrame(std::vector<std::uint8_t> &rgba);
     /// Decodes the frame showing at `seconds` from the start (wrapped by the duration when looping).
-    bool FrameAt(double seconds, std::vector<std::uint8_t>& rgba);
+    bool FrameAt(double seconds, std::vector<std::uint8_t> &rgba);
     /// Time in seconds of the last frame handed out (negative before the first).
     double CurrentTime() const;
     /// Number of times decoding wrapped back to the start.
     int LoopCount() const;
     /// Why the last call failed (empty when it did not).
-    const std::string& LastError() const;
+    const std::string &LastError() const;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
     std::string error_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -24,7 +24,7 @@ void WorkerThread::Start(std::string name, Job job) {
     thread_ = std::jthread([this, job = std::move(job)](std::stop_token stop) {
         try {
             job(stop);
-        } catch (const std::exception& e) {
+        } catch (const std::exception &e) {
             Debug::LogErrorf("Worker thread {} failed: {}", name_, e.what());
         } catch (...) {
             Debug::LogErrorf("Worker thread {} failed", name_);
@@ -43,4 +43,4 @@ void WorkerThread::Join() {
         thread_.join();
 }
 
-}  // namespace engine
+} // namespace engine

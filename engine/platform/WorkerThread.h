@@ -11,7 +11,7 @@ namespace engine {
 
 /// Runs one job on its own std::jthread; exceptions are logged with the thread's name; joins on destruction.
 class WorkerThread {
-public:
+  public:
     /// The job; it should return soon after its stop token is signalled.
     using Job = std::function<void(std::stop_token)>;
 
@@ -21,8 +21,8 @@ public:
     WorkerThread(std::string name, Job job);
     /// Asks the job to stop and waits for it.
     ~WorkerThread();
-    WorkerThread(const WorkerThread&) = delete;
-    WorkerThread& operator=(const WorkerThread&) = delete;
+    WorkerThread(const WorkerThread &) = delete;
+    WorkerThread &operator=(const WorkerThread &) = delete;
 
     /// Starts a job; a job still running is asked to stop and joined first (not callable from the job itself).
     void Start(std::string name, Job job);
@@ -35,12 +35,12 @@ public:
     /// True while a job is started and not yet finished.
     bool IsRunning() const { return thread_.joinable() && !finished_; }
     /// The name given at start.
-    const std::string& Name() const { return name_; }
+    const std::string &Name() const { return name_; }
 
-private:
+  private:
     std::string name_;
     std::atomic<bool> finished_{false};
     std::jthread thread_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -26,7 +26,7 @@ constexpr std::uint32_t kUnixDirectory = 0040000;
 constexpr size_t kChunk = 64 * 1024;
 
 struct ArchiveHandle {
-    zip_t* zip = nullptr;
+    zip_t *zip = nullptr;
     ~ArchiveHandle() {
         if (zip)
             zip_discard(zip);
@@ -34,7 +34,7 @@ struct ArchiveHandle {
 };
 
 struct EntryFile {
-    zip_file_t* file = nullptr;
+    zip_file_t *file = nullptr;
     ~EntryFile() {
         if (file)
             zip_fclose(file);
@@ -57,9 +57,9 @@ struct Entry {
     zip_uint64_t size;
 };
 
-std::string ZipError(zip_t* zip) { return zip_error_strerror(zip_get_error(zip)); }
+std::string ZipError(zip_t *zip) { return zip_error_strerror(zip_get_error(zip)); }
 
-std::string EntryError(zip_file_t* file) { return zip_error_strerror(zip_file_get_error(file)); }
+std::string EntryError(zip_file_t *file) { return zip_error_strerror(zip_file_get_error(file)); }
 
 // The entry's path below the target, with "." and empty components dropped.
 fs::path RelativePath(std::string_view name) {
@@ -71,7 +71,7 @@ fs::path RelativePath(std::string_view name) {
 }
 
 // Reads every entry's facts and refuses the archive before anything is written.
-Result<std::vector<Entry>> Survey(zip_t* zip, const ZipLimits& limits) {
+Result<std::vector<Entry>> Survey(zip_t *zip, const ZipLimits &limits) {
     using R = Result<std::vector<Entry>>;
     zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count < 0)
@@ -116,8 +116,8 @@ Result<std::vector<Entry>> Survey(zip_t* zip, const ZipLimits& limits) {
     return R::Ok(std::move(entries));
 }
 
-Status WriteEntry(zip_t* zip, const Entry& entry, const fs::path& folder, const ZipLimits& limits,
-                  std::uint64_t& total, std::stop_token stop) {
+Status WriteEntry(zip_t *zip, const Entry &entry, const fs::path &folder, const ZipLimits &limits, std::uint64_t &total,
+                  std::stop_token stop) {
     const fs::path path = folder / entry.relative;
     std::error_code ec;
     if (entry.directory) {
@@ -151,7 +151,7 @@ Status WriteEntry(zip_t* zip, const Entry& entry, const fs::path& folder, const 
         // The sizes in the directory were checked already; these guard against data that lies about them.
         if (written > entry.size || written > limits.maxEntryBytes || total > limits.maxTotalBytes)
             return Status::Fail(fmt::format("entry \"{}\" holds more data than it declares", entry.name));
-        const char* data = buffer.data();
+        const char *data = buffer.data();
         size_t left = static_cast<size_t>(n);
         while (left > 0) {
             ssize_t w = ::write(out.fd, data, left);
@@ -165,14 +165,14 @@ Status WriteEntry(zip_t* zip, const Entry& entry, const fs::path& folder, const 
     }
     if (written != entry.size)
         return Status::Fail(fmt::format("entry \"{}\" is damaged: {} of {} bytes", entry.name, written, entry.size));
-    zip_file_t* file = in.file;
+    zip_file_t *file = in.file;
     in.file = nullptr;
     if (int closed = zip_fclose(file); closed != 0)
         return Status::Fail(fmt::format("entry \"{}\" is damaged: {}", entry.name, zip_strerror(zip)));
     return Status::Ok();
 }
 
-void RemoveStaleSiblings(const fs::path& target) {
+void RemoveStaleSiblings(const fs::path &target) {
     const std::string prefix = "." + target.filename().string() + ".partial-";
     std::error_code ec;
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec))
@@ -180,7 +180,7 @@ void RemoveStaleSiblings(const fs::path& target) {
             fs::remove_all(it->path(), ec);
 }
 
-}  // namespace
+} // namespace
 
 Status ZipExtractor::CheckEntryName(std::string_view name) {
     if (name.empty())
@@ -193,10 +193,10 @@ Status ZipExtractor::CheckEntryName(std::string_view name) {
     return Status::Ok();
 }
 
-Status ZipExtractor::Extract(const fs::path& archive, const fs::path& targetIn, const ZipLimits& limits,
+Status ZipExtractor::Extract(const fs::path &archive, const fs::path &targetIn, const ZipLimits &limits,
                              std::stop_token stop) {
     const fs::path target = fs::absolute(targetIn).lexically_normal();
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](const std::string &why) {
         return Status::Fail(fmt::format("Cannot unpack {}: {}", archive.string(), why));
     };
     std::error_code ec;
@@ -224,13 +224,13 @@ Status ZipExtractor::Extract(const fs::path& archive, const fs::path& targetIn, 
     if (!::mkdtemp(temp.data()))
         return fail("cannot create a folder in " + parent.string() + ": " + std::strerror(errno));
     std::uint64_t total = 0;
-    for (const Entry& entry : entries.Value()) {
+    for (const Entry &entry : entries.Value()) {
         if (Status ok = WriteEntry(zip.zip, entry, temp, limits, total, stop); !ok) {
             fs::remove_all(temp, ec);
             return fail(ok.Error());
         }
     }
-    ::chmod(temp.c_str(), 0755);  // mkdtemp makes it private
+    ::chmod(temp.c_str(), 0755); // mkdtemp makes it private
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         int why = errno;
         fs::remove_all(temp, ec);
@@ -239,4 +239,4 @@ Status ZipExtractor::Extract(const fs::path& archive, const fs::path& targetIn, 
     return Status::Ok();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -22,13 +22,13 @@ struct ZipLimits {
 
 /// Extracts a whole archive into a new folder: all of it appears at once, or nothing does.
 class ZipExtractor {
-public:
+  public:
     /// Unpacks the archive into `target`, which must not exist yet. Entries go to a temporary sibling folder that
     /// is renamed to `target` only when every entry is written; on any failure the sibling is removed.
-    static Status Extract(const std::filesystem::path& archive, const std::filesystem::path& target,
-                          const ZipLimits& limits = {}, std::stop_token stop = {});
+    static Status Extract(const std::filesystem::path &archive, const std::filesystem::path &target,
+                          const ZipLimits &limits = {}, std::stop_token stop = {});
     /// Refuses names that are empty, absolute or contain a ".." component.
     static Status CheckEntryName(std::string_view name);
 };
 
-}  // namespace engine
+} // namespace engine

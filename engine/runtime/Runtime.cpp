@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/fx/CombatTextOverlay.h"
 #include "engine/fx/MeshFracture.h"
 #include "engine/fx/ParticleSystem.h"
@@ -14,7 +15,6 @@
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/core/SceneManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneFile.h"
@@ -39,7 +39,7 @@ void RegisterAllEngineTypes() {
     ComponentRegistry::Register<CombatTextOverlay>("CombatTextOverlay");
     ComponentRegistry::Register<MeshFracture>("MeshFracture");
     // A stage name built from a table row that names no scene file must not tear down the current scene.
-    SceneManager::SetSceneExists([](const std::string& name) {
+    SceneManager::SetSceneExists([](const std::string &name) {
         const std::string path = SceneFile::ScenePath(name);
         std::error_code ec;
         return !path.empty() && std::filesystem::is_regular_file(Resources::Root() / path, ec);
@@ -47,7 +47,8 @@ void RegisterAllEngineTypes() {
 }
 
 void InstallFrameServices() {
-    if (servicesHook >= 0 && Engine::HasHook(servicesHook)) return;
+    if (servicesHook >= 0 && Engine::HasHook(servicesHook))
+        return;
     TweenManager::InstallHook();
     Animator::InstallHook();
     servicesHook = Engine::AddHook(
@@ -59,4 +60,4 @@ void InstallFrameServices() {
         "frame services");
 }
 
-}  // namespace engine
+} // namespace engine

@@ -10,4 +10,4 @@ void RegisterAllEngineTypes();
 /// (before Update), tweens and animators. Call again after Engine::Reset, which drops every hook.
 void InstallFrameServices();
 
-}  // namespace engine
+} // namespace engine

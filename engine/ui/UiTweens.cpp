@@ -67,13 +67,19 @@ std::shared_ptr<Tweener<Vector3>> DOAnchorPos3D(RectTransform &rect, const Vecto
 std::shared_ptr<Tweener<float>> DOAnchorPosX(RectTransform &rect, float end, float duration) {
     return Bind<float, RectTransform>(
         rect, [](RectTransform &r) { return r.anchoredPosition().x; },
-        [](RectTransform &r, const float &x) { r.SetAnchoredPosition({x, r.anchoredPosition().y}); }, end, duration);
+        [](RectTransform &r, const float &x) {
+            r.SetAnchoredPosition({x, r.anchoredPosition().y});
+        },
+        end, duration);
 }
 
 std::shared_ptr<Tweener<float>> DOAnchorPosY(RectTransform &rect, float end, float duration) {
     return Bind<float, RectTransform>(
         rect, [](RectTransform &r) { return r.anchoredPosition().y; },
-        [](RectTransform &r, const float &y) { r.SetAnchoredPosition({r.anchoredPosition().x, y}); }, end, duration);
+        [](RectTransform &r, const float &y) {
+            r.SetAnchoredPosition({r.anchoredPosition().x, y});
+        },
+        end, duration);
 }
 
 } // namespace engine

@@ -45,20 +45,22 @@ Civil CivilOf(std::int64_t ticks) {
     return CivilFromDays(days - kUnixEpochDays);
 }
 
-bool ReadInt(std::string_view s, size_t pos, size_t len, int& out) {
-    if (pos + len > s.size()) return false;
+bool ReadInt(std::string_view s, size_t pos, size_t len, int &out) {
+    if (pos + len > s.size())
+        return false;
     for (size_t i = pos; i < pos + len; ++i)
-        if (s[i] < '0' || s[i] > '9') return false;
+        if (s[i] < '0' || s[i] > '9')
+            return false;
     std::from_chars(s.data() + pos, s.data() + pos + len, out);
     return true;
 }
 
-}  // namespace
+} // namespace
 
 DateTime DateTime::FromDate(int year, int month, int day) {
     DateTime t;
-    t.ticks = (DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixEpochDays) *
-              kTicksPerDay;
+    t.ticks =
+        (DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixEpochDays) * kTicksPerDay;
     return t;
 }
 
@@ -84,7 +86,8 @@ DateTime DateTime::Now() {
 
 std::int64_t DateTime::ToUnixSeconds() const {
     std::int64_t utcTicks = ticks;
-    if (kind == DateTimeKind::Local) utcTicks -= static_cast<std::int64_t>(offsetMinutes) * 60 * kTicksPerSecond;
+    if (kind == DateTimeKind::Local)
+        utcTicks -= static_cast<std::int64_t>(offsetMinutes) * 60 * kTicksPerSecond;
     std::int64_t rel = utcTicks - kUnixEpochDays * kTicksPerDay;
     return rel >= 0 ? rel / kTicksPerSecond : -((-rel + kTicksPerSecond - 1) / kTicksPerSecond);
 }
@@ -112,10 +115,11 @@ DateTime DateTime::AddSeconds(double seconds) const {
     return t;
 }
 
-double DateTime::SecondsSince(const DateTime& other) const {
-    auto utc = [](const DateTime& d) {
-        return d.kind == DateTimeKind::Local ? d.ticks - static_cast<std::int64_t>(d.offsetMinutes) * 60 * kTicksPerSecond
-                                             : d.ticks;
+double DateTime::SecondsSince(const DateTime &other) const {
+    auto utc = [](const DateTime &d) {
+        return d.kind == DateTimeKind::Local
+                   ? d.ticks - static_cast<std::int64_t>(d.offsetMinutes) * 60 * kTicksPerSecond
+                   : d.ticks;
     };
     return static_cast<double>(utc(*this) - utc(other)) / static_cast<double>(kTicksPerSecond);
 }
@@ -125,11 +129,12 @@ std::string DateTime::ToIso() const {
     std::int64_t inDay = ticks % kTicksPerDay;
     std::int64_t secs = inDay / kTicksPerSecond;
     std::int64_t frac = inDay % kTicksPerSecond;
-    std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", c.y, c.m, c.d, secs / 3600, secs / 60 % 60,
-                                  secs % 60);
+    std::string out =
+        fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", c.y, c.m, c.d, secs / 3600, secs / 60 % 60, secs % 60);
     if (frac != 0) {
         std::string digits = fmt::format("{:07}", frac);
-        while (!digits.empty() && digits.back() == '0') digits.pop_back();
+        while (!digits.empty() && digits.back() == '0')
+            digits.pop_back();
         out += "." + digits;
     }
     if (kind == DateTimeKind::Utc) {
@@ -147,9 +152,11 @@ std::optional<DateTime> DateTime::ParseIso(std::string_view s) {
         !ReadInt(s, 8, 2, d) || s[10] != 'T' || !ReadInt(s, 11, 2, h) || s[13] != ':' || !ReadInt(s, 14, 2, mi) ||
         s[16] != ':' || !ReadInt(s, 17, 2, se))
         return std::nullopt;
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59) return std::nullopt;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59)
+        return std::nullopt;
     DateTime t = FromDate(y, mo, d);
-    if (t.Day() != d) return std::nullopt;  // e.g. February 30
+    if (t.Day() != d)
+        return std::nullopt; // e.g. February 30
     t.ticks += (static_cast<std::int64_t>(h) * 3600 + mi * 60 + se) * kTicksPerSecond;
     size_t pos = 19;
     if (pos < s.size() && s[pos] == '.') {
@@ -163,11 +170,14 @@ std::optional<DateTime> DateTime::ParseIso(std::string_view s) {
             }
             ++pos;
         }
-        if (digits == 0) return std::nullopt;
-        for (; digits < 7; ++digits) frac *= 10;
+        if (digits == 0)
+            return std::nullopt;
+        for (; digits < 7; ++digits)
+            frac *= 10;
         t.ticks += frac;
     }
-    if (pos == s.size()) return t;
+    if (pos == s.size())
+        return t;
     if (s[pos] == 'Z' && pos + 1 == s.size()) {
         t.kind = DateTimeKind::Utc;
         return t;
@@ -182,4 +192,4 @@ std::optional<DateTime> DateTime::ParseIso(std::string_view s) {
     return std::nullopt;
 }
 
-}  // namespace game
+} // namespace game

@@ -39,16 +39,17 @@ struct DateTime {
     DateTime Date() const;
     DateTime AddSeconds(double seconds) const;
     /// Seconds from other to this.
-    double SecondsSince(const DateTime& other) const;
+    double SecondsSince(const DateTime &other) const;
 
     /// ISO 8601: date, time, fraction only when non-zero, offset only for local values.
     std::string ToIso() const;
     /// Reads the ISO 8601 forms ToIso writes (and "Z" for UTC); none when malformed.
     static std::optional<DateTime> ParseIso(std::string_view text);
 
-    friend bool operator==(const DateTime& a, const DateTime& b) {
-        return a.ticks == b.ticks && a.kind == b.kind && (a.kind != DateTimeKind::Local || a.offsetMinutes == b.offsetMinutes);
+    friend bool operator==(const DateTime &a, const DateTime &b) {
+        return a.ticks == b.ticks && a.kind == b.kind &&
+               (a.kind != DateTimeKind::Local || a.offsetMinutes == b.offsetMinutes);
     }
 };
 
-}  // namespace game
+} // namespace game

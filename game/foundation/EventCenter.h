@@ -18,42 +18,41 @@ namespace game {
 
 /// A programming error on the event table (mixed signatures, bad removal); carries one of the fixed texts.
 class EventCenterException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 /// A listener: who receives (identity and, for engine objects, liveness), which handler, and the call.
 /// Two listeners made from the same receiver and handler are equal, which is how one is removed.
-template <class... A>
-struct CallBack {
-    const void* target = nullptr;
+template <class... A> struct CallBack {
+    const void *target = nullptr;
     std::string handlerKey;
     std::shared_ptr<engine::ObjectLife> life;
     std::function<void(A...)> fn;
 
     /// False once the receiving engine object is destroyed; such a listener is skipped.
     bool Alive() const { return !life || life->alive; }
-    friend bool operator==(const CallBack& a, const CallBack& b) {
+    friend bool operator==(const CallBack &a, const CallBack &b) {
         return a.target == b.target && a.handlerKey == b.handlerKey;
     }
 };
 
 /// A listener calling a member function of its receiver; equal for the same receiver and member.
-template <class C, class... A>
-CallBack<A...> MakeCallBack(C* receiver, void (C::*method)(A...)) {
+template <class C, class... A> CallBack<A...> MakeCallBack(C *receiver, void (C::*method)(A...)) {
     CallBack<A...> cb;
     cb.target = receiver;
     cb.handlerKey.assign(typeid(C).name());
     cb.handlerKey.push_back('#');
-    cb.handlerKey.append(reinterpret_cast<const char*>(&method), sizeof(method));
-    if constexpr (std::is_base_of_v<engine::Object, C>) cb.life = receiver->Life();
+    cb.handlerKey.append(reinterpret_cast<const char *>(&method), sizeof(method));
+    if constexpr (std::is_base_of_v<engine::Object, C>)
+        cb.life = receiver->Life();
     cb.fn = [receiver, method](A... args) { (receiver->*method)(args...); };
     return cb;
 }
 
 /// A listener from any callable; `key` names the handler so that the same listener can be removed later.
 template <class... A>
-CallBack<A...> MakeCallBack(const void* receiver, std::string key, std::type_identity_t<std::function<void(A...)>> fn,
+CallBack<A...> MakeCallBack(const void *receiver, std::string key, std::type_identity_t<std::function<void(A...)>> fn,
                             std::shared_ptr<engine::ObjectLife> life = nullptr) {
     CallBack<A...> cb;
     cb.target = receiver;
@@ -65,58 +64,64 @@ CallBack<A...> MakeCallBack(const void* receiver, std::string key, std::type_ide
 
 /// Static broadcast table keyed by EventTypeEnum; listeners run synchronously, in the order added.
 class EventCenter {
-public:
-    template <class... A>
-    static void AddListener(EventTypeEnum code, CallBack<A...> listener) {
-        auto& table = Table();
+  public:
+    template <class... A> static void AddListener(EventTypeEnum code, CallBack<A...> listener) {
+        auto &table = Table();
         auto it = table.find(code);
-        if (it != table.end()) Prune(table, it);
+        if (it != table.end())
+            Prune(table, it);
         it = table.find(code);
-        if (it == table.end()) it = table.emplace(code, Entry{SignatureName<A...>(), {}}).first;
-        Entry& entry = it->second;
+        if (it == table.end())
+            it = table.emplace(code, Entry{SignatureName<A...>(), {}}).first;
+        Entry &entry = it->second;
         if (!entry.listeners.empty() && entry.signature != SignatureName<A...>()) {
-            throw EventCenterException("尝试为事件" + std::string(EventTypeName(code)) + "添加不同类型的委托，当前事件所对应的委托是" +
-                                       entry.signature + "，要添加的委托类型为" + SignatureName<A...>());
+            throw EventCenterException("尝试为事件" + std::string(EventTypeName(code)) +
+                                       "添加不同类型的委托，当前事件所对应的委托是" + entry.signature +
+                                       "，要添加的委托类型为" + SignatureName<A...>());
         }
         entry.signature = SignatureName<A...>();
         entry.listeners.push_back(std::make_shared<Holder<A...>>(std::move(listener)));
     }
 
-    template <class... A>
-    static void RemoveListener(EventTypeEnum code, const CallBack<A...>& listener) {
-        auto& table = Table();
+    template <class... A> static void RemoveListener(EventTypeEnum code, const CallBack<A...> &listener) {
+        auto &table = Table();
         auto it = table.find(code);
         const std::string name = EventTypeName(code);
-        if (it == table.end()) throw EventCenterException("移除监听错误：没有事件码" + name);
-        Entry& entry = it->second;
-        if (entry.listeners.empty()) throw EventCenterException("移除监听错误：事件" + name + "没有对应的委托");
+        if (it == table.end())
+            throw EventCenterException("移除监听错误：没有事件码" + name);
+        Entry &entry = it->second;
+        if (entry.listeners.empty())
+            throw EventCenterException("移除监听错误：事件" + name + "没有对应的委托");
         if (entry.signature != SignatureName<A...>()) {
             throw EventCenterException("移除监听错误：尝试为事件" + name + "移除不同类型的委托，当前委托类型为" +
                                        entry.signature + "，要移除的委托类型为" + SignatureName<A...>());
         }
         for (auto r = entry.listeners.rbegin(); r != entry.listeners.rend(); ++r) {
-            auto* holder = static_cast<Holder<A...>*>(r->get());
+            auto *holder = static_cast<Holder<A...> *>(r->get());
             if (holder->cb == listener) {
                 entry.listeners.erase(std::next(r).base());
                 break;
             }
         }
-        if (entry.listeners.empty()) table.erase(it);
+        if (entry.listeners.empty())
+            table.erase(it);
     }
 
-    template <class... A>
-    static void Broadcast(EventTypeEnum code, A... args) {
-        auto& table = Table();
+    template <class... A> static void Broadcast(EventTypeEnum code, A... args) {
+        auto &table = Table();
         auto it = table.find(code);
-        if (it == table.end()) return;
+        if (it == table.end())
+            return;
         if (it->second.signature != SignatureName<A...>()) {
-            throw EventCenterException("广播事件错误：事件" + std::string(EventTypeName(code)) + "对应委托具有不同的类型");
+            throw EventCenterException("广播事件错误：事件" + std::string(EventTypeName(code)) +
+                                       "对应委托具有不同的类型");
         }
         // Run over the list as it stood when the broadcast began.
         auto snapshot = it->second.listeners;
-        for (auto& base : snapshot) {
-            auto* holder = static_cast<Holder<A...>*>(base.get());
-            if (holder->cb.Alive()) holder->cb.fn(args...);
+        for (auto &base : snapshot) {
+            auto *holder = static_cast<Holder<A...> *>(base.get());
+            if (holder->cb.Alive())
+                holder->cb.fn(args...);
         }
     }
 
@@ -128,8 +133,7 @@ public:
     static void ClearForTests();
 
     /// The name of a listener signature as the error texts give it: "CallBack", "CallBack<int>", ...
-    template <class... A>
-    static std::string SignatureName() {
+    template <class... A> static std::string SignatureName() {
         std::string name = "CallBack";
         if constexpr (sizeof...(A) > 0) {
             name += "<";
@@ -140,13 +144,12 @@ public:
         return name;
     }
 
-private:
+  private:
     struct HolderBase {
         virtual ~HolderBase() = default;
         virtual bool Alive() const = 0;
     };
-    template <class... A>
-    struct Holder : HolderBase {
+    template <class... A> struct Holder : HolderBase {
         explicit Holder(CallBack<A...> c) : cb(std::move(c)) {}
         bool Alive() const override { return cb.Alive(); }
         CallBack<A...> cb;
@@ -157,12 +160,11 @@ private:
     };
     using TableType = std::map<EventTypeEnum, Entry>;
 
-    static TableType& Table();
+    static TableType &Table();
     /// Drops listeners whose receiver is gone, and the entry when none is left.
-    static void Prune(TableType& table, TableType::iterator it);
+    static void Prune(TableType &table, TableType::iterator it);
 
-    template <class T>
-    static std::string ArgName() {
+    template <class T> static std::string ArgName() {
         if constexpr (std::is_same_v<T, int>) {
             return "int";
         } else if constexpr (std::is_same_v<T, std::string>) {
@@ -177,4 +179,4 @@ private:
     }
 };
 
-}  // namespace game
+} // namespace game

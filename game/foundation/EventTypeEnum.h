@@ -27,6 +27,6 @@ enum class EventTypeEnum {
 };
 
 /// The member's name ("AddScore"), or its number for a value that names no member.
-const char* EventTypeName(EventTypeEnum code);
+const char *EventTypeName(EventTypeEnum code);
 
-}  // namespace game
+} // namespace game

@@ -8,4 +8,4 @@ std::string GameDefines::SAVEDATA_DIRECTORY() { return engine::Platform::persist
 
 std::string GameDefines::SAVEDATA_FILENAME() { return SAVEDATA_DIRECTORY() + "/Save"; }
 
-}  // namespace game
+} // namespace game

@@ -24,14 +24,16 @@ std::vector<std::string> SplitAny(std::string_view text, std::string_view separa
     return pieces;
 }
 
-const std::string& Piece(const std::vector<std::string>& pieces, size_t i, std::string_view text) {
-    if (i >= pieces.size()) throw LineFormatError(fmt::format("\"{}\" lacks piece {}", text, i));
+const std::string &Piece(const std::vector<std::string> &pieces, size_t i, std::string_view text) {
+    if (i >= pieces.size())
+        throw LineFormatError(fmt::format("\"{}\" lacks piece {}", text, i));
     return pieces[i];
 }
 
-float Number(const std::string& s, std::string_view text) {
+float Number(const std::string &s, std::string_view text) {
     std::string_view v = s;
-    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
     float value = 0;
     auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
     if (v.empty() || ec != std::errc() || end != v.data() + v.size())
@@ -39,38 +41,44 @@ float Number(const std::string& s, std::string_view text) {
     return value;
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatReal(float v) {
-    if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
-    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v))
+        return v < 0 ? "-Infinity" : "Infinity";
+    if (std::isnan(v))
+        return "NaN";
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     std::string s(buf, end);
-    for (char& c : s)
-        if (c == 'e') c = 'E';
+    for (char &c : s)
+        if (c == 'e')
+            c = 'E';
     return s;
 }
 
 Line::Line(std::string_view equationstr) {
     std::string text;
     for (char c : equationstr)
-        if (c != ' ') text.push_back(c);
+        if (c != ' ')
+            text.push_back(c);
 
     const bool hasX = text.find('x') != std::string::npos;
     const bool hasY = text.find('y') != std::string::npos;
-    if (!hasX && !hasY) throw LineFormatError(fmt::format("\"{}\" names neither x nor y", text));
+    if (!hasX && !hasY)
+        throw LineFormatError(fmt::format("\"{}\" names neither x nor y", text));
     const bool sloped = hasX && hasY;
     isVertical = hasX && !hasY;
     k = isVertical ? kInf : 0;
-    if (sloped) k = Number(Piece(SplitAny(text, "=x"), 1, text), text);
+    if (sloped)
+        k = Number(Piece(SplitAny(text, "=x"), 1, text), text);
 
     const size_t open = text.find_first_of("([");
     const size_t close = text.find_first_of(")]");
-    float& lo = isVertical ? y1 : x1;
-    float& hi = isVertical ? y2 : x2;
-    bool& loIn = isVertical ? y1equal : x1equal;
-    bool& hiIn = isVertical ? y2equal : x2equal;
+    float &lo = isVertical ? y1 : x1;
+    float &hi = isVertical ? y2 : x2;
+    bool &loIn = isVertical ? y1equal : x1equal;
+    bool &hiIn = isVertical ? y2equal : x2equal;
 
     if (open == std::string::npos && close == std::string::npos) {
         stright_line = true;
@@ -88,8 +96,8 @@ Line::Line(std::string_view equationstr) {
     b = sloped ? Number(Piece(SplitAny(text, "+(["), 1, text), text)
                : Number(Piece(SplitAny(text, std::string("=") + openCh), 1, text), text);
     const auto ends = SplitAny(text, std::string() + openCh + closeCh + ",");
-    const std::string& first = Piece(ends, 1, text);
-    const std::string& second = Piece(ends, 2, text);
+    const std::string &first = Piece(ends, 1, text);
+    const std::string &second = Piece(ends, 2, text);
 
     // Only a round bracket may face an infinite end.
     const bool loInf = openCh == '(' && first == "-*";
@@ -108,7 +116,8 @@ std::string Line::ToString() const {
         s = "x = " + FormatReal(b);
     } else {
         s = "y = ";
-        if (k != 0) s += FormatReal(k) + "x +";
+        if (k != 0)
+            s += FormatReal(k) + "x +";
         s += FormatReal(b);
     }
     s += "   ";
@@ -124,4 +133,4 @@ std::string Line::ToString() const {
     return s;
 }
 
-}  // namespace game
+} // namespace game

@@ -15,13 +15,13 @@ enum class Dir { run_away = 0, get_close = 1 };
 
 /// An equation text that does not describe a line.
 class LineFormatError : public std::invalid_argument {
-public:
+  public:
     using std::invalid_argument::invalid_argument;
 };
 
 /// A line, ray or segment on the ground plane; (x, y) stands for the world's (x, z).
 class Line {
-public:
+  public:
     bool stright_line = false;
     bool ray = false;
     bool isVertical = false;
@@ -44,4 +44,4 @@ public:
 /// Formats a real the way log lines show it.
 std::string FormatReal(float v);
 
-}  // namespace game
+} // namespace game

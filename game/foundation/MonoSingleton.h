@@ -12,8 +12,7 @@
 namespace game {
 
 /// The class name of T without its namespace ("AudioManager").
-template <class T>
-std::string ShortTypeName() {
+template <class T> std::string ShortTypeName() {
     std::string name = engine::DemangledTypeName(typeid(T));
     const size_t colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
@@ -21,18 +20,19 @@ std::string ShortTypeName() {
 
 /// Base of the managers: the cached instance, else the one found in the loaded scenes, else a new object named
 /// after the type. The cache is weak: a destroyed manager reads as absent and the next lookup finds or makes another.
-template <class T>
-class MonoSingleton : public engine::Behaviour {
-public:
+template <class T> class MonoSingleton : public engine::Behaviour {
+  public:
     /// The manager; never null after the call.
-    static T& Instance() {
+    static T &Instance() {
         std::lock_guard lock(Lock());
         if (!Cache()) {
             auto found = engine::GameObject::FindObjectsOfType<T>();
-            if (!found.empty()) Cache() = engine::Ref<T>(found.front());
-            if (found.size() > 1) engine::Debug::LogError(ShortTypeName<T>() + "的实例在当前场景不唯一");
+            if (!found.empty())
+                Cache() = engine::Ref<T>(found.front());
+            if (found.size() > 1)
+                engine::Debug::LogError(ShortTypeName<T>() + "的实例在当前场景不唯一");
             if (!Cache()) {
-                engine::GameObject& go = engine::GameObject::Create(ShortTypeName<T>());
+                engine::GameObject &go = engine::GameObject::Create(ShortTypeName<T>());
                 Cache() = engine::Ref<T>(go.AddComponent<T>());
             }
         }
@@ -48,15 +48,15 @@ public:
         Cache().Reset();
     }
 
-private:
-    static std::recursive_mutex& Lock() {
+  private:
+    static std::recursive_mutex &Lock() {
         static std::recursive_mutex lock;
         return lock;
     }
-    static engine::Ref<T>& Cache() {
+    static engine::Ref<T> &Cache() {
         static engine::Ref<T> cache;
         return cache;
     }
 };
 
-}  // namespace game
+} // namespace game

@@ -32,34 +32,36 @@ constexpr float kDirCap = 80;
 
 /// Reads the cells of one data row by position, naming the place of a bad cell.
 class RowReader {
-public:
-    RowReader(std::string_view table, size_t row, const std::vector<std::string>& cells, size_t columns)
+  public:
+    RowReader(std::string_view table, size_t row, const std::vector<std::string> &cells, size_t columns)
         : table_(table), row_(row), cells_(cells) {
         if (cells.size() < columns) {
             throw TableError(fmt::format("{} row {}: {} cells, {} expected", table_, row_, cells.size(), columns));
         }
     }
-    int Int(size_t col, const char* field) const {
+    int Int(size_t col, const char *field) const {
         auto v = TableText::ParseInt(cells_[col]);
-        if (!v) Fail(col, field, "an integer");
+        if (!v)
+            Fail(col, field, "an integer");
         return *v;
     }
-    float Real(size_t col, const char* field) const {
+    float Real(size_t col, const char *field) const {
         auto v = TableText::ParseFloat(cells_[col]);
-        if (!v) Fail(col, field, "a number");
+        if (!v)
+            Fail(col, field, "a number");
         return *v;
     }
-    bool Flag(size_t col, const char* field) const { return Int(col, field) == 1; }
-    const std::string& Text(size_t col) const { return cells_[col]; }
-    [[noreturn]] void Fail(size_t col, const char* field, const char* what) const {
+    bool Flag(size_t col, const char *field) const { return Int(col, field) == 1; }
+    const std::string &Text(size_t col) const { return cells_[col]; }
+    [[noreturn]] void Fail(size_t col, const char *field, const char *what) const {
         throw TableError(
             fmt::format("{} row {} column {} ({}): \"{}\" is not {}", table_, row_, col, field, cells_[col], what));
     }
 
-private:
+  private:
     std::string_view table_;
     size_t row_;
-    const std::vector<std::string>& cells_;
+    const std::vector<std::string> &cells_;
 };
 
 std::vector<MyEnemyData> ParseEnemies(std::string_view text) {
@@ -132,7 +134,8 @@ std::vector<MyWeaponData> ParseWeapons(std::string_view text) {
         w.money = r.Int(4, "money");
         w.Type = r.Text(5);
         // The weapon rig converts this text to its kind; an unknown kind is refused here, not mid-stage.
-        if (!ParseWeaponType(w.Type)) r.Fail(5, "Type", "a weapon type (Pistol, ShotGun, SMG or SR)");
+        if (!ParseWeaponType(w.Type))
+            r.Fail(5, "Type", "a weapon type (Pistol, ShotGun, SMG or SR)");
         w.influenceLength = r.Real(6, "influenceLength");
         w.prefab_name = r.Text(7);
         out.push_back(std::move(w));
@@ -140,13 +143,15 @@ std::vector<MyWeaponData> ParseWeapons(std::string_view text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 void MyData::InitMyData() {
-    if (loaded_) return;
+    if (loaded_)
+        return;
     auto text = [](std::string_view path) {
         auto asset = engine::Resources::Load<engine::TextAsset>(path);
-        if (!asset) throw TableError(fmt::format("{} is missing", path));
+        if (!asset)
+            throw TableError(fmt::format("{} is missing", path));
         return asset->text();
     };
     LoadFromTexts(text(kEnemyTable), text(kSceneTable), text(kWeaponTable));
@@ -171,9 +176,10 @@ void MyData::ResetForTests() {
     loaded_ = false;
 }
 
-const MyEnemyData* MyData::GetEnemyDataByID(int id) {
-    for (const auto& e : myenemydatas)
-        if (e.id == id) return &e;
+const MyEnemyData *MyData::GetEnemyDataByID(int id) {
+    for (const auto &e : myenemydatas)
+        if (e.id == id)
+            return &e;
     return nullptr;
 }
 
@@ -181,13 +187,16 @@ int MyData::EnemyMaxCount() { return static_cast<int>(myenemydatas.size()); }
 
 int MyData::EnemyMaxID() {
     int best = 0;
-    for (const auto& e : myenemydatas) best = std::max(best, e.id);
+    for (const auto &e : myenemydatas)
+        best = std::max(best, e.id);
     return best;
 }
 
-const MySceneData& MyData::GetSceneDataByID(int id) {
-    if (id == 0) throw std::invalid_argument("id is 0");
-    if (id < 0 || id > kMaxLevel) throw std::out_of_range(fmt::format("level {} does not exist", id));
+const MySceneData &MyData::GetSceneDataByID(int id) {
+    if (id == 0)
+        throw std::invalid_argument("id is 0");
+    if (id < 0 || id > kMaxLevel)
+        throw std::out_of_range(fmt::format("level {} does not exist", id));
     while (static_cast<int>(myscenedatas.size()) < id) {
         const int held = static_cast<int>(myscenedatas.size());
         if (held < kGeneratedBatch) {
@@ -196,7 +205,7 @@ const MySceneData& MyData::GetSceneDataByID(int id) {
         }
         for (int m = held + 1; m <= held + kGeneratedBatch; ++m) {
             // The deque keeps references stable while it grows.
-            const MySceneData& src = myscenedatas[static_cast<size_t>(m - kGeneratedBatch - 1)];
+            const MySceneData &src = myscenedatas[static_cast<size_t>(m - kGeneratedBatch - 1)];
             MySceneData s;
             s.id = m;
             s.atkMax = src.atkMax + kAtkMaxStep;
@@ -216,16 +225,18 @@ const MySceneData& MyData::GetSceneDataByID(int id) {
 
 int MyData::SceneDataMaxID() { return static_cast<int>(myscenedatas.size()); }
 
-const MyWeaponData* MyData::GetMyWeaponDataByID(int id) {
-    for (const auto& w : myweapondatas)
-        if (w.id == id) return &w;
+const MyWeaponData *MyData::GetMyWeaponDataByID(int id) {
+    for (const auto &w : myweapondatas)
+        if (w.id == id)
+            return &w;
     return nullptr;
 }
 
 int MyData::WeaponMaxID() {
     int best = 0;
-    for (const auto& w : myweapondatas) best = std::max(best, w.id);
+    for (const auto &w : myweapondatas)
+        best = std::max(best, w.id);
     return best;
 }
 
-}  // namespace game
+} // namespace game

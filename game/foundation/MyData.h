@@ -68,7 +68,7 @@ struct MyWeaponData {
 
 /// The three gameplay tables, loaded once and kept for the whole run.
 class MyData {
-public:
+  public:
     static constexpr std::string_view kEnemyTable = "Datas/EnemyData";
     static constexpr std::string_view kSceneTable = "Datas/ScendData";
     static constexpr std::string_view kWeaponTable = "Datas/WeaponData";
@@ -92,22 +92,23 @@ public:
     static void ResetForTests();
 
     /// The first animal row with this id, or nullptr.
-    static const MyEnemyData* GetEnemyDataByID(int id);
+    static const MyEnemyData *GetEnemyDataByID(int id);
     /// Number of animal rows.
     static int EnemyMaxCount();
     /// Largest animal id, 0 for an empty table.
     static int EnemyMaxID();
-    /// The level with this number (from 1), generating levels as needed. Throws for 0 ("id is 0"), below, and above kMaxLevel.
-    static const MySceneData& GetSceneDataByID(int id);
+    /// The level with this number (from 1), generating levels as needed. Throws for 0 ("id is 0"), below, and above
+    /// kMaxLevel.
+    static const MySceneData &GetSceneDataByID(int id);
     /// Number of levels held, generated ones included.
     static int SceneDataMaxID();
     /// The first weapon row with this id, or nullptr.
-    static const MyWeaponData* GetMyWeaponDataByID(int id);
+    static const MyWeaponData *GetMyWeaponDataByID(int id);
     /// Largest weapon id, 0 for an empty table.
     static int WeaponMaxID();
 
-private:
+  private:
     static bool loaded_;
 };
 
-}  // namespace game
+} // namespace game

@@ -16,14 +16,13 @@ struct GameDB {
 
 /// Keeps its object across scene loads and loads the "AssetsBundle/Data" asset.
 class MyGame : public engine::Behaviour {
-public:
+  public:
     /// The loaded data asset, or null when it is missing or not a GameDB.
     static std::shared_ptr<GameDB> GameDB_;
 
-    template <class F>
-    void Fields(F&) {}
+    template <class F> void Fields(F &) {}
 
     void Awake() override;
 };
 
-}  // namespace game
+} // namespace game

@@ -16,7 +16,7 @@ bool InInterval(float v, float lo, bool loIn, float hi, bool hiIn) {
 }
 
 /// The unbounded perpendicular through p of a sloped line.
-Line Perpendicular(const Line& a, glm::vec2 p) {
+Line Perpendicular(const Line &a, glm::vec2 p) {
     Line perp;
     perp.stright_line = true;
     perp.k = -1.f / a.k;
@@ -26,7 +26,7 @@ Line Perpendicular(const Line& a, glm::vec2 p) {
     return perp;
 }
 
-}  // namespace
+} // namespace
 
 float MyTools::ClampAngle(float angle) {
     float r = std::fmod(angle, kFullTurn);
@@ -35,7 +35,8 @@ float MyTools::ClampAngle(float angle) {
 
 bool MyTools::AngleDown(float a, float b) {
     float c = a + kHalfTurn;
-    if (c <= kFullTurn) return a <= b && b <= c;
+    if (c <= kFullTurn)
+        return a <= b && b <= c;
     return (a <= b && b <= kFullTurn) || b <= c - kFullTurn;
 }
 
@@ -43,12 +44,14 @@ float MyTools::Bearing(glm::vec2 d) { return std::atan2(d.x, d.y) * kRad2Deg; }
 
 float MyTools::GetMax(glm::vec2 enemyPos, glm::vec2 playerPos, float anglenow, float angleRange, bool inverse) {
     float target = Bearing(enemyPos - playerPos);
-    if (inverse) target += kHalfTurn;
+    if (inverse)
+        target += kHalfTurn;
     target = ClampAngle(target);
     const float hi = ClampAngle(anglenow + angleRange);
     const float lo = ClampAngle(anglenow - angleRange);
     const bool inside = hi - lo > 0 ? (lo <= target && target <= hi) : (target <= hi || target >= lo);
-    if (inside) return target;
+    if (inside)
+        return target;
     return AngleDown(anglenow, target) ? hi : lo;
 }
 
@@ -69,10 +72,12 @@ glm::vec2 MyTools::GetWanderPosition(Dir dir, float length, float ratio, int ang
     return enemyPos + glm::vec2(std::sin(theta), std::cos(theta)) * length;
 }
 
-LineJoinState MyTools::LineJoin(const Line& a, const Line& b, glm::vec2& point, glm::vec2& anywaypoint) {
+LineJoinState MyTools::LineJoin(const Line &a, const Line &b, glm::vec2 &point, glm::vec2 &anywaypoint) {
     point = anywaypoint = glm::vec2(0);
-    if (a.isVertical && b.isVertical && a.b == b.b) return LineJoinState::stack;
-    if (a.k == b.k) return a.b == b.b ? LineJoinState::stack : LineJoinState::not_join;
+    if (a.isVertical && b.isVertical && a.b == b.b)
+        return LineJoinState::stack;
+    if (a.k == b.k)
+        return a.b == b.b ? LineJoinState::stack : LineJoinState::not_join;
 
     if (!a.isVertical && !b.isVertical) {
         const float x = (b.b - a.b) / (a.k - b.k);
@@ -96,18 +101,20 @@ LineJoinState MyTools::LineJoin(const Line& a, const Line& b, glm::vec2& point, 
         return InInterval(x, lo, loIn, hi, hiIn) ? LineJoinState::join : LineJoinState::not_join;
     }
 
-    const Line& v = a.isVertical ? a : b;
-    const Line& s = a.isVertical ? b : a;
+    const Line &v = a.isVertical ? a : b;
+    const Line &s = a.isVertical ? b : a;
     point = anywaypoint = glm::vec2(v.b, s.k * v.b + s.b);
     const bool inS = InInterval(point.x, s.x1, s.x1equal, s.x2, s.x2equal);
     const bool inV = InInterval(point.y, v.y1, v.y1equal, v.y2, v.y2equal);
     return inS && inV ? LineJoinState::join : LineJoinState::not_join;
 }
 
-glm::vec2 MyTools::PointLineSymmetry(const Line& a, glm::vec2 p) {
-    if (a.isVertical) return {2 * a.b - p.x, p.y};
+glm::vec2 MyTools::PointLineSymmetry(const Line &a, glm::vec2 p) {
+    if (a.isVertical)
+        return {2 * a.b - p.x, p.y};
     // A sloped line of slope 0 is horizontal: its perpendicular would be vertical, so use the closed form.
-    if (a.k == 0) return {p.x, 2 * a.b - p.y};
+    if (a.k == 0)
+        return {p.x, 2 * a.b - p.y};
     const Line perp = Perpendicular(a, p);
     glm::vec2 foot, unused;
     LineJoin(a, perp, foot, unused);
@@ -115,9 +122,11 @@ glm::vec2 MyTools::PointLineSymmetry(const Line& a, glm::vec2 p) {
     return {mx, perp.k * mx + perp.b};
 }
 
-float MyTools::PointLineLength(const Line& a, glm::vec2 p) {
-    if (a.isVertical) return std::fabs(a.b - p.x);
-    if (a.k == 0) return std::fabs(a.b - p.y);
+float MyTools::PointLineLength(const Line &a, glm::vec2 p) {
+    if (a.isVertical)
+        return std::fabs(a.b - p.x);
+    if (a.k == 0)
+        return std::fabs(a.b - p.y);
     const Line perp = Perpendicular(a, p);
     glm::vec2 foot, unused;
     LineJoin(a, perp, foot, unused);
@@ -125,4 +134,4 @@ float MyTools::PointLineLength(const Line& a, glm::vec2 p) {
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
-}  // namespace game
+} // namespace game

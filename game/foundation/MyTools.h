@@ -9,7 +9,7 @@ namespace game {
 
 /// Geometry helpers on the ground plane; bearings are degrees clockwise from +y toward +x.
 class MyTools {
-public:
+  public:
     /// The angle reduced into [0, 360).
     static float ClampAngle(float angle);
     /// Whether bearing b lies in the half-turn clockwise from a, both ends included.
@@ -22,13 +22,13 @@ public:
     static glm::vec2 GetWanderPosition(Dir dir, float length, float ratio, int angleRange, glm::vec2 playerPos,
                                        glm::vec2 enemyPos, glm::vec2 enemyDir);
     /// Intersects two lines; point and anywaypoint get the crossing of the unbounded lines (zero when parallel).
-    static LineJoinState LineJoin(const Line& a, const Line& b, glm::vec2& point, glm::vec2& anywaypoint);
+    static LineJoinState LineJoin(const Line &a, const Line &b, glm::vec2 &point, glm::vec2 &anywaypoint);
     /// The mirror image of point in the unbounded line of a.
-    static glm::vec2 PointLineSymmetry(const Line& a, glm::vec2 point);
+    static glm::vec2 PointLineSymmetry(const Line &a, glm::vec2 point);
     /// The distance from point to the unbounded line of a.
-    static float PointLineLength(const Line& a, glm::vec2 point);
+    static float PointLineLength(const Line &a, glm::vec2 point);
     /// The bearing of a direction (dx, dy), in degrees in (-180, 180].
     static float Bearing(glm::vec2 direction);
 };
 
-}  // namespace game
+} // namespace game

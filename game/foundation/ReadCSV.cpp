@@ -24,16 +24,19 @@ CsvRows ReadCSV::Read(std::string_view content, int startRow, int /*startColumn*
     size_t start = 0;
     while (true) {
         size_t lf = content.find('\n', start);
-        std::string_view raw = content.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+        std::string_view raw =
+            content.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
         std::string line;
         line.reserve(raw.size());
         // Control characters (CR, tab, ...) vanish; bytes of multi-byte UTF-8 characters are all >= 0x80 and stay.
         for (char c : raw) {
             auto u = static_cast<unsigned char>(c);
-            if (u >= 32 && u != 127) line.push_back(c);
+            if (u >= 32 && u != 127)
+                line.push_back(c);
         }
         lines.push_back(std::move(line));
-        if (lf == std::string_view::npos) break;
+        if (lf == std::string_view::npos)
+            break;
         start = lf + 1;
     }
 
@@ -41,14 +44,17 @@ CsvRows ReadCSV::Read(std::string_view content, int startRow, int /*startColumn*
     const int count = static_cast<int>(lines.size());
     const int last = endRow == -1 ? count : std::min(endRow, count);
     for (int n = std::max(startRow, 1); n <= last; ++n) {
-        const std::string& line = lines[static_cast<size_t>(n - 1)];
-        if (line.empty()) continue;
-        if (jumpVoidWrite && line.find_first_not_of(',') == std::string::npos) continue;
+        const std::string &line = lines[static_cast<size_t>(n - 1)];
+        if (line.empty())
+            continue;
+        if (jumpVoidWrite && line.find_first_not_of(',') == std::string::npos)
+            continue;
         std::vector<std::string> cells = SplitLine(line);
-        if (endColumn != -1) cells.resize(static_cast<size_t>(std::max(endColumn, 0)));
+        if (endColumn != -1)
+            cells.resize(static_cast<size_t>(std::max(endColumn, 0)));
         rows.push_back(std::move(cells));
     }
     return rows;
 }
 
-}  // namespace game
+} // namespace game

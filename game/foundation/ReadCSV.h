@@ -12,7 +12,7 @@ using CsvRows = std::vector<std::vector<std::string>>;
 
 /// Splits table texts at line feeds and commas; no quoting, escaping or trimming.
 class ReadCSV {
-public:
+  public:
     /// Every row from line 1 on, empty and comma-only lines skipped.
     static CsvRows Read(std::string_view content);
     /// The general form: lines startRow..endRow (1-based, -1 = last); endColumn -1 keeps every cell, otherwise
@@ -23,4 +23,4 @@ public:
     static std::vector<std::string> SplitLine(std::string_view line);
 };
 
-}  // namespace game
+} // namespace game

@@ -31,7 +31,8 @@ constexpr double kTwoTo63 = 9223372036854775808.0;
 
 /// A float written the shortest way that reads back to the same single-precision value ("0.4", "1.0").
 Json FloatJson(float v) {
-    if (!std::isfinite(v)) return Json(0.0);
+    if (!std::isfinite(v))
+        return Json(0.0);
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     *end = '\0';
@@ -39,19 +40,20 @@ Json FloatJson(float v) {
     return Json(std::strtod(buf, nullptr));
 }
 
-Json DateJson(const DateTime& d) { return Json(d.ToIso()); }
+Json DateJson(const DateTime &d) { return Json(d.ToIso()); }
 
 /// Reads members into an already zeroed record, naming the member that fails.
 class Reader {
-public:
-    explicit Reader(const Json& doc) : doc_(doc) {}
+  public:
+    explicit Reader(const Json &doc) : doc_(doc) {}
 
-    const Json* Find(const char* name) const {
+    const Json *Find(const char *name) const {
         auto it = doc_.find(name);
-        if (it == doc_.end() || it->is_null()) return nullptr;
+        if (it == doc_.end() || it->is_null())
+            return nullptr;
         return &*it;
     }
-    static std::int64_t Integer(const Json& v, const char* name) {
+    static std::int64_t Integer(const Json &v, const char *name) {
         if (v.is_number_unsigned()) {
             if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
                 return v.get<std::int64_t>();
@@ -60,90 +62,102 @@ public:
         } else if (v.is_number_float()) {
             // Only whole values inside the 64-bit range convert; casting anything else is undefined.
             const double d = v.get<double>();
-            if (std::floor(d) == d && d >= -kTwoTo63 && d < kTwoTo63) return static_cast<std::int64_t>(d);
+            if (std::floor(d) == d && d >= -kTwoTo63 && d < kTwoTo63)
+                return static_cast<std::int64_t>(d);
         }
         throw std::runtime_error(fmt::format("member {} is not an integer", name));
     }
     /// An int member: a value outside the int range is an error, never wrapped into another number.
-    static int Int32(const Json& v, const char* name) {
+    static int Int32(const Json &v, const char *name) {
         const std::int64_t x = Integer(v, name);
         if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
             throw std::runtime_error(fmt::format("member {} is out of range", name));
         return static_cast<int>(x);
     }
-    void Int(const char* name, int& out) const {
-        if (auto* v = Find(name)) out = Int32(*v, name);
+    void Int(const char *name, int &out) const {
+        if (auto *v = Find(name))
+            out = Int32(*v, name);
     }
-    void Int64(const char* name, std::int64_t& out) const {
-        if (auto* v = Find(name)) out = Integer(*v, name);
+    void Int64(const char *name, std::int64_t &out) const {
+        if (auto *v = Find(name))
+            out = Integer(*v, name);
     }
-    void Bool(const char* name, bool& out) const {
-        if (auto* v = Find(name)) {
-            if (!v->is_boolean()) throw std::runtime_error(fmt::format("member {} is not a boolean", name));
+    void Bool(const char *name, bool &out) const {
+        if (auto *v = Find(name)) {
+            if (!v->is_boolean())
+                throw std::runtime_error(fmt::format("member {} is not a boolean", name));
             out = v->get<bool>();
         }
     }
-    void Float(const char* name, float& out) const {
-        if (auto* v = Find(name)) {
-            if (!v->is_number()) throw std::runtime_error(fmt::format("member {} is not a number", name));
+    void Float(const char *name, float &out) const {
+        if (auto *v = Find(name)) {
+            if (!v->is_number())
+                throw std::runtime_error(fmt::format("member {} is not a number", name));
             out = static_cast<float>(v->get<double>());
         }
     }
-    void String(const char* name, std::string& out) const {
-        if (auto* v = Find(name)) {
-            if (!v->is_string()) throw std::runtime_error(fmt::format("member {} is not a string", name));
+    void String(const char *name, std::string &out) const {
+        if (auto *v = Find(name)) {
+            if (!v->is_string())
+                throw std::runtime_error(fmt::format("member {} is not a string", name));
             out = v->get<std::string>();
         }
     }
-    void Date(const char* name, DateTime& out) const {
-        if (auto* v = Find(name)) {
+    void Date(const char *name, DateTime &out) const {
+        if (auto *v = Find(name)) {
             auto d = v->is_string() ? DateTime::ParseIso(v->get<std::string>()) : std::nullopt;
-            if (!d) throw std::runtime_error(fmt::format("member {} is not a date-time", name));
+            if (!d)
+                throw std::runtime_error(fmt::format("member {} is not a date-time", name));
             out = *d;
         }
     }
-    template <class T, class F>
-    void List(const char* name, std::vector<T>& out, F each) const {
-        if (auto* v = Find(name)) {
-            if (!v->is_array()) throw std::runtime_error(fmt::format("member {} is not a list", name));
-            for (const auto& item : *v) out.push_back(each(item, name));
+    template <class T, class F> void List(const char *name, std::vector<T> &out, F each) const {
+        if (auto *v = Find(name)) {
+            if (!v->is_array())
+                throw std::runtime_error(fmt::format("member {} is not a list", name));
+            for (const auto &item : *v)
+                out.push_back(each(item, name));
         }
     }
-    void IntList(const char* name, std::vector<int>& out) const {
-        List(name, out, [](const Json& j, const char* n) { return Int32(j, n); });
+    void IntList(const char *name, std::vector<int> &out) const {
+        List(name, out, [](const Json &j, const char *n) { return Int32(j, n); });
     }
 
-private:
-    const Json& doc_;
+  private:
+    const Json &doc_;
 };
 
-}  // namespace
+} // namespace
 
 void SaveData::Money(int v) {
-    if (v == money_) return;
+    if (v == money_)
+        return;
     money_ = v;
     PropertyChanged.Invoke(*this, "Money");
 }
 
-void SaveData::PlayerName(const std::string& v) {
-    if (v == playerName_) return;
+void SaveData::PlayerName(const std::string &v) {
+    if (v == playerName_)
+        return;
     playerName_ = v;
     PropertyChanged.Invoke(*this, "PlayerName");
 }
 
 void SaveData::Country(int v) {
-    if (v == country_) return;
+    if (v == country_)
+        return;
     country_ = v;
     PropertyChanged.Invoke(*this, "Country");
 }
 
 void SaveData::NowRank(int v) {
-    if (v == nowRank_) return;
+    if (v == nowRank_)
+        return;
     nowRank_ = v;
     PropertyChanged.Invoke(*this, "NowRank");
 }
 
-PList<int>& SaveData::List_WeaponGot() { return weaponGot_; }
+PList<int> &SaveData::List_WeaponGot() { return weaponGot_; }
 
 std::string SaveData::ToJson() const {
     Json j = Json::object();
@@ -153,7 +167,7 @@ std::string SaveData::ToJson() const {
     j["list_LevelStarCount_levelid"] = list_LevelStarCount_levelid;
     j["list_LevelStarCount_count"] = list_LevelStarCount_count;
     Json fish = Json::array();
-    for (const auto& f : fishlist) {
+    for (const auto &f : fishlist) {
         Json o = Json::object();
         o["id"] = f.id;
         o["fishid"] = f.fishid;
@@ -176,9 +190,10 @@ std::string SaveData::ToJson() const {
     log["OnlineTimeLogSendTime"] = OnlineTimeLog.OnlineTimeLogSendTime;
     log["online_time_log_index"] = OnlineTimeLog.online_time_log_index;
     Json intervals = Json::array();
-    for (const auto& entry : OnlineTimeLog.time_log_list) {
+    for (const auto &entry : OnlineTimeLog.time_log_list) {
         Json o = Json::object();
-        for (const auto& [k, v] : entry) o[k] = v;
+        for (const auto &[k, v] : entry)
+            o[k] = v;
         intervals.push_back(std::move(o));
     }
     log["time_log_list"] = std::move(intervals);
@@ -211,10 +226,11 @@ std::string SaveData::ToJson() const {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<SaveData> SaveData::FromJson(const std::string& text, std::string* error) {
+std::optional<SaveData> SaveData::FromJson(const std::string &text, std::string *error) {
     Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        if (error) *error = "the text is not a JSON object";
+        if (error)
+            *error = "the text is not a JSON object";
         return std::nullopt;
     }
     SaveData s;
@@ -222,14 +238,16 @@ std::optional<SaveData> SaveData::FromJson(const std::string& text, std::string*
         Reader r(doc);
         r.Int("showEvaluatenum", s.showEvaluatenum);
         r.IntList("list_TrophyGet_levelid", s.list_TrophyGet_levelid);
-        r.List("list_TrophyGet_bool", s.list_TrophyGet_bool, [](const Json& j, const char* n) {
-            if (!j.is_boolean()) throw std::runtime_error(fmt::format("member {} holds a non-boolean", n));
+        r.List("list_TrophyGet_bool", s.list_TrophyGet_bool, [](const Json &j, const char *n) {
+            if (!j.is_boolean())
+                throw std::runtime_error(fmt::format("member {} holds a non-boolean", n));
             return j.get<bool>();
         });
         r.IntList("list_LevelStarCount_levelid", s.list_LevelStarCount_levelid);
         r.IntList("list_LevelStarCount_count", s.list_LevelStarCount_count);
-        r.List("fishlist", s.fishlist, [](const Json& j, const char* n) {
-            if (!j.is_object()) throw std::runtime_error(fmt::format("member {} holds a non-object", n));
+        r.List("fishlist", s.fishlist, [](const Json &j, const char *n) {
+            if (!j.is_object())
+                throw std::runtime_error(fmt::format("member {} holds a non-object", n));
             Reader f(j);
             SaveFishData fish;
             f.Int("id", fish.id);
@@ -248,15 +266,18 @@ std::optional<SaveData> SaveData::FromJson(const std::string& text, std::string*
         r.Int("food1_frequency", s.food1_frequency);
         r.Int("food2_frequency", s.food2_frequency);
         r.Int("AllowUserConsent", s.AllowUserConsent);
-        if (auto* log = r.Find("OnlineTimeLog")) {
-            if (!log->is_object()) throw std::runtime_error("member OnlineTimeLog is not an object");
+        if (auto *log = r.Find("OnlineTimeLog")) {
+            if (!log->is_object())
+                throw std::runtime_error("member OnlineTimeLog is not an object");
             Reader l(*log);
             l.Int64("OnlineTimeLogSendTime", s.OnlineTimeLog.OnlineTimeLogSendTime);
             l.Int("online_time_log_index", s.OnlineTimeLog.online_time_log_index);
-            l.List("time_log_list", s.OnlineTimeLog.time_log_list, [](const Json& j, const char* n) {
-                if (!j.is_object()) throw std::runtime_error(fmt::format("member {} holds a non-object", n));
+            l.List("time_log_list", s.OnlineTimeLog.time_log_list, [](const Json &j, const char *n) {
+                if (!j.is_object())
+                    throw std::runtime_error(fmt::format("member {} holds a non-object", n));
                 TimeLogEntry entry;
-                for (auto it = j.begin(); it != j.end(); ++it) entry.emplace_back(it.key(), Reader::Integer(*it, n));
+                for (auto it = j.begin(); it != j.end(); ++it)
+                    entry.emplace_back(it.key(), Reader::Integer(*it, n));
                 return entry;
             });
         }
@@ -286,18 +307,20 @@ std::optional<SaveData> SaveData::FromJson(const std::string& text, std::string*
         r.Bool("RatedGame", s.ratedGame_);
         r.Int("CompleteLevel", s.completeLevel_);
         r.Int("totalRank", s.totalRank_);
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
+    } catch (const std::exception &e) {
+        if (error)
+            *error = e.what();
         return std::nullopt;
     }
     return s;
 }
 
-SaveData& SaveData::GetDefaultSaveData() {
+SaveData &SaveData::GetDefaultSaveData() {
     SaveData s;
     // "1", a digit from 5 to 9, then four digits from 0 to 9.
     std::string digits = "1" + std::to_string(engine::Random::Range(5, 10));
-    for (int i = 0; i < 4; ++i) digits += std::to_string(engine::Random::Range(0, 10));
+    for (int i = 0; i < 4; ++i)
+        digits += std::to_string(engine::Random::Range(0, 10));
     const int rank = std::stoi(digits) + kRankOffset;
     s.oxygen_frequency = kDefaultFrequency;
     s.food1_frequency = kDefaultFrequency;
@@ -317,7 +340,7 @@ SaveData& SaveData::GetDefaultSaveData() {
     return SetInstance(std::move(s));
 }
 
-SaveData& SaveData::SetInstance(SaveData record) {
+SaveData &SaveData::SetInstance(SaveData record) {
     if (instance_) {
         // Keep the subscribers of the live record: the menu display stays bound.
         *instance_ = std::move(record);
@@ -333,10 +356,11 @@ void SaveData::ResetInstance() {
     instance_.reset();
 }
 
-SaveData* SaveData::Instance() {
+SaveData *SaveData::Instance() {
     // Never null: an unreadable or missing file yields the default record (see SaveManager::LoadLiveRecord).
-    if (!instance_) SaveManager::LoadLiveRecord();
+    if (!instance_)
+        SaveManager::LoadLiveRecord();
     return instance_.get();
 }
 
-}  // namespace game
+} // namespace game

@@ -19,7 +19,7 @@ struct SaveFishData {
     int fishid = 0;
     int hunger = 0;
     bool isdie = false;
-    friend bool operator==(const SaveFishData&, const SaveFishData&) = default;
+    friend bool operator==(const SaveFishData &, const SaveFishData &) = default;
 };
 
 /// One online-time interval: "start" and "end" in Unix seconds, in insertion order.
@@ -30,12 +30,12 @@ struct OnlineTimeLogdata {
     std::int64_t OnlineTimeLogSendTime = 0;
     int online_time_log_index = 0;
     std::vector<TimeLogEntry> time_log_list;
-    friend bool operator==(const OnlineTimeLogdata&, const OnlineTimeLogdata&) = default;
+    friend bool operator==(const OnlineTimeLogdata &, const OnlineTimeLogdata &) = default;
 };
 
 /// The player's record: public fields first, then properties, in the order the save file writes them.
 class SaveData {
-public:
+  public:
     // Fields.
     int showEvaluatenum = 0;
     std::vector<int> list_TrophyGet_levelid;
@@ -62,8 +62,7 @@ public:
 
     /// Raised with (record, property name) when Money, PlayerName, Country or NowRank change.
     /// Copying a record copies its values, never its subscribers.
-    UnsharedSignal<SaveData&, const std::string&> PropertyChanged;
-
+    UnsharedSignal<SaveData &, const std::string &> PropertyChanged;
 
     // Properties.
     bool MuteBgm() const { return muteBgm_; }
@@ -88,17 +87,17 @@ public:
     void language(int v) { language_ = v; }
     int Money() const { return money_; }
     void Money(int v);
-    const std::string& PlayerName() const { return playerName_; }
-    void PlayerName(const std::string& v);
+    const std::string &PlayerName() const { return playerName_; }
+    void PlayerName(const std::string &v);
     int Country() const { return country_; }
     void Country(int v);
     int NowRank() const { return nowRank_; }
     void NowRank(int v);
-    const std::string& DeepLinkUri() const { return deepLinkUri_; }
-    void DeepLinkUri(const std::string& v) { deepLinkUri_ = v; }
+    const std::string &DeepLinkUri() const { return deepLinkUri_; }
+    void DeepLinkUri(const std::string &v) { deepLinkUri_ = v; }
     /// The owned weapon ids (created empty on first use).
-    PList<int>& List_WeaponGot();
-    void List_WeaponGot(const PList<int>& v) { weaponGot_ = v; }
+    PList<int> &List_WeaponGot();
+    void List_WeaponGot(const PList<int> &v) { weaponGot_ = v; }
     bool RatedGame() const { return ratedGame_; }
     void RatedGame(bool v) { ratedGame_ = v; }
     int CompleteLevel() const { return completeLevel_; }
@@ -112,19 +111,19 @@ public:
     /// The record as the save file's JSON: no whitespace, fields then properties in declaration order.
     std::string ToJson() const;
     /// A record from JSON; members the text lacks keep their zero values. None (with the reason) when malformed.
-    static std::optional<SaveData> FromJson(const std::string& text, std::string* error = nullptr);
+    static std::optional<SaveData> FromJson(const std::string &text, std::string *error = nullptr);
 
     /// The new player's record, made the live record and returned.
-    static SaveData& GetDefaultSaveData();
+    static SaveData &GetDefaultSaveData();
     /// The live record: the cached one, else read from the save file (the default record when it is missing or
     /// unreadable); never null.
-    static SaveData* Instance();
+    static SaveData *Instance();
     /// Makes this record the live one (the save manager and tests).
-    static SaveData& SetInstance(SaveData record);
+    static SaveData &SetInstance(SaveData record);
     /// Forgets the live record and the dictionary views built on it (tests).
     static void ResetInstance();
 
-private:
+  private:
     bool muteBgm_ = false;
     bool muteEffect_ = false;
     float bgmVolume_ = 0;
@@ -148,4 +147,4 @@ private:
     static std::unique_ptr<SaveData> instance_;
 };
 
-}  // namespace game
+} // namespace game

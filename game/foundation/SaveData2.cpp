@@ -14,8 +14,7 @@ namespace {
 /// Builds a map from a key list and a value list. A file whose lists break the pairing (a key twice, lengths that
 /// differ) is repaired: the first of a repeated key wins, unpaired entries are dropped, and the lists are rewritten
 /// so that later updates stay in step.
-template <class V, class List>
-std::map<int, V> BuildMap(const char* what, std::vector<int>& keys, List& values) {
+template <class V, class List> std::map<int, V> BuildMap(const char *what, std::vector<int> &keys, List &values) {
     std::map<int, V> map;
     std::vector<int> keptKeys;
     List keptValues;
@@ -36,7 +35,7 @@ std::map<int, V> BuildMap(const char* what, std::vector<int>& keys, List& values
 }
 
 template <class V, class List>
-void SetPair(std::map<int, V>& map, std::vector<int>& keys, List& values, int key, V value) {
+void SetPair(std::map<int, V> &map, std::vector<int> &keys, List &values, int key, V value) {
     auto it = map.find(key);
     if (it != map.end()) {
         it->second = value;
@@ -53,16 +52,17 @@ void SetPair(std::map<int, V>& map, std::vector<int>& keys, List& values, int ke
     values.push_back(value);
 }
 
-}  // namespace
+} // namespace
 
-SaveData2::SaveData2(SaveData& record) : record_(record) {
+SaveData2::SaveData2(SaveData &record) : record_(record) {
     trophyGet_ = BuildMap<bool>("trophy", record.list_TrophyGet_levelid, record.list_TrophyGet_bool);
     levelStarCount_ = BuildMap<int>("star", record.list_LevelStarCount_levelid, record.list_LevelStarCount_count);
     trophyTime_ = BuildMap<int>("trophy time", record.list_trophytime_id, record.list_trophytime_time);
 }
 
-SaveData2& SaveData2::Instance() {
-    if (!instance_) instance_.reset(new SaveData2(*SaveData::Instance()));
+SaveData2 &SaveData2::Instance() {
+    if (!instance_)
+        instance_.reset(new SaveData2(*SaveData::Instance()));
     return *instance_;
 }
 
@@ -87,4 +87,4 @@ void SaveData2::ClearStarCount() {
     record_.list_LevelStarCount_count.clear();
 }
 
-}  // namespace game
+} // namespace game

@@ -10,15 +10,15 @@ class SaveData;
 
 /// Maps of trophies obtained, stars per level and trophy times, kept in step with the record's lists.
 class SaveData2 {
-public:
+  public:
     /// Built once, at first use, from the live record; kept for the rest of the run.
-    static SaveData2& Instance();
+    static SaveData2 &Instance();
     /// Forgets the views (tests).
     static void ResetForTests();
 
-    const std::map<int, bool>& List_TrophyGet() const { return trophyGet_; }
-    const std::map<int, int>& List_LevelStarCount() const { return levelStarCount_; }
-    const std::map<int, int>& Trophytime() const { return trophyTime_; }
+    const std::map<int, bool> &List_TrophyGet() const { return trophyGet_; }
+    const std::map<int, int> &List_LevelStarCount() const { return levelStarCount_; }
+    const std::map<int, int> &Trophytime() const { return trophyTime_; }
 
     /// Replaces the value of a known key in the map and the list, or appends key and value to both lists.
     void SetTrophyGet(int levelid, bool get);
@@ -27,10 +27,10 @@ public:
     /// Empties the star map and both star lists.
     void ClearStarCount();
 
-private:
-    explicit SaveData2(SaveData& record);
+  private:
+    explicit SaveData2(SaveData &record);
 
-    SaveData& record_;
+    SaveData &record_;
     std::map<int, bool> trophyGet_;
     std::map<int, int> levelStarCount_;
     std::map<int, int> trophyTime_;
@@ -38,4 +38,4 @@ private:
     static std::unique_ptr<SaveData2> instance_;
 };
 
-}  // namespace game
+} // namespace game

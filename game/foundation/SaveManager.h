@@ -9,7 +9,7 @@ class SaveData;
 
 /// The save manager, a component of the first scene kept across scene loads.
 class SaveManager : public engine::Behaviour {
-public:
+  public:
     /// While true, Save writes nothing (set by the cheat panel's clear-data action until the next launch).
     static bool donsave;
 
@@ -17,10 +17,9 @@ public:
     static void Save();
     /// Makes a record live: the save file's, or the default record when the file is missing or unreadable (an
     /// unreadable file is kept aside under a new name first). Never leaves the game without a record.
-    static SaveData& LoadLiveRecord();
+    static SaveData &LoadLiveRecord();
 
-    template <class F>
-    void Fields(F&) {}
+    template <class F> void Fields(F &) {}
 
     /// Runs before the other components of the first scene.
     int ExecutionOrder() const override { return -100; }
@@ -29,4 +28,4 @@ public:
     void OnApplicationFocus(bool focused) override;
 };
 
-}  // namespace game
+} // namespace game

@@ -8,9 +8,8 @@
 namespace game {
 
 /// Handlers of one notification; Add gives a token that Remove takes.
-template <class... Args>
-class Signal {
-public:
+template <class... Args> class Signal {
+  public:
     using Handler = std::function<void(Args...)>;
 
     /// Appends a handler; returns its token.
@@ -36,21 +35,21 @@ public:
     /// Calls every handler over the list as it stood when the call began.
     void Invoke(Args... args) const {
         auto snapshot = handlers_;
-        for (auto& [token, handler] : snapshot) handler(args...);
+        for (auto &[token, handler] : snapshot)
+            handler(args...);
     }
 
-private:
+  private:
     std::vector<std::pair<int, Handler>> handlers_;
     int lastToken_ = 0;
 };
 
 /// A Signal whose copies start without handlers: a copied record keeps its values, not its subscribers.
-template <class... Args>
-class UnsharedSignal : public Signal<Args...> {
-public:
+template <class... Args> class UnsharedSignal : public Signal<Args...> {
+  public:
     UnsharedSignal() = default;
-    UnsharedSignal(const UnsharedSignal&) : Signal<Args...>() {}
-    UnsharedSignal& operator=(const UnsharedSignal&) { return *this; }
+    UnsharedSignal(const UnsharedSignal &) : Signal<Args...>() {}
+    UnsharedSignal &operator=(const UnsharedSignal &) { return *this; }
 };
 
-}  // namespace game
+} // namespace game

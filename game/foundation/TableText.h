@@ -8,7 +8,7 @@ namespace game {
 
 /// Number parsing for table cells: surrounding blanks and a leading sign allowed, nothing else.
 class TableText {
-public:
+  public:
     /// A decimal integer, or none.
     static std::optional<int> ParseInt(std::string_view cell);
     /// A decimal real number (point as separator, optional exponent), or none.
@@ -17,4 +17,4 @@ public:
     static std::string_view BeforeFirstDot(std::string_view text);
 };
 
-}  // namespace game
+} // namespace game

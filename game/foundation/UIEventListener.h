@@ -9,7 +9,7 @@
 namespace game {
 
 /// Handler type of the proxy's events: receives the object that carries the proxy.
-using UIEventProxy = Signal<engine::GameObject&>;
+using UIEventProxy = Signal<engine::GameObject &>;
 
 /// Click binding on an interface object; every screen binds its buttons through GET(obj).OnClick.
 class UIEventListener : public engine::Behaviour,
@@ -18,7 +18,7 @@ class UIEventListener : public engine::Behaviour,
                         public engine::IPointerExitHandler,
                         public engine::IPointerDownHandler,
                         public engine::IPointerUpHandler {
-public:
+  public:
     UIEventProxy OnClick;
     UIEventProxy OnMouseEnter;
     UIEventProxy OnMouseExit;
@@ -26,18 +26,17 @@ public:
     UIEventProxy OnMouseUp;
 
     /// The object's proxy, added when it has none.
-    static UIEventListener& GET(engine::GameObject& obj);
-    template <class F>
-    void Fields(F&) {}
+    static UIEventListener &GET(engine::GameObject &obj);
+    template <class F> void Fields(F &) {}
 
     /// Removes every OnClick handler.
     void DesOnClickEvent() { OnClick.Clear(); }
 
-    void OnPointerClick(engine::PointerEventData& data) override;
-    void OnPointerEnter(engine::PointerEventData& data) override;
-    void OnPointerExit(engine::PointerEventData& data) override;
-    void OnPointerDown(engine::PointerEventData& data) override;
-    void OnPointerUp(engine::PointerEventData& data) override;
+    void OnPointerClick(engine::PointerEventData &data) override;
+    void OnPointerEnter(engine::PointerEventData &data) override;
+    void OnPointerExit(engine::PointerEventData &data) override;
+    void OnPointerDown(engine::PointerEventData &data) override;
+    void OnPointerUp(engine::PointerEventData &data) override;
 };
 
-}  // namespace game
+} // namespace game

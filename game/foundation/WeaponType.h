@@ -12,6 +12,6 @@ enum class WeaponType { Pistol = 0, ShotGun = 1, SMG = 2, SR = 3 };
 /// The member named by `text` exactly, or a member's number; none for anything else.
 std::optional<WeaponType> ParseWeaponType(std::string_view text);
 /// The member's name.
-const char* WeaponTypeName(WeaponType type);
+const char *WeaponTypeName(WeaponType type);
 
-}  // namespace game
+} // namespace game

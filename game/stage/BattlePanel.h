@@ -20,7 +20,7 @@ namespace game {
 
 /// The panel pushed when Play is pressed; reached through its static instance once created.
 class BattlePanel : public UIBase {
-public:
+  public:
     /// Fractions of the bar at which the three stars are won.
     static constexpr float kGoalFirst = 0.4f;
     static constexpr float kGoalStep = 0.2f;
@@ -70,12 +70,12 @@ public:
     bool last_flag_star_1 = false, last_flag_star_2 = false, last_flag_star_3 = false;
     std::vector<engine::Vector3> _list_exp_temp;
 
-    const char* TypeName() const override { return "BattlePanel"; }
+    const char *TypeName() const override { return "BattlePanel"; }
 
     /// The score ratio against the score basis; 0 (never a division) while the basis is 0.
     static float ScoreRatio(int score, int sumAttack);
     /// Follows the stage controller's score and bullets.
-    void Display(const std::string& property);
+    void Display(const std::string &property);
     /// Makes the icon list hold `count` icons.
     void SetBulletNumber(int count);
     /// Tweens the bar toward the current score ratio.
@@ -101,8 +101,7 @@ public:
     /// Marks the stage's trophy as still to win; the index is not used.
     void ShowTrophy(int index);
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         UIBase::Fields(f);
         f("image_Score", image_Score);
         f("list_Goal", list_Goal);
@@ -137,13 +136,13 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void InitGoal();
     void CheckStart();
     void StarFlight(int k);
-    void StarLanded(int k, engine::Transform* star);
+    void StarLanded(int k, engine::Transform *star);
     void ResetInfrared();
-    void SetInfraredSprite(const engine::Sprite& sprite);
+    void SetInfraredSprite(const engine::Sprite &sprite);
     engine::Routine InfraredIE();
     float Fill() const;
     engine::Routine OutOfBullets();
@@ -156,4 +155,4 @@ private:
     bool zeroBasisReported_ = false;
 };
 
-}  // namespace game
+} // namespace game

@@ -10,6 +10,7 @@
 #include "engine/core/Quat.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
@@ -17,18 +18,17 @@
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/fx/ParticleSystem.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/menu/TrophyPanel.h"
 #include "game/stage/GameManager.h"
-#include "game/stage/WaveManager.h"
 #include "game/stage/NightVisionLook.h"
+#include "game/stage/WaveManager.h"
 
 namespace game {
 
 namespace {
 
-constexpr const char* kFishShader = "toutie";
+constexpr const char *kFishShader = "toutie";
 constexpr float kAnimatorSpeed = 3.f;
 constexpr float kStartSwimStep = 0.02f;
 constexpr float kBackToFlyDelay = 0.5f;
@@ -38,7 +38,7 @@ const engine::Vector3 kDeathForce{0.f, -150.f, 0.f};
 constexpr int kDeathRollMin = 100, kDeathRollMax = 150;
 constexpr float kDeathRollTime = 1.f;
 
-std::string Stem(const std::string& file) { return file.substr(0, file.find('.')); }
+std::string Stem(const std::string &file) { return file.substr(0, file.find('.')); }
 
 // The fish shader: lit, its texture under "_Albedo".
 std::shared_ptr<engine::Shader> FishShader() {
@@ -51,22 +51,22 @@ std::shared_ptr<engine::Shader> FishShader() {
 }
 
 // The aquarium keeps the fish caught; the trophy page records them where it can.
-template <class Panel>
-void RecordCaughtFish(Panel* panel, int id) {
+template <class Panel> void RecordCaughtFish(Panel *panel, int id) {
     if constexpr (requires { panel->getfish(id); }) {
-        if (panel) panel->getfish(id);
+        if (panel)
+            panel->getfish(id);
     } else {
         (void)panel;
         (void)id;
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---- set-up ---------------------------------------------------------------------------------------------------
 
 void BirdBase::Awake() {
-    engine::GameObject& marker = engine::GameObject::Create("lookatobj", &transform());
+    engine::GameObject &marker = engine::GameObject::Create("lookatobj", &transform());
     lookatobj = &marker;
 }
 
@@ -89,7 +89,7 @@ void BirdBase::SetBirdEnemyData(int score, int fleeHp_, int atkHp_, int maxHp_, 
     fleepRatio = fleepRatio_;
 }
 
-void BirdBase::SetBird(const MyEnemyData& data_, float minLength_, float maxLength_, engine::Vector3 centerPos_,
+void BirdBase::SetBird(const MyEnemyData &data_, float minLength_, float maxLength_, engine::Vector3 centerPos_,
                        float height, float angleRange_, float minflyLength_, float maxflyLength_,
                        float PlayerYRotation_, std::function<void()> attackEvent_) {
     (void)height;
@@ -109,15 +109,18 @@ void BirdBase::SetBird(const MyEnemyData& data_, float minLength_, float maxLeng
 
 void BirdBase::Init() {
     CurrentHp(maxHp);
-    if (isActiveAndEnabled()) StartCoroutine(StartSwim());
+    if (isActiveAndEnabled())
+        StartCoroutine(StartSwim());
     currentflyspeed(wanderSpeed);
     state_ = AnimalState::wander;
 }
 
 engine::Routine BirdBase::StartSwim() {
-    if (anm) anm->SetEnabled(true);
+    if (anm)
+        anm->SetEnabled(true);
     co_await engine::WaitForSeconds(engine::Random::Range(0.f, 100.f) * kStartSwimStep);
-    if (anm) anm->SetTrigger("newswim");
+    if (anm)
+        anm->SetTrigger("newswim");
 }
 
 void BirdBase::setfish() {
@@ -126,14 +129,15 @@ void BirdBase::setfish() {
         engine::Debug::LogError(fmt::format("{}: fish template has no modelfather", name()));
         return;
     }
-    engine::Transform& father = modelfather->transform();
-    engine::Renderer* kept = nullptr;
+    engine::Transform &father = modelfather->transform();
+    engine::Renderer *kept = nullptr;
 
     const std::string skinPath = folder + Stem(data.skin);
     if (auto templ = engine::Resources::Load<engine::GameObject>(skinPath)) {
-        engine::GameObject& model = engine::Instantiate(*templ, &father);
+        engine::GameObject &model = engine::Instantiate(*templ, &father);
         kept = model.GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
-        if (!kept) kept = model.GetComponentInChildren<engine::Renderer>(true);
+        if (!kept)
+            kept = model.GetComponentInChildren<engine::Renderer>(true);
         for (int n = 0; n < 2 && model.transform().childCount() > 0; ++n)
             model.transform().GetChild(0).SetParent(&father, false);
         // The emptied copy leaves at once, so the moved parts are the holder's first children from here on.
@@ -151,8 +155,9 @@ void BirdBase::setfish() {
         override_ = std::make_shared<engine::AnimatorOverrideController>(anmmodel);
         override_->SetClip("1", clip);
         override_->SetClip("2", clip);
-        engine::Animator* a = modelfather->GetComponent<engine::Animator>();
-        if (!a) a = &modelfather->AddComponent<engine::Animator>();
+        engine::Animator *a = modelfather->GetComponent<engine::Animator>();
+        if (!a)
+            a = &modelfather->AddComponent<engine::Animator>();
         a->SetController(anmmodel);
         a->SetOverrideController(override_);
         a->SetSpeed(kAnimatorSpeed);
@@ -175,8 +180,9 @@ void BirdBase::setfish() {
     transform().SetLocalScale(engine::Vector3(size));
 }
 
-void BirdBase::setCollider(engine::Transform& node) {
-    if (node.childCount() == 0) return;
+void BirdBase::setCollider(engine::Transform &node) {
+    if (node.childCount() == 0)
+        return;
     if (node.name() == kHeadBone) {
         if (head && modelfather) {
             for (int n = 0; n < node.childCount(); ++n) {
@@ -187,21 +193,24 @@ void BirdBase::setCollider(engine::Transform& node) {
         }
         return;
     }
-    for (engine::Transform* child : std::vector<engine::Transform*>(node.children())) setCollider(*child);
+    for (engine::Transform *child : std::vector<engine::Transform *>(node.children()))
+        setCollider(*child);
 }
 
 // ---- facts ----------------------------------------------------------------------------------------------------
 
-const MyEnemyData* BirdBase::Row() const { return MyData::GetEnemyDataByID(id_); }
+const MyEnemyData *BirdBase::Row() const { return MyData::GetEnemyDataByID(id_); }
 
 void BirdBase::CurrentHp(int v) {
     currentHp_ = v;
-    if (bloodUI && maxHp != 0) bloodUI->SetBlood(static_cast<float>(v) / static_cast<float>(maxHp));
+    if (bloodUI && maxHp != 0)
+        bloodUI->SetBlood(static_cast<float>(v) / static_cast<float>(maxHp));
 }
 
 void BirdBase::currentflyspeed(float v) {
     currentflyspeed_ = v;
-    if (anm) anm->SetFloat("flyspeed", flyspeedwithflyanispeed * v);
+    if (anm)
+        anm->SetFloat("flyspeed", flyspeedwithflyanispeed * v);
 }
 
 std::string BirdBase::chineseName() const { return Row() ? Row()->chineseName : data.chineseName; }
@@ -218,24 +227,27 @@ std::string BirdBase::GetInfo() {
 }
 
 void BirdBase::OpenUI() {
-    if (bloodUI) bloodUI->Open();
+    if (bloodUI)
+        bloodUI->Open();
 }
 
 void BirdBase::CloseUI() {
-    if (!bloodUI) return;
+    if (!bloodUI)
+        return;
     bloodUI->Close();
-    if (auto* r = GetComponentInChildren<engine::SkinnedMeshRenderer>(true))
+    if (auto *r = GetComponentInChildren<engine::SkinnedMeshRenderer>(true))
         engine::Debug::Log(r->gameObject().name() + "animalname");
 }
 
 std::shared_ptr<engine::Material> BirdBase::normalmat() { return normalmat_; }
 
 std::shared_ptr<engine::Material> BirdBase::nightvisionmat() {
-    if (!nightvisionmat_) nightvisionmat_ = nightvision::MakeMaterial(normalmat_);
+    if (!nightvisionmat_)
+        nightvisionmat_ = nightvision::MakeMaterial(normalmat_);
     return nightvisionmat_;
 }
 
-engine::GameObject* BirdBase::body() { return body_.Get(); }
+engine::GameObject *BirdBase::body() { return body_.Get(); }
 
 void BirdBase::TurnToNightVisionMode() { nightvision::Wear(body_.Get(), nightvisionmat()); }
 
@@ -248,7 +260,8 @@ void BirdBase::DisableSelf() {}
 void BirdBase::Die() {}
 
 void BirdBase::EnemyFlee() {
-    if (state_ == AnimalState::die) return;
+    if (state_ == AnimalState::die)
+        return;
     StartCoroutine(BackToFly());
     ResetWanderPoint(getwanderpositioninscene());
     currentflyspeed(fleeSpeed);
@@ -256,7 +269,8 @@ void BirdBase::EnemyFlee() {
 
 engine::Routine BirdBase::BackToFly() {
     co_await engine::WaitForSeconds(kBackToFlyDelay);
-    if (anm) anm->SetTrigger("backtofly");
+    if (anm)
+        anm->SetTrigger("backtofly");
 }
 
 void BirdBase::AddNextWanderPoint(engine::Vector3 point) { nextv3 = point; }
@@ -264,10 +278,11 @@ void BirdBase::AddNextWanderPoint(engine::Vector3 point) { nextv3 = point; }
 void BirdBase::ResetWanderPoint(engine::Vector3 point) { nextv3 = point; }
 
 engine::Vector3 BirdBase::getwanderpositioninscene() {
-    WaveManager* spawner = WaveManager::_instance.Get();
+    WaveManager *spawner = WaveManager::_instance.Get();
     scene = spawner ? spawner->scenesize : engine::Ref<engine::GameObject>();
-    if (!scene) return transform().position();
-    const engine::Transform& box = scene->transform();
+    if (!scene)
+        return transform().position();
+    const engine::Transform &box = scene->transform();
     const engine::Vector3 s = box.localScale();
     const float x = engine::Random::Range(-s.x / 2.f, s.x / 2.f);
     const float z = engine::Random::Range(-s.z / 2.f, s.z / 2.f);
@@ -276,63 +291,75 @@ engine::Vector3 BirdBase::getwanderpositioninscene() {
 }
 
 void BirdBase::ClearAllSwods() {
-    for (auto& s : swords)
-        if (s) engine::Object::Destroy(s.Get());
+    for (auto &s : swords)
+        if (s)
+            engine::Object::Destroy(s.Get());
     swords.clear();
 }
 
-void BirdBase::playsound(engine::AudioSource* source) {
-    if (source && !source->isPlaying()) source->Play();
+void BirdBase::playsound(engine::AudioSource *source) {
+    if (source && !source->isPlaying())
+        source->Play();
 }
 
 // ---- hits and death ---------------------------------------------------------------------------------------------
 
-void BirdBase::Attacked(int power, const engine::RaycastHit& hit) {
+void BirdBase::Attacked(int power, const engine::RaycastHit &hit) {
     behit = hit;
-    if (state_ == AnimalState::die) return;
+    if (state_ == AnimalState::die)
+        return;
     addspeedtime = kHitBurst;
     if (particle)
-        if (auto* ps = particle->GetComponent<engine::ParticleSystem>()) ps->Play();
+        if (auto *ps = particle->GetComponent<engine::ParticleSystem>())
+            ps->Play();
     playsound(swimaudio.Get());
     CurrentHp(std::max(0, currentHp_ - power));
-    if (currentHp_ == 0) Death();
+    if (currentHp_ == 0)
+        Death();
 }
 
 void BirdBase::Death() {
     isDeath = true;
-    if (state_ == AnimalState::die) return;
+    if (state_ == AnimalState::die)
+        return;
     state_ = AnimalState::die;
     staten = fish_state::die;
-    if (auto* c = GetComponent<engine::Collider>()) c->SetEnabled(false);
+    if (auto *c = GetComponent<engine::Collider>())
+        c->SetEnabled(false);
 
     RecordCaughtFish(TrophyPanel::TrophyPanel_.Get(), id_);
     const int value = money();
-    GameManager& gm = GameManager::Instance();
+    GameManager &gm = GameManager::Instance();
     gm.NowScore(gm.NowScore() + value);
-    if (WaveManager::_instance && WaveManager::_instance->OnDeathEvent) WaveManager::_instance->OnDeathEvent(value);
+    if (WaveManager::_instance && WaveManager::_instance->OnDeathEvent)
+        WaveManager::_instance->OnDeathEvent(value);
 
-    if (auto* own = GetComponent<engine::Animator>()) own->SetEnabled(false);
+    if (auto *own = GetComponent<engine::Animator>())
+        own->SetEnabled(false);
     transform().SetParent(nullptr, true);
     deathMove = true;
     playsound(dieaudio.Get());
     if (deathSound)
-        if (auto* source = GetComponent<engine::AudioSource>()) {
+        if (auto *source = GetComponent<engine::AudioSource>()) {
             source->Stop();
             source->clip = deathSound;
             source->Play();
         }
 
-    engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
-    if (!body) body = &gameObject().AddComponent<engine::Rigidbody>();
+    engine::Rigidbody *body = GetComponent<engine::Rigidbody>();
+    if (!body)
+        body = &gameObject().AddComponent<engine::Rigidbody>();
     rig = body;
     body->AddForce(kDeathForce);
     engine::DORotate(transform(),
                      engine::Vector3(0.f, 0.f, static_cast<float>(engine::Random::Range(kDeathRollMin, kDeathRollMax))),
                      kDeathRollTime);
 
-    if (auto* capsule = GetComponent<engine::CapsuleCollider>()) engine::Object::Destroy(capsule);
+    if (auto *capsule = GetComponent<engine::CapsuleCollider>())
+        engine::Object::Destroy(capsule);
     if (head)
-        if (auto* sphere = head->GetComponent<engine::SphereCollider>()) engine::Object::Destroy(sphere);
+        if (auto *sphere = head->GetComponent<engine::SphereCollider>())
+            engine::Object::Destroy(sphere);
 }
 
 // ---- motion -----------------------------------------------------------------------------------------------------
@@ -340,7 +367,8 @@ void BirdBase::Death() {
 void BirdBase::Update() { Swim(engine::Time::deltaTime()); }
 
 void BirdBase::Swim(float dt) {
-    if (deathMove) transform().Translate(engine::Vector3(0.f, 0.f, kDeathDrift * dt));
+    if (deathMove)
+        transform().Translate(engine::Vector3(0.f, 0.f, kDeathDrift * dt));
     if (addspeedtime > 0) {
         addspeedtime -= dt;
         swimspeed = kBurstFactor * wanderSpeed;
@@ -348,23 +376,24 @@ void BirdBase::Swim(float dt) {
         swimspeed = wanderSpeed;
     }
     switch (staten) {
-        case fish_state::swim: {
-            if (lookatobj) {
-                lookatobj->transform().LookAt(nextv3);
-                transform().SetRotation(
-                    engine::Quat::Lerp(transform().rotation(), lookatobj->transform().rotation(), kTurnFactor));
-            }
-            transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * dt));
-            if (glm::length(nextv3 - transform().position()) < kArriveDistance)
-                ResetWanderPoint(getwanderpositioninscene());
-            break;
+    case fish_state::swim: {
+        if (lookatobj) {
+            lookatobj->transform().LookAt(nextv3);
+            transform().SetRotation(
+                engine::Quat::Lerp(transform().rotation(), lookatobj->transform().rotation(), kTurnFactor));
         }
-        case fish_state::die:
-            if (rig) rig->SetAngularVelocity(rig->angularVelocity() * kDeathSpinDamping);
-            break;
-        default:
-            break;
+        transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * dt));
+        if (glm::length(nextv3 - transform().position()) < kArriveDistance)
+            ResetWanderPoint(getwanderpositioninscene());
+        break;
+    }
+    case fish_state::die:
+        if (rig)
+            rig->SetAngularVelocity(rig->angularVelocity() * kDeathSpinDamping);
+        break;
+    default:
+        break;
     }
 }
 
-}  // namespace game
+} // namespace game

@@ -23,9 +23,9 @@
 #include "game/stage/IDisableAnimals.h"
 #include "game/stage/IEnemyFlee.h"
 #include "game/stage/IEnemyInfo.h"
+#include "game/stage/INightVisionMode.h"
 #include "game/stage/IShowBloodUI.h"
 #include "game/stage/IShowEnemyInfo.h"
-#include "game/stage/INightVisionMode.h"
 #include "game/stage/MyBloodUI.h"
 
 namespace game {
@@ -42,11 +42,11 @@ class BirdBase : public engine::Behaviour,
                  public IEnemyInfo,
                  public IShowBloodUI,
                  public INightVisionMode {
-public:
+  public:
     /// Resource folder of the per-animal model, swim clip and texture.
-    static constexpr const char* kFishFolder = "EnemyPrefab/My/fish/";
+    static constexpr const char *kFishFolder = "EnemyPrefab/My/fish/";
     /// Name of the model node the head collider hangs under.
-    static constexpr const char* kHeadBone = "Bone001";
+    static constexpr const char *kHeadBone = "Bone001";
     /// Seconds of a speed burst after a hit, and its factor on the wander speed.
     static constexpr float kHitBurst = 2.f;
     static constexpr float kBurstFactor = 5.f;
@@ -131,13 +131,13 @@ public:
     /// Set while no attack message is pending.
     bool holdrunmessage = true;
 
-    const char* TypeName() const override { return "BirdBase"; }
+    const char *TypeName() const override { return "BirdBase"; }
 
     /// Stores the table values.
     void SetBirdEnemyData(int score, int fleeHp, int atkHp, int maxHp, int id, float size, float atkRatio,
                           float fleepRatio);
     /// Stores the row and the ring values, builds the model and starts swimming.
-    void SetBird(const MyEnemyData& data, float minLength, float maxLength, engine::Vector3 centerPos, float height,
+    void SetBird(const MyEnemyData &data, float minLength, float maxLength, engine::Vector3 centerPos, float height,
                  float angleRange, float minflyLength, float maxflyLength, float PlayerYRotation,
                  std::function<void()> attackEvent);
     /// Fills the hit points and starts the swim start-up.
@@ -175,12 +175,12 @@ public:
     // INightVisionMode.
     std::shared_ptr<engine::Material> normalmat() override;
     std::shared_ptr<engine::Material> nightvisionmat() override;
-    engine::GameObject* body() override;
+    engine::GameObject *body() override;
     void TurnToNightVisionMode() override;
     void TurnToNormalMode() override;
 
     /// A bullet's hit with `power` (double for the head) and the ray that found it.
-    virtual void Attacked(int power, const engine::RaycastHit& hit);
+    virtual void Attacked(int power, const engine::RaycastHit &hit);
     /// A random point of the fish box.
     virtual engine::Vector3 getwanderpositioninscene();
     /// Pays the value and lets the fish fall out of its holder (the first call only).
@@ -195,8 +195,7 @@ public:
     /// Destroys the bullets stuck in `swords` and clears the list.
     void ClearAllSwods();
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("modelfather", modelfather);
         f("anmmodel", anmmodel);
         f("head", head);
@@ -219,18 +218,18 @@ public:
     void Start() override;
     void Update() override;
 
-protected:
+  protected:
     /// The first activation: a first swim target and the own animator cached.
     void FirstActivation();
     /// The fish's per-frame motion.
     void Swim(float dt);
     /// Plays an audio source unless it is playing.
-    static void playsound(engine::AudioSource* source);
+    static void playsound(engine::AudioSource *source);
 
-private:
-    const MyEnemyData* Row() const;
+  private:
+    const MyEnemyData *Row() const;
     void setfish();
-    void setCollider(engine::Transform& node);
+    void setCollider(engine::Transform &node);
     engine::Routine StartSwim();
     engine::Routine BackToFly();
 
@@ -242,4 +241,4 @@ private:
     std::shared_ptr<engine::Material> nightvisionmat_;
 };
 
-}  // namespace game
+} // namespace game

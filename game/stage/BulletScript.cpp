@@ -27,13 +27,13 @@
 #include "game/stage/BirdBase.h"
 #include "game/stage/DieBoolController.h"
 #include "game/stage/FlyWords.h"
-#include "game/stage/OpponentKuaiting.h"
-#include "game/stage/Qiqiu.h"
-#include "game/stage/Wurenji.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/GroundAniBase.h"
+#include "game/stage/OpponentKuaiting.h"
+#include "game/stage/Qiqiu.h"
 #include "game/stage/WaveManager.h"
 #include "game/stage/WeaponScript.h"
+#include "game/stage/Wurenji.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 
 namespace game {
 
-engine::Vector3 FishLeap::Offset(float t, const engine::Vector3& forward) const {
+engine::Vector3 FishLeap::Offset(float t, const engine::Vector3 &forward) const {
     // A thrown body: up at the speed that peaks at `height` after `riseTime`, then falling on past the start.
     const float rise = std::max(riseTime, 1e-3f);
     const float g = 2.f * height / (rise * rise);
@@ -31,4 +31,4 @@ void FishLeap::Update() {
     transform().SetLocalPosition(start_ + Offset(t_, forward_));
 }
 
-}  // namespace game
+} // namespace game

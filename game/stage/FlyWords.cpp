@@ -8,12 +8,14 @@
 namespace game {
 
 void FlyWords::Awake() {
-    if (!textflyWord) textflyWord = &gameObject();
+    if (!textflyWord)
+        textflyWord = &gameObject();
 }
 
-void FlyWords::SetWord(const std::string& word) {
-    if (!textflyWord) return;
-    if (auto* text = textflyWord->GetComponent<engine::Text>()) {
+void FlyWords::SetWord(const std::string &word) {
+    if (!textflyWord)
+        return;
+    if (auto *text = textflyWord->GetComponent<engine::Text>()) {
         text->SetText(Prefix() + word);
         text->color = engine::Color(1.f, 1.f, 1.f, 1.f);
     }
@@ -23,24 +25,27 @@ void FlyWords::SetWord(const std::string& word) {
 
 engine::Routine FlyWords::Rise() {
     co_await engine::WaitForSeconds(kRiseDelay);
-    if (!textflyWord) co_return;
-    engine::Transform& t = textflyWord->transform();
+    if (!textflyWord)
+        co_return;
+    engine::Transform &t = textflyWord->transform();
     engine::Ref<engine::Transform> target(t);
     engine::Vector3 end = t.position() + engine::Vector3(0.f, RiseHeight(), 0.f);
     move_ = engine::DOLocalMove(t, end, kRiseTime);
     move_->SetEase(engine::Ease::Linear);
     move_->OnComplete([this, target] {
         OnRiseEnd();
-        if (target) target->SetLocalPosition(engine::Vector3(0.f));
+        if (target)
+            target->SetLocalPosition(engine::Vector3(0.f));
     });
-    if (auto* text = textflyWord->GetComponent<engine::Text>()) {
+    if (auto *text = textflyWord->GetComponent<engine::Text>()) {
         engine::Ref<engine::Text> ref(text);
         fade_ = engine::DOFade([ref] { return ref ? ref->color : engine::Color(1.f, 1.f, 1.f, 0.f); },
-                               [ref](const engine::Color& c) {
-                                   if (ref) ref->color = c;
+                               [ref](const engine::Color &c) {
+                                   if (ref)
+                                       ref->color = c;
                                },
                                0.f, kFadeTime);
     }
 }
 
-}  // namespace game
+} // namespace game

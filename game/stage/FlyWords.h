@@ -13,7 +13,7 @@ namespace game {
 
 /// A score text that rises and fades after it is set.
 class FlyWords : public engine::Behaviour {
-public:
+  public:
     /// Game seconds before the rise, its length and the length of the fade.
     static constexpr float kRiseDelay = 0.2f;
     static constexpr float kRiseTime = 2.f;
@@ -22,25 +22,25 @@ public:
     /// The text's own object.
     engine::Ref<engine::GameObject> textflyWord;
 
-    const char* TypeName() const override { return "FlyWords"; }
+    const char *TypeName() const override { return "FlyWords"; }
 
     /// Shows the prefix followed by `word` in opaque white and starts the rise.
-    void SetWord(const std::string& word);
+    void SetWord(const std::string &word);
 
     void Awake() override;
 
-protected:
+  protected:
     /// Text put before the word.
-    virtual const char* Prefix() const { return "+"; }
+    virtual const char *Prefix() const { return "+"; }
     /// How far the text rises.
     virtual float RiseHeight() const { return 600.f; }
     /// Runs when the rise has finished.
     virtual void OnRiseEnd() {}
 
-private:
+  private:
     engine::Routine Rise();
     std::shared_ptr<engine::Tween> move_;
     std::shared_ptr<engine::Tween> fade_;
 };
 
-}  // namespace game
+} // namespace game

@@ -3,7 +3,8 @@
 namespace game {
 
 void FlyWordsInScreen::OnRiseEnd() {
-    if (textflyWord) textflyWord->SetActive(false);
+    if (textflyWord)
+        textflyWord->SetActive(false);
 }
 
-}  // namespace game
+} // namespace game

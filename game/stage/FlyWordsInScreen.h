@@ -7,13 +7,13 @@ namespace game {
 
 /// The on-screen bonus-bullet text; hidden when its rise ends.
 class FlyWordsInScreen : public FlyWords {
-public:
-    const char* TypeName() const override { return "FlyWordsInScreen"; }
+  public:
+    const char *TypeName() const override { return "FlyWordsInScreen"; }
 
-protected:
-    const char* Prefix() const override { return "Bullet + "; }
+  protected:
+    const char *Prefix() const override { return "Bullet + "; }
     float RiseHeight() const override { return 300.f; }
     void OnRiseEnd() override;
 };
 
-}  // namespace game
+} // namespace game

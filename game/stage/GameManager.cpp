@@ -5,23 +5,23 @@
 #include <fmt/format.h>
 
 #include "engine/BuildSettings.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "game/foundation/MyData.h"
-#include "game/stage/GroundAniBase.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/foundation/AudioManager.h"
 #include "game/foundation/AudioType.h"
+#include "game/foundation/MyData.h"
 #include "game/foundation/UIManager.h"
 #include "game/menu/UIController.h"
 #include "game/services/SDK.h"
 #include "game/stage/BulletScript.h"
 #include "game/stage/CameraControl.h"
+#include "game/stage/GroundAniBase.h"
 #include "game/stage/Launch.h"
 #include "game/stage/PlayerPointReset.h"
 #include "game/stage/StagePanel.h"
@@ -36,13 +36,15 @@ constexpr float kPauseTimeScale = 0.001f;
 }
 
 void GameManager::NowScore(int v) {
-    if (v == nowScore_) return;
+    if (v == nowScore_)
+        return;
     nowScore_ = v;
     PropertyChanged.Invoke("NowScore");
 }
 
 void GameManager::BulletNumber(int v) {
-    if (v == bulletNumber_) return;
+    if (v == bulletNumber_)
+        return;
     bulletNumber_ = v;
     PropertyChanged.Invoke("BulletNumber");
 }
@@ -52,25 +54,29 @@ void GameManager::ShowRewardAD(int ADindex) {
     SDK::ShowRV();
 }
 
-void GameManager::SendMyMessage(const std::string& message, engine::Object* obj, std::optional<float> secendobj) {
+void GameManager::SendMyMessage(const std::string &message, engine::Object *obj, std::optional<float> secendobj) {
     try {
         HandleMessage(message, obj, secendobj);
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         engine::Debug::LogError(fmt::format("SendMyMessage {}: {}", message, e.what()));
     }
 }
 
-void GameManager::HandleMessage(const std::string& message, engine::Object* obj, std::optional<float> secendobj) {
+void GameManager::HandleMessage(const std::string &message, engine::Object *obj, std::optional<float> secendobj) {
     if (message == "runtoattack") {
         ++attackinganimal;
-        if (attackinganimal == 1 && canShowDanger) StartCoroutine("ClosePicIE", ClosePicIE());
+        if (attackinganimal == 1 && canShowDanger)
+            StartCoroutine("ClosePicIE", ClosePicIE());
     } else if (message == "cancelruntoattack") {
         --attackinganimal;
     } else if (message == "attack") {
         // Only a stage in play (or on its failure panel) can be ended by an attack.
-        if (hasattacking || (gameState != GameState::Battle && gameState != GameState::Fail)) return;
-        if (!obj) throw std::invalid_argument("attack without an attacker");
-        if (!secendobj) throw std::invalid_argument("attack without a duration");
+        if (hasattacking || (gameState != GameState::Battle && gameState != GameState::Fail))
+            return;
+        if (!obj)
+            throw std::invalid_argument("attack without an attacker");
+        if (!secendobj)
+            throw std::invalid_argument("attack without a duration");
         hasattacking = true;
         AudioManager::Instance().PlaySound(AudioType::死亡);
         UIController::Instance().GameFailedExit();
@@ -79,17 +85,21 @@ void GameManager::HandleMessage(const std::string& message, engine::Object* obj,
         TurnRigToward(obj, *secendobj);
         CantMoveScreen = true;
     } else if (message == "changestate") {
-        if (!obj) throw std::invalid_argument("changestate without a sender");
-        auto* animal = dynamic_cast<GroundAniBase*>(obj);
-        if (!animal) throw std::invalid_argument("changestate from " + obj->name() + ", not a ground animal");
-        if (targetEnemyInfo.Get() != static_cast<IShowEnemyInfo*>(animal) && animal->bloodUI) animal->bloodUI->Close();
+        if (!obj)
+            throw std::invalid_argument("changestate without a sender");
+        auto *animal = dynamic_cast<GroundAniBase *>(obj);
+        if (!animal)
+            throw std::invalid_argument("changestate from " + obj->name() + ", not a ground animal");
+        if (targetEnemyInfo.Get() != static_cast<IShowEnemyInfo *>(animal) && animal->bloodUI)
+            animal->bloodUI->Close();
     }
 }
 
 engine::Routine GameManager::ClosePicIE() {
     co_await engine::WaitForEndOfFrame();
     co_await engine::WaitForSeconds(kDangerDelay);
-    if (attackinganimal <= 0 || !canShowDanger) co_return;
+    if (attackinganimal <= 0 || !canShowDanger)
+        co_return;
     canShowDanger = false;
     co_await engine::WaitForEndOfFrame();
     co_await engine::WaitForSeconds(kDangerShown);
@@ -97,20 +107,24 @@ engine::Routine GameManager::ClosePicIE() {
 
 engine::Routine GameManager::WaitToDo(float seconds, std::function<void()> action) {
     co_await engine::WaitForSeconds(seconds);
-    if (action) action();
+    if (action)
+        action();
 }
 
 void GameManager::ResetPoint(engine::Vector3 p, std::function<void()>) {
     point = p;
-    if (sceneCamera) sceneCamera->transform().SetPosition(p);
+    if (sceneCamera)
+        sceneCamera->transform().SetPosition(p);
 }
 
 void GameManager::GameExit() {
     // The death tilt belongs to the gun rig's look controller, which a stage only has after Play.
-    if (!cameraControl) throw engine::MissingReferenceException("GameExit: no look controller (the gun rig is not built)");
+    if (!cameraControl)
+        throw engine::MissingReferenceException("GameExit: no look controller (the gun rig is not built)");
     engine::Ref<GameManager> self(this);
     cameraControl->GameExit([self] {
-        if (self) self->GameFailure.Invoke();
+        if (self)
+            self->GameFailure.Invoke();
     });
 }
 
@@ -130,8 +144,10 @@ void GameManager::Update() {
         OnlineRevenue += kIdleIncomeCoins;
     }
     if constexpr (engine::build::kDevelopmentBuild) {
-        if (engine::Input::GetKeyDown(engine::KeyCode::KeypadPlus)) engine::Time::SetTimeScale(0);
-        if (engine::Input::GetKeyDown(engine::KeyCode::KeypadMinus)) engine::Time::SetTimeScale(1);
+        if (engine::Input::GetKeyDown(engine::KeyCode::KeypadPlus))
+            engine::Time::SetTimeScale(0);
+        if (engine::Input::GetKeyDown(engine::KeyCode::KeypadMinus))
+            engine::Time::SetTimeScale(1);
     }
 }
 
@@ -140,11 +156,11 @@ void GameManager::Update() {
 namespace {
 constexpr float kRigScale = 0.3f;
 constexpr float kGunCameraSlide = 0.3f;
-constexpr const char* kHandOverRoutine = "HandOver";
-constexpr const char* kLatterMethod = "Latter";
-}  // namespace
+constexpr const char *kHandOverRoutine = "HandOver";
+constexpr const char *kLatterMethod = "Latter";
+} // namespace
 
-void GameManager::AdoptRig(engine::GameObject& rig, const MyWeaponData& row) {
+void GameManager::AdoptRig(engine::GameObject &rig, const MyWeaponData &row) {
     gunObj = &rig;
     gunClone = &rig;
     nowWeapon = rig.GetComponentInChildren<WeaponScript>(true);
@@ -158,7 +174,7 @@ void GameManager::AdoptRig(engine::GameObject& rig, const MyWeaponData& row) {
 
 bool GameManager::InitPlayerController(int weaponIndex) {
     AudioManager::Instance().PlaySound(AudioType::Ready);
-    const MyWeaponData* row = MyData::GetMyWeaponDataByID(weaponIndex);
+    const MyWeaponData *row = MyData::GetMyWeaponDataByID(weaponIndex);
     if (!row) {
         engine::Debug::LogError(fmt::format("InitPlayerController: no weapon {}", weaponIndex));
         return false;
@@ -168,78 +184,93 @@ bool GameManager::InitPlayerController(int weaponIndex) {
         engine::Debug::LogError(fmt::format("InitPlayerController: no weapon template \"{}\"", row->prefab_name));
         return false;
     }
-    engine::Transform* parent = sceneCamera ? &sceneCamera->transform() : nullptr;
-    engine::GameObject& rig = engine::Instantiate(*rigTemplate, parent, false);
+    engine::Transform *parent = sceneCamera ? &sceneCamera->transform() : nullptr;
+    engine::GameObject &rig = engine::Instantiate(*rigTemplate, parent, false);
     rig.transform().SetLocalScale(engine::Vector3(kRigScale));
     AdoptRig(rig, *row);
     const int bullets = row->bulletCount;
     StartCoroutine(kHandOverRoutine, WaitToDo(kHandOverDelay, [this, bullets] {
-                       if (Launch* ride = Launch::instance.Get()) ride->LaunchReadToStart();
+                       if (Launch *ride = Launch::instance.Get())
+                           ride->LaunchReadToStart();
                        BulletNumber(bullets);
                    }));
-    if (PlayerPointReset* start = PlayerPointReset::_instance.Get()) point = start->M_ExitPoint;
+    if (PlayerPointReset *start = PlayerPointReset::_instance.Get())
+        point = start->M_ExitPoint;
     RegisterMethod(kLatterMethod, [this] { Latter(); });
     Invoke(kLatterMethod, kLatterDelay);
     // A runtime mute of the menu channel; the player's saved music setting stays as it is.
-    if (AudioManager::Instance().bgm) AudioManager::Instance().bgm->mute = true;
+    if (AudioManager::Instance().bgm)
+        AudioManager::Instance().bgm->mute = true;
     NowScore(0);
     return true;
 }
 
 void GameManager::Latter() {
     AudioManager::Instance().PlaySound(AudioType::Go);
-    if (sceneCamera) sceneCamera->SetEnabled(false);
-    if (cameraControl) cameraControl->SetEnabled(true);
-    if (nowWeapon && nowWeapon->gunCamera) engine::DOLocalMoveZ(nowWeapon->gunCamera->transform(), 0.f, kGunCameraSlide);
-    if (gunObj) gunObj->SetActive(true);
+    if (sceneCamera)
+        sceneCamera->SetEnabled(false);
+    if (cameraControl)
+        cameraControl->SetEnabled(true);
+    if (nowWeapon && nowWeapon->gunCamera)
+        engine::DOLocalMoveZ(nowWeapon->gunCamera->transform(), 0.f, kGunCameraSlide);
+    if (gunObj)
+        gunObj->SetActive(true);
 }
 
 void GameManager::ChangeWeapon(int weaponIndex) {
-    const MyWeaponData* row = MyData::GetMyWeaponDataByID(weaponIndex);
+    const MyWeaponData *row = MyData::GetMyWeaponDataByID(weaponIndex);
     auto rigTemplate = row ? engine::Resources::Load<engine::GameObject>("Prefabs/Weapons/" + row->prefab_name)
                            : engine::Ref<engine::GameObject>();
     if (!rigTemplate) {
         engine::Debug::LogError(fmt::format("ChangeWeapon: no weapon {}", weaponIndex));
         return;
     }
-    if (gunObj) engine::Object::Destroy(gunObj.Get());
-    engine::GameObject& rig =
+    if (gunObj)
+        engine::Object::Destroy(gunObj.Get());
+    engine::GameObject &rig =
         engine::Instantiate(*rigTemplate, sceneCamera ? &sceneCamera->transform() : nullptr, false);
     AdoptRig(rig, *row);
     const int bullets = row->bulletCount;
     StartCoroutine(kHandOverRoutine, WaitToDo(kHandOverDelay, [this, bullets] { BulletNumber(bullets); }));
-    if (cameraControl) cameraControl->SetEnabled(true);
-    if (nowWeapon && nowWeapon->gunCamera) engine::DOLocalMoveZ(nowWeapon->gunCamera->transform(), 0.f, kGunCameraSlide);
+    if (cameraControl)
+        cameraControl->SetEnabled(true);
+    if (nowWeapon && nowWeapon->gunCamera)
+        engine::DOLocalMoveZ(nowWeapon->gunCamera->transform(), 0.f, kGunCameraSlide);
     rig.SetActive(true);
 }
 
-void GameManager::TurnRigToward(engine::Object* attacker, float seconds) {
-    engine::Transform* target = dynamic_cast<engine::Transform*>(attacker);
+void GameManager::TurnRigToward(engine::Object *attacker, float seconds) {
+    engine::Transform *target = dynamic_cast<engine::Transform *>(attacker);
     if (!target) {
-        if (auto* component = dynamic_cast<engine::Component*>(attacker)) target = &component->transform();
-        if (auto* go = dynamic_cast<engine::GameObject*>(attacker)) target = &go->transform();
+        if (auto *component = dynamic_cast<engine::Component *>(attacker))
+            target = &component->transform();
+        if (auto *go = dynamic_cast<engine::GameObject *>(attacker))
+            target = &go->transform();
     }
-    if (!gunObj || !target) return;
-    engine::Transform& rig = gunObj->transform();
+    if (!gunObj || !target)
+        return;
+    engine::Transform &rig = gunObj->transform();
     const engine::Vector3 kept = rig.localEulerAngles();
     rig.LookAt(target->position());
     const float yaw = rig.localEulerAngles().y;
     rig.SetLocalEulerAngles(kept);
     engine::Ref<GameManager> self(this);
     engine::DOLocalRotate(rig, engine::Vector3(0.f, yaw, 0.f), seconds)->OnComplete([self] {
-        if (self) self->CantMoveScreen = false;
+        if (self)
+            self->CantMoveScreen = false;
     });
 }
 
 void GameManager::CancelStageTimers() {
     StopCoroutine(kHandOverRoutine);
     CancelInvoke(kLatterMethod);
-    if (Launch* ride = Launch::instance.Get()) ride->CancelInvoke("LaunchStart");
+    if (Launch *ride = Launch::instance.Get())
+        ride->CancelInvoke("LaunchStart");
     BulletScript::CloseAll();
     engine::Time::SetTimeScale(1.f);
     // The positional sound carriers come back under the controller, which outlives the stage scene.
-    std::erase_if(all3DVoiceEffect, [](const engine::Ref<engine::GameObject>& c) { return !c; });
-    for (auto& carrier : all3DVoiceEffect) {
+    std::erase_if(all3DVoiceEffect, [](const engine::Ref<engine::GameObject> &c) { return !c; });
+    for (auto &carrier : all3DVoiceEffect) {
         carrier->transform().SetParent(&transform(), true);
         carrier->SetActive(false);
     }
@@ -252,8 +283,8 @@ void GameManager::FailBackToMain() {
     SuccessPanel::RemoveBattlePanel();
     AudioManager::Instance().PuaseDuckJiaoshengBGM();
     AudioManager::Instance().PausePlayBGM();
-    StagePanel* stage = StagePanel::Current();
-    if (WaveManager* wave = WaveManager::_instance.Get()) {
+    StagePanel *stage = StagePanel::Current();
+    if (WaveManager *wave = WaveManager::_instance.Get()) {
         wave->DisableAnimals();
         wave->isFishComeOut = false;
     }
@@ -266,21 +297,27 @@ void GameManager::FailBackToMain() {
     stage->MyLoadScene(
         NowLevel(),
         [self] {
-            if (self && self->gunObj) engine::Object::Destroy(self->gunObj.Get());
+            if (self && self->gunObj)
+                engine::Object::Destroy(self->gunObj.Get());
         },
         [self] {
-            if (!self) return;
-            if (self->sceneCamera) self->sceneCamera->SetEnabled(true);
-            if (WaveManager* wave = WaveManager::_instance.Get()) {
-                if (wave->sky) wave->sky->SetActive(false);
+            if (!self)
+                return;
+            if (self->sceneCamera)
+                self->sceneCamera->SetEnabled(true);
+            if (WaveManager *wave = WaveManager::_instance.Get()) {
+                if (wave->sky)
+                    wave->sky->SetActive(false);
             }
             // The menu music comes back with the menu after a loss too, not only after a win.
-            if (AudioManager::Instance().bgm) AudioManager::Instance().bgm->mute = false;
-            UIController& ui = UIController::Instance();
+            if (AudioManager::Instance().bgm)
+                AudioManager::Instance().bgm->mute = false;
+            UIController &ui = UIController::Instance();
             ui.ShowDownPanel(0.f);
-            if (ui.list_HomePanel.size() > 2 && ui.list_HomePanel[2]) ui.list_HomePanel[2]->SetActive(true);
+            if (ui.list_HomePanel.size() > 2 && ui.list_HomePanel[2])
+                ui.list_HomePanel[2]->SetActive(true);
             self->gameState = GameState::Menu;
         });
 }
 
-}  // namespace game
+} // namespace game

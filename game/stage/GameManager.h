@@ -25,7 +25,7 @@ struct MyWeaponData;
 
 /// The one stage controller, placed under the persistent root of the first scene.
 class GameManager : public MonoSingleton<GameManager> {
-public:
+  public:
     /// Seconds of game time per idle-income step, and coins added per step.
     static constexpr float kIdleIncomeStep = 60.f;
     static constexpr int kIdleIncomeCoins = 60;
@@ -35,7 +35,7 @@ public:
     static constexpr float kDangerShown = 2.5f;
 
     /// Raised with the property name ("NowScore", "BulletNumber") when it changes.
-    Signal<const std::string&> PropertyChanged;
+    Signal<const std::string &> PropertyChanged;
 
     bool CantMoveScreen = false;
     /// The scene camera: parent of the gun rig, moved to the start point, carried by the ride rig.
@@ -88,7 +88,7 @@ public:
     void ShowRewardAD(int ADindex);
     /// Handles a target's named message ("changestate", "runtoattack", "cancelruntoattack", "attack"); any error
     /// raised while handling it is logged and the message dropped.
-    void SendMyMessage(const std::string& message, engine::Object* obj = nullptr,
+    void SendMyMessage(const std::string &message, engine::Object *obj = nullptr,
                        std::optional<float> secendobj = std::nullopt);
     /// Waits `seconds` of game time, then runs `action`.
     engine::Routine WaitToDo(float seconds, std::function<void()> action);
@@ -120,11 +120,10 @@ public:
     void CancelStageTimers();
     /// Turns the gun rig about its vertical axis toward an attacker over `seconds`; the screen stays locked until
     /// the turn ends.
-    void TurnRigToward(engine::Object* attacker, float seconds);
+    void TurnRigToward(engine::Object *attacker, float seconds);
 
     /// Fields set on the scene object.
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("isceshi_", isceshi_);
         f("sceneCamera", sceneCamera);
         f("hitBoxAddBulletNum", hitBoxAddBulletNum);
@@ -148,11 +147,11 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     engine::Routine ClosePicIE();
     /// Makes `rig` the current gun rig and hands it the weapon row.
-    void AdoptRig(engine::GameObject& rig, const MyWeaponData& row);
-    void HandleMessage(const std::string& message, engine::Object* obj, std::optional<float> secendobj);
+    void AdoptRig(engine::GameObject &rig, const MyWeaponData &row);
+    void HandleMessage(const std::string &message, engine::Object *obj, std::optional<float> secendobj);
 
     bool infinitiAmmo_ = false;
     int nowLevel_ = 0;
@@ -161,4 +160,4 @@ private:
     int nowScore_ = 0;
 };
 
-}  // namespace game
+} // namespace game

@@ -6,4 +6,4 @@ namespace game {
 /// Game state held by the stage controller.
 enum class GameState { Menu = 0, Battle = 1, Success = 2, Fail = 3, None = 4, Die = 5 };
 
-}  // namespace game
+} // namespace game

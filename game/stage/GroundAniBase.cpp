@@ -18,8 +18,8 @@
 #include "game/foundation/MyData.h"
 #include "game/foundation/MyTools.h"
 #include "game/stage/GameManager.h"
-#include "game/stage/WaveManager.h"
 #include "game/stage/NightVisionLook.h"
+#include "game/stage/WaveManager.h"
 
 namespace game {
 
@@ -31,7 +31,7 @@ constexpr float kAgentTurn = 1000.f;
 constexpr float kAgentAcceleration = 1000.f;
 constexpr float kStartUpWait = 0.5f;
 constexpr float kRoarMin = 2.f, kRoarMax = 4.f;
-constexpr int kRoarChance = 4;  // one roar in this many waits
+constexpr int kRoarChance = 4; // one roar in this many waits
 constexpr float kIdleMin = 3.f, kIdleMax = 8.f;
 constexpr float kNoClipAttack = 0.2f;
 constexpr float kSinkDelay = 1.f;
@@ -45,8 +45,10 @@ constexpr float kRayLength = 10000.f;
 const engine::Vector3 kNoGround{2000.f, 2000.f, 2000.f};
 
 float Wrap360(float a) {
-    if (a < 0) a += 360.f;
-    if (a >= 360.f) a -= 360.f;
+    if (a < 0)
+        a += 360.f;
+    if (a >= 360.f)
+        a -= 360.f;
     return a;
 }
 
@@ -56,11 +58,14 @@ float GroundBearing(glm::vec2 from, glm::vec2 to) {
 }
 
 std::string RayText(glm::vec2 p, float theta) {
-    if (theta == 0.f) return fmt::format("x={:.6f}({:.6f},*)", p.x, p.y);
-    if (theta == 180.f) return fmt::format("x={:.6f}(-*,{:.6f})", p.x, p.y);
+    if (theta == 0.f)
+        return fmt::format("x={:.6f}({:.6f},*)", p.x, p.y);
+    if (theta == 180.f)
+        return fmt::format("x={:.6f}(-*,{:.6f})", p.x, p.y);
     float k = std::tan((90.f - theta) * kDeg2Rad);
     float b = p.y - k * p.x;
-    if (theta < 180.f) return fmt::format("y={:.6f}x+{:.6f}({:.6f},*)", k, b, p.x);
+    if (theta < 180.f)
+        return fmt::format("y={:.6f}x+{:.6f}({:.6f},*)", k, b, p.x);
     return fmt::format("y={:.6f}x+{:.6f}(-*,{:.6f})", k, b, p.x);
 }
 
@@ -73,19 +78,22 @@ std::string SegmentText(glm::vec2 a, glm::vec2 p) {
     return fmt::format("x={:.6f}({:.6f},{:.6f})", a.x, std::min(a.y, p.y), std::max(a.y, p.y));
 }
 
-const char* JoinName(LineJoinState s) {
+const char *JoinName(LineJoinState s) {
     switch (s) {
-        case LineJoinState::join: return "join";
-        case LineJoinState::stack: return "stack";
-        default: return "not_join";
+    case LineJoinState::join:
+        return "join";
+    case LineJoinState::stack:
+        return "stack";
+    default:
+        return "not_join";
     }
 }
 
-std::string VecText(const engine::Vector3& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
+std::string VecText(const engine::Vector3 &v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
 
-}  // namespace
+} // namespace
 
-const std::vector<std::string>& GroundAniBase::AllTriggers() {
+const std::vector<std::string> &GroundAniBase::AllTriggers() {
     static const std::vector<std::string> all{"idel", "walk", "run", "die", "attack", "attacked"};
     return all;
 }
@@ -95,12 +103,12 @@ const std::vector<std::string>& GroundAniBase::AllTriggers() {
 void GroundAniBase::Awake() {
     agent_ = GetComponent<engine::NavMeshAgent>();
     animator_ = GetComponentInChildren<engine::Animator>(true);
-    if (auto* r = GetComponentInChildren<engine::Renderer>(true)) {
+    if (auto *r = GetComponentInChildren<engine::Renderer>(true)) {
         body_ = &r->gameObject();
         normalmat_ = r->sharedMaterial();
     }
-    RegisterMessage("Pause", [this](const engine::MessageArg&) { Pause(); });
-    RegisterMessage("Restart", [this](const engine::MessageArg&) { Restart(); });
+    RegisterMessage("Pause", [this](const engine::MessageArg &) { Pause(); });
+    RegisterMessage("Restart", [this](const engine::MessageArg &) { Restart(); });
 }
 
 void GroundAniBase::SetEnemyData(int score, int fleeHp_, int atkHp_, int maxHp_, int id, bool isSmall_,
@@ -146,13 +154,15 @@ void GroundAniBase::Init(engine::Vector3 groundPos, std::function<void()> attack
 engine::Routine GroundAniBase::StartUp() {
     co_await engine::WaitForEndOfFrame();
     co_await engine::WaitForFixedUpdate();
-    if (agent_) agent_->SetEnabled(true);
+    if (agent_)
+        agent_->SetEnabled(true);
     co_await engine::WaitForSeconds(kStartUpWait);
     OnReachPoint();
 }
 
 void GroundAniBase::SetAnimatorSpeeds() {
-    if (!animator_) return;
+    if (!animator_)
+        return;
     animator_->SetFloat("walkspeed", wanderAniSpeedRatio * wanderSpeed);
     animator_->SetFloat("runspeed", fleeAniSpeedRatio * fleeSpeed);
 }
@@ -178,11 +188,12 @@ void GroundAniBase::OnDestroy() {
 
 // ---- facts --------------------------------------------------------------------------------------------------
 
-const MyEnemyData* GroundAniBase::Row() const { return MyData::GetEnemyDataByID(id_); }
+const MyEnemyData *GroundAniBase::Row() const { return MyData::GetEnemyDataByID(id_); }
 
 void GroundAniBase::CurrentHp(int v) {
     currentHp_ = v;
-    if (bloodUI && maxHp != 0) bloodUI->SetBlood(static_cast<float>(v) / static_cast<float>(maxHp));
+    if (bloodUI && maxHp != 0)
+        bloodUI->SetBlood(static_cast<float>(v) / static_cast<float>(maxHp));
 }
 
 std::string GroundAniBase::chineseName() const { return Row() ? Row()->chineseName : std::string(); }
@@ -203,21 +214,24 @@ std::string GroundAniBase::GetInfo() {
 }
 
 void GroundAniBase::OpenUI() {
-    if (bloodUI) bloodUI->Open();
+    if (bloodUI)
+        bloodUI->Open();
 }
 
 void GroundAniBase::CloseUI() {
-    if (bloodUI) bloodUI->Close();
+    if (bloodUI)
+        bloodUI->Close();
 }
 
 std::shared_ptr<engine::Material> GroundAniBase::normalmat() { return normalmat_; }
 
 std::shared_ptr<engine::Material> GroundAniBase::nightvisionmat() {
-    if (!nightvisionmat_) nightvisionmat_ = nightvision::MakeMaterial(normalmat_);
+    if (!nightvisionmat_)
+        nightvisionmat_ = nightvision::MakeMaterial(normalmat_);
     return nightvisionmat_;
 }
 
-engine::GameObject* GroundAniBase::body() { return body_.Get(); }
+engine::GameObject *GroundAniBase::body() { return body_.Get(); }
 
 void GroundAniBase::TurnToNightVisionMode() { nightvision::Wear(body_.Get(), nightvisionmat()); }
 
@@ -227,12 +241,15 @@ void GroundAniBase::TurnToNormalMode() { nightvision::Wear(body_.Get(), normalma
 
 void GroundAniBase::DisableSelf() {
     act = false;
-    if (auto* c = GetComponent<engine::CapsuleCollider>()) c->SetEnabled(false);
-    if (auto* s = GetComponent<engine::SphereCollider>()) s->SetEnabled(false);
+    if (auto *c = GetComponent<engine::CapsuleCollider>())
+        c->SetEnabled(false);
+    if (auto *s = GetComponent<engine::SphereCollider>())
+        s->SetEnabled(false);
 }
 
 void GroundAniBase::EnemyFlee() {
-    if (state_ != AnimalState::wander) return;
+    if (state_ != AnimalState::wander)
+        return;
     float A = static_cast<float>(atkHp) / 100.f * static_cast<float>(maxHp);
     float F = static_cast<float>(fleeHp) / 100.f * static_cast<float>(maxHp);
     float hp = static_cast<float>(currentHp_);
@@ -244,19 +261,23 @@ void GroundAniBase::EnemyFlee() {
 }
 
 void GroundAniBase::EnemyRunAttack() {
-    if (state_ == AnimalState::wander) ChangeState(AnimalState::runtoattack);
+    if (state_ == AnimalState::wander)
+        ChangeState(AnimalState::runtoattack);
 }
 
 void GroundAniBase::Attacked(int power) {
-    if (state_ == AnimalState::attacking || state_ == AnimalState::die) return;
+    if (state_ == AnimalState::attacking || state_ == AnimalState::die)
+        return;
     CurrentHp(currentHp_ - power);
-    if (!startAttackedIE) StartCoroutine(Reaction());
+    if (!startAttackedIE)
+        StartCoroutine(Reaction());
 }
 
 engine::Routine GroundAniBase::Reaction() {
     startAttackedIE = true;
     co_await engine::WaitForSeconds(kReactionDelay);
-    if (currentHp_ < 0) CurrentHp(0);
+    if (currentHp_ < 0)
+        CurrentHp(0);
     if (currentHp_ <= 0) {
         ChangeState(AnimalState::die);
     } else {
@@ -271,30 +292,37 @@ AnimalState GroundAniBase::ChooseAfterHit() const {
     float F = static_cast<float>(fleeHp) / 100.f * static_cast<float>(maxHp);
     float hp = static_cast<float>(currentHp_);
     if (atkHp < fleeHp) {
-        if (hp <= A) return AnimalState::runtoattack;
-        if (hp < F) return AnimalState::flee;
+        if (hp <= A)
+            return AnimalState::runtoattack;
+        if (hp < F)
+            return AnimalState::flee;
         return AnimalState::run;
     }
-    if (hp <= F) return AnimalState::flee;
-    if (hp < A) return AnimalState::runtoattack;
+    if (hp <= F)
+        return AnimalState::flee;
+    if (hp < A)
+        return AnimalState::runtoattack;
     return AnimalState::run;
 }
 
 // ---- state machine --------------------------------------------------------------------------------------------
 
-void GroundAniBase::Send(const std::string& message, engine::Object* obj, std::optional<float> seconds) {
+void GroundAniBase::Send(const std::string &message, engine::Object *obj, std::optional<float> seconds) {
     GameManager::Instance().SendMyMessage(message, obj, seconds);
 }
 
 void GroundAniBase::CancelRunMessage() {
-    if (!holdrunmessage) return;
+    if (!holdrunmessage)
+        return;
     holdrunmessage = false;
     Send("cancelruntoattack");
 }
 
 void GroundAniBase::StopRoutines() {
-    if (roarCR_) StopCoroutine(roarCR_);
-    if (idleCR_) StopCoroutine(idleCR_);
+    if (roarCR_)
+        StopCoroutine(roarCR_);
+    if (idleCR_)
+        StopCoroutine(idleCR_);
     roarCR_ = {};
     idleCR_ = {};
 }
@@ -302,56 +330,63 @@ void GroundAniBase::StopRoutines() {
 bool GroundAniBase::ChangeState(AnimalState s) {
     Send("changestate", this);
     StopRoutines();
-    if (stopstate) return false;
+    if (stopstate)
+        return false;
     switch (s) {
-        case AnimalState::wander:
-            state_ = AnimalState::wander;
-            return Walk();
-        case AnimalState::flee:
-            state_ = AnimalState::flee;
-            return Flee();
-        case AnimalState::runtoattack:
-            return RunToAttack();
-        case AnimalState::attacking:
-            stopstate = true;
-            state_ = AnimalState::attacking;
-            Attack();
-            if (agent_) agent_->SetEnabled(false);
-            return true;
-        case AnimalState::die:
-            stopstate = true;
-            state_ = AnimalState::die;
-            StopNav();
-            if (agent_) agent_->SetEnabled(false);
-            Death();
-            return true;
-        case AnimalState::still:
-            SetTrigger("idel");
-            StopNav();
-            state_ = AnimalState::still;
-            return true;
-        case AnimalState::run:
-            state_ = AnimalState::run;
-            return Run();
-        case AnimalState::attacked:
-            state_ = AnimalState::attacked;
-            if (!notHaveHitedAni) SetTrigger("attacked");
-            PlayOther(hitedSound);
-            return true;
+    case AnimalState::wander:
+        state_ = AnimalState::wander;
+        return Walk();
+    case AnimalState::flee:
+        state_ = AnimalState::flee;
+        return Flee();
+    case AnimalState::runtoattack:
+        return RunToAttack();
+    case AnimalState::attacking:
+        stopstate = true;
+        state_ = AnimalState::attacking;
+        Attack();
+        if (agent_)
+            agent_->SetEnabled(false);
+        return true;
+    case AnimalState::die:
+        stopstate = true;
+        state_ = AnimalState::die;
+        StopNav();
+        if (agent_)
+            agent_->SetEnabled(false);
+        Death();
+        return true;
+    case AnimalState::still:
+        SetTrigger("idel");
+        StopNav();
+        state_ = AnimalState::still;
+        return true;
+    case AnimalState::run:
+        state_ = AnimalState::run;
+        return Run();
+    case AnimalState::attacked:
+        state_ = AnimalState::attacked;
+        if (!notHaveHitedAni)
+            SetTrigger("attacked");
+        PlayOther(hitedSound);
+        return true;
     }
     return false;
 }
 
-void GroundAniBase::PlayOther(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (!clip || !otherAudio) return;
+void GroundAniBase::PlayOther(const std::shared_ptr<engine::AudioClip> &clip) {
+    if (!clip || !otherAudio)
+        return;
     otherAudio->Stop();
     otherAudio->clip = clip;
     otherAudio->Play();
 }
 
 void GroundAniBase::DisableOwnColliders() {
-    if (auto* c = GetComponent<engine::CapsuleCollider>()) c->SetEnabled(false);
-    if (auto* s = GetComponentInChildren<engine::SphereCollider>(true)) s->SetEnabled(false);
+    if (auto *c = GetComponent<engine::CapsuleCollider>())
+        c->SetEnabled(false);
+    if (auto *s = GetComponentInChildren<engine::SphereCollider>(true))
+        s->SetEnabled(false);
 }
 
 bool GroundAniBase::RunToAttack() {
@@ -369,14 +404,16 @@ bool GroundAniBase::RunToAttack() {
         holdrunmessage = true;
         Send("runtoattack");
     }
-    if (agent_) agent_->SetStoppingDistance(kChargeStopDistance);
+    if (agent_)
+        agent_->SetStoppingDistance(kChargeStopDistance);
     return true;
 }
 
 void GroundAniBase::Attack() {
     CancelRunMessage();
     PlayOther(attackSound);
-    if (!notHaveAttackAni) SetTrigger("attack");
+    if (!notHaveAttackAni)
+        SetTrigger("attack");
     DisableOwnColliders();
     StopNav();
     engine::Debug::Log(fmt::format("log act attacked : {}    {}", name(), transform().GetSiblingIndex()));
@@ -397,7 +434,8 @@ engine::Routine GroundAniBase::AttackSequence() {
         length = animator_ ? animator_->GetCurrentAnimatorStateInfo(0).length : 0.f;
         co_await engine::WaitForSeconds(length);
     }
-    if (attackEvent) attackEvent();
+    if (attackEvent)
+        attackEvent();
 }
 
 void GroundAniBase::Death() {
@@ -406,16 +444,18 @@ void GroundAniBase::Death() {
     PlayOther(deathSound);
     const int rowMoney = Row() ? Row()->money : 0;
     const int v = isSmall ? static_cast<int>(kSmallKillShare * static_cast<float>(rowMoney)) : rowMoney;
-    GameManager& gm = GameManager::Instance();
+    GameManager &gm = GameManager::Instance();
     gm.NowScore(gm.NowScore() + v);
-    if (WaveManager::_instance && WaveManager::_instance->OnDeathEvent) WaveManager::_instance->OnDeathEvent(v);
+    if (WaveManager::_instance && WaveManager::_instance->OnDeathEvent)
+        WaveManager::_instance->OnDeathEvent(v);
     SetTrigger("die");
     StartCoroutine(Sink());
 }
 
 engine::Routine GroundAniBase::Sink() {
     co_await engine::WaitForSeconds(kSinkDelay);
-    if (bloodUI) bloodUI->gameObject().SetActive(false);
+    if (bloodUI)
+        bloodUI->gameObject().SetActive(false);
     float length = animator_ ? animator_->GetCurrentAnimatorStateInfo(0).length : 0.f;
     co_await engine::WaitForSeconds(length);
     engine::DOMoveY(transform(), transform().position().y - kSinkDepth, kSinkTime);
@@ -423,35 +463,38 @@ engine::Routine GroundAniBase::Sink() {
 
 void GroundAniBase::OnReachPoint() {
     switch (state_) {
-        case AnimalState::attacking:
-            engine::Debug::LogError("attacking  state cant reach here");
-            break;
-        case AnimalState::attacked:
-            engine::Debug::LogError("attacked state cant reach here");
-            break;
-        case AnimalState::die:
-            engine::Debug::LogError("die state cant reach here");
-            break;
-        case AnimalState::runtoattack: {
-            engine::Vector3 dest = agent_ ? agent_->destination() : PlayerPos;
-            if (act || dest != PlayerPos) {
-                float remaining = agent_ ? agent_->remainingDistance() : 0.f;
-                float stopping = agent_ ? agent_->stoppingDistance() : 0.f;
-                engine::Debug::Log(fmt::format("{} __ {}  playerpos: {}  animalpos: {}   targetpos: {}", remaining,
-                                               stopping, VecText(PlayerPos), VecText(transform().position()),
-                                               VecText(dest)));
-                for (const auto& p : poss) engine::Debug::Log(VecText(p));
-                ChangeState(AnimalState::attacking);
-            } else {
-                ChangeState(AnimalState::still);
-            }
-            break;
+    case AnimalState::attacking:
+        engine::Debug::LogError("attacking  state cant reach here");
+        break;
+    case AnimalState::attacked:
+        engine::Debug::LogError("attacked state cant reach here");
+        break;
+    case AnimalState::die:
+        engine::Debug::LogError("die state cant reach here");
+        break;
+    case AnimalState::runtoattack: {
+        engine::Vector3 dest = agent_ ? agent_->destination() : PlayerPos;
+        if (act || dest != PlayerPos) {
+            float remaining = agent_ ? agent_->remainingDistance() : 0.f;
+            float stopping = agent_ ? agent_->stoppingDistance() : 0.f;
+            engine::Debug::Log(fmt::format("{} __ {}  playerpos: {}  animalpos: {}   targetpos: {}", remaining,
+                                           stopping, VecText(PlayerPos), VecText(transform().position()),
+                                           VecText(dest)));
+            for (const auto &p : poss)
+                engine::Debug::Log(VecText(p));
+            ChangeState(AnimalState::attacking);
+        } else {
+            ChangeState(AnimalState::still);
         }
-        default:
-            break;
+        break;
     }
-    if (state_ == AnimalState::wander || state_ == AnimalState::still || state_ == AnimalState::run) Wander();
-    if (state_ == AnimalState::flee) ChangeState(AnimalState::still);
+    default:
+        break;
+    }
+    if (state_ == AnimalState::wander || state_ == AnimalState::still || state_ == AnimalState::run)
+        Wander();
+    if (state_ == AnimalState::flee)
+        ChangeState(AnimalState::still);
 }
 
 // ---- movement -------------------------------------------------------------------------------------------------
@@ -464,12 +507,14 @@ bool GroundAniBase::SetDestination(engine::Vector3 pos) {
 
 void GroundAniBase::StopNav() {
     searching = false;
-    if (agent_ && agent_->isOnNavMesh()) agent_->SetDestination(transform().position());
+    if (agent_ && agent_->isOnNavMesh())
+        agent_->SetDestination(transform().position());
 }
 
-void GroundAniBase::SetTrigger(const std::string& trigger) {
+void GroundAniBase::SetTrigger(const std::string &trigger) {
     Triggers.push_back(trigger);
-    if (!footStepAudio) return;
+    if (!footStepAudio)
+        return;
     if ((trigger == "walk" || trigger == "run") && footStepSound) {
         footStepAudio->clip = footStepSound;
         footStepAudio->Play();
@@ -490,7 +535,8 @@ void GroundAniBase::Restart() {
 }
 
 void GroundAniBase::SetAgentSpeed(float v) {
-    if (agent_) agent_->SetSpeed(v);
+    if (agent_)
+        agent_->SetSpeed(v);
 }
 
 void GroundAniBase::Update() {
@@ -501,40 +547,46 @@ void GroundAniBase::Update() {
         StopNav();
         try {
             OnReachPoint();
-        } catch (const std::exception& e) {
+        } catch (const std::exception &e) {
             engine::Debug::LogError(fmt::format("{}: OnReachPoint: {}", name(), e.what()));
         }
     }
 }
 
 void GroundAniBase::Reverse() {
-    if (!hitRange) return;
+    if (!hitRange)
+        return;
     engine::Vector3 e = transform().eulerAngles();
     transform().SetEulerAngles(engine::Vector3(e.x, e.y + 180.f, e.z));
 }
 
 void GroundAniBase::StartRoar() {
-    if (roarCR_) StopCoroutine(roarCR_);
+    if (roarCR_)
+        StopCoroutine(roarCR_);
     roarCR_ = StartCoroutine(RoarWait());
 }
 
 void GroundAniBase::StartIdle() {
-    if (idleCR_) StopCoroutine(idleCR_);
+    if (idleCR_)
+        StopCoroutine(idleCR_);
     idleCR_ = StartCoroutine(IdleWait());
 }
 
 engine::Routine GroundAniBase::RoarWait() {
     co_await engine::WaitForSeconds(engine::Random::Range(kRoarMin, kRoarMax));
-    if (state_ == AnimalState::wander && engine::Random::Range(0, kRoarChance) == 0 && randomRoar) PlayOther(randomRoar);
+    if (state_ == AnimalState::wander && engine::Random::Range(0, kRoarChance) == 0 && randomRoar)
+        PlayOther(randomRoar);
 }
 
 engine::Routine GroundAniBase::IdleWait() {
     co_await engine::WaitForSeconds(engine::Random::Range(kIdleMin, kIdleMax));
-    idleCR_ = {};  // from here on this routine may change the state, which stops the waits
+    idleCR_ = {}; // from here on this routine may change the state, which stops the waits
     Reverse();
-    if (roarCR_) StopCoroutine(roarCR_);
+    if (roarCR_)
+        StopCoroutine(roarCR_);
     roarCR_ = {};
-    if (state_ != AnimalState::wander) co_return;
+    if (state_ != AnimalState::wander)
+        co_return;
     if (SetDestination(GetWanderPosition())) {
         SetTrigger("walk");
     } else {
@@ -545,7 +597,8 @@ engine::Routine GroundAniBase::IdleWait() {
 
 void GroundAniBase::Wander() {
     if (notHaveIdleAni) {
-        if (!agent_ || !agent_->isActiveAndEnabled()) return;
+        if (!agent_ || !agent_->isActiveAndEnabled())
+            return;
         Reverse();
         if (!SetDestination(GetWanderPosition())) {
             ChangeState(AnimalState::still);
@@ -564,7 +617,8 @@ void GroundAniBase::Wander() {
 }
 
 bool GroundAniBase::Walk() {
-    if (!agent_ || !agent_->isActiveAndEnabled()) return false;
+    if (!agent_ || !agent_->isActiveAndEnabled())
+        return false;
     Reverse();
     engine::Debug::Log("set destination walk");
     if (!SetDestination(GetWanderPosition())) {
@@ -591,7 +645,8 @@ bool GroundAniBase::Run() {
 
 bool GroundAniBase::Flee() {
     CancelRunMessage();
-    if (agent_) agent_->SetStoppingDistance(kStopDistance);
+    if (agent_)
+        agent_->SetStoppingDistance(kStopDistance);
     engine::Vector3 here = transform().position();
     transform().LookAt(engine::Vector3(PlayerPos.x, here.y, PlayerPos.z));
     engine::Vector3 e = transform().localEulerAngles();
@@ -602,22 +657,24 @@ bool GroundAniBase::Flee() {
         // Standing on the player's point there is no "away": flee the way the animal faces.
         engine::Vector3 f = transform().forward();
         u = engine::Vector3(f.x, 0.f, f.z);
-        if (glm::length(u) < 1e-6f) u = engine::Vector3(0.f, 0.f, 1.f);
+        if (glm::length(u) < 1e-6f)
+            u = engine::Vector3(0.f, 0.f, 1.f);
     }
     u = glm::normalize(u);
 
     engine::Vector3 dest = here;
-    WaveManager* spawner = WaveManager::_instance.Get();
+    WaveManager *spawner = WaveManager::_instance.Get();
     if (spawner && spawner->ground) {
         engine::Vector3 g = spawner->ground->position();
-        auto inside = [&](const engine::Vector3& v) {
+        auto inside = [&](const engine::Vector3 &v) {
             return v.x >= g.x - spawner->sw && v.x <= g.x + spawner->sw && v.z >= g.z - spawner->sh &&
                    v.z <= g.z + spawner->sh;
         };
         engine::Vector3 v = here;
         for (int a = 1; a <= kMaxFleeSteps; ++a) {
             v = here + u * kFleeStep * static_cast<float>(a);
-            if (!inside(v)) break;
+            if (!inside(v))
+                break;
         }
         dest = v - u * kFleeStep;
     } else {
@@ -634,7 +691,8 @@ bool GroundAniBase::Flee() {
 
 engine::Vector3 GroundAniBase::GetWanderPosition(bool min2) {
     hitRange = false;
-    if (agent_) agent_->SetStoppingDistance(kStopDistance);
+    if (agent_)
+        agent_->SetStoppingDistance(kStopDistance);
     const engine::Vector3 here = transform().position();
     const float d = glm::length(here - PlayerPos);
     const float mid = minLength + (maxLength - minLength) * 0.5f;
@@ -675,8 +733,8 @@ engine::Vector3 GroundAniBase::GetWanderPosition(bool min2) {
                     p = pointY;
                 } else {
                     engine::Debug::LogError(fmt::format("hit join not join {}{}   {}   {}   {}   {}  anyway: ({}, {})",
-                                                        name(), JoinName(se), JoinName(sy), S.ToString(),
-                                                        RE.ToString(), RY.ToString(), anyY.x, anyY.y));
+                                                        name(), JoinName(se), JoinName(sy), S.ToString(), RE.ToString(),
+                                                        RY.ToString(), anyY.x, anyY.y));
                 }
             }
         } else {
@@ -696,7 +754,7 @@ engine::Vector3 GroundAniBase::GetWanderPosition(bool min2) {
 
 engine::Routine GroundAniBase::TriggerQueue() {
     for (;;) {
-        engine::Animator* anim = animator_.Get();
+        engine::Animator *anim = animator_.Get();
         const bool inTransition = anim && anim->IsInTransition(0);
         if (!Triggers.empty() && !inAttackAni && !inTransition) {
             const float factor = SpeedFactor();
@@ -711,20 +769,24 @@ engine::Routine GroundAniBase::TriggerQueue() {
             co_await engine::WaitForFixedUpdate();
             anim = animator_.Get();
             if (anim)
-                for (const std::string& t : AllTriggers()) anim->ResetTrigger(t);
-            if (Triggers.empty()) continue;
+                for (const std::string &t : AllTriggers())
+                    anim->ResetTrigger(t);
+            if (Triggers.empty())
+                continue;
             if (anim && anim->GetCurrentAnimatorStateInfo(0).IsName(Triggers.front())) {
                 Triggers.erase(Triggers.begin());
                 continue;
             }
             nowtrigger = Triggers.front();
             Triggers.erase(Triggers.begin());
-            if (!anim) continue;
+            if (!anim)
+                continue;
             anim->SetTrigger(nowtrigger);
             // Bounded: a controller that never answers the trigger must not hold the queue for ever.
             for (int n = 0; n < kMaxTriggerWaitSteps; ++n) {
                 bool done = nowtrigger == "attacked" ? inAttackAni : (animator_ && animator_->IsInTransition(0));
-                if (done) break;
+                if (done)
+                    break;
                 co_await engine::WaitForFixedUpdate();
             }
             continue;
@@ -760,4 +822,4 @@ engine::Routine GroundAniBase::TriggerQueue() {
     }
 }
 
-}  // namespace game
+} // namespace game

@@ -22,9 +22,9 @@
 #include "game/stage/IEnemyInfo.h"
 #include "game/stage/IEnemyRunAttack.h"
 #include "game/stage/IEnemyState.h"
+#include "game/stage/INightVisionMode.h"
 #include "game/stage/IShowBloodUI.h"
 #include "game/stage/IShowEnemyInfo.h"
-#include "game/stage/INightVisionMode.h"
 #include "game/stage/MyBloodUI.h"
 
 namespace game {
@@ -41,7 +41,7 @@ class GroundAniBase : public engine::Behaviour,
                       public IEnemyState,
                       public IShowBloodUI,
                       public INightVisionMode {
-public:
+  public:
     /// Game seconds between the first hit and the reaction.
     static constexpr float kReactionDelay = 0.2f;
     /// Stopping distance while wandering or fleeing, and while charging.
@@ -55,7 +55,7 @@ public:
     /// Fixed steps a hit clip may hold the queue between Pause and Restart before the queue restarts itself.
     static constexpr int kMaxHitHoldSteps = 250;
     /// The six triggers of every ground-animal controller.
-    static const std::vector<std::string>& AllTriggers();
+    static const std::vector<std::string> &AllTriggers();
 
     // Fields set on the template.
     bool notHaveHitedAni = false;
@@ -99,13 +99,13 @@ public:
     std::string nowtrigger;
     bool inAttackAni = false;
 
-    const char* TypeName() const override { return "GroundAniBase"; }
+    const char *TypeName() const override { return "GroundAniBase"; }
 
     /// Stores the table values and fills the hit points.
     void SetEnemyData(int score, int fleeHp, int atkHp, int maxHp, int id, bool isSmall, float bodyscale);
     /// Stores the band, the player's point and yaw, and the step limits of wandering.
-    void SetPosData(float minLength, float maxLength, engine::Vector3 PlayerPos, float PlayerYRotation,
-                    int angleRange, int maxMoveLength, int minMoveLength);
+    void SetPosData(float minLength, float maxLength, engine::Vector3 PlayerPos, float PlayerYRotation, int angleRange,
+                    int maxMoveLength, int minMoveLength);
     /// Places the animal, sets up its agent and starts wandering; `attackEvent` ends the stage when its attack lands.
     void Init(engine::Vector3 groundPos, std::function<void()> attackEvent);
 
@@ -141,7 +141,7 @@ public:
     // INightVisionMode.
     std::shared_ptr<engine::Material> normalmat() override;
     std::shared_ptr<engine::Material> nightvisionmat() override;
-    engine::GameObject* body() override;
+    engine::GameObject *body() override;
     void TurnToNightVisionMode() override;
     void TurnToNormalMode() override;
 
@@ -153,7 +153,7 @@ public:
     /// Stops the agent where it stands.
     void StopNav();
     /// Queues an animator trigger and switches the footsteps.
-    void SetTrigger(const std::string& trigger);
+    void SetTrigger(const std::string &trigger);
     /// Animation events of the hit clip.
     void Pause();
     void Restart();
@@ -162,8 +162,7 @@ public:
     /// The next wander point (a ground point in world space; (2000, 2000, 2000) when no ground lies below it).
     engine::Vector3 GetWanderPosition(bool min2 = false);
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("notHaveHitedAni", notHaveHitedAni);
         f("notHaveIdleAni", notHaveIdleAni);
         f("notHaveAttackAni", notHaveAttackAni);
@@ -187,11 +186,11 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
-    const MyEnemyData* Row() const;
-    void Send(const std::string& message, engine::Object* obj = nullptr, std::optional<float> seconds = {});
+  private:
+    const MyEnemyData *Row() const;
+    void Send(const std::string &message, engine::Object *obj = nullptr, std::optional<float> seconds = {});
     void CancelRunMessage();
-    void PlayOther(const std::shared_ptr<engine::AudioClip>& clip);
+    void PlayOther(const std::shared_ptr<engine::AudioClip> &clip);
     void DisableOwnColliders();
     void SetAnimatorSpeeds();
     float SpeedFactor() const { return isSmall ? kSmallSpeed : 1.f; }
@@ -227,4 +226,4 @@ private:
     std::shared_ptr<engine::Material> nightvisionmat_;
 };
 
-}  // namespace game
+} // namespace game

@@ -25,7 +25,7 @@ void HuntSceneManager::Start() {
     while (bgsenceModelIndex < kStartBackgrounds) {
         ++bgsenceModelIndex;
         float x = engine::Random::Range(-kBackgroundJitter, kBackgroundJitter);
-        if (auto* copy = Lay(senceModle1, engine::Vector3(x, 0.f, z0 + senceWeigth * bgsenceModelIndex))) {
+        if (auto *copy = Lay(senceModle1, engine::Vector3(x, 0.f, z0 + senceWeigth * bgsenceModelIndex))) {
             bg.emplace_back(copy);
             NextSenceObject1 = copy;
         }
@@ -33,53 +33,65 @@ void HuntSceneManager::Start() {
 }
 
 void HuntSceneManager::LoadBursts(int m) {
-    WaveManager* wave = WaveManager::_instance.Get();
-    if (!wave) return;
+    WaveManager *wave = WaveManager::_instance.Get();
+    if (!wave)
+        return;
     wave->isLoadNangua = false;
     wave->isLoadqiqiu = false;
-    const MySceneData* row = nullptr;
+    const MySceneData *row = nullptr;
     try {
         row = &MyData::GetSceneDataByID(GameManager::Instance().NowLevel());
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(fmt::format("HuntSceneManager: no level {}: {}", GameManager::Instance().NowLevel(),
-                                            e.what()));
+    } catch (const std::exception &e) {
+        engine::Debug::LogError(
+            fmt::format("HuntSceneManager: no level {}: {}", GameManager::Instance().NowLevel(), e.what()));
         return;
     }
-    if (row->Nanguabazi == 1 && engine::Random::Range(0, 100) < kCrateChance) wave->LoadQIQIU();
-    if (row->Qiqiu == 1 && engine::Random::Range(0, 100) < kBalloonChance) wave->LoadQIQIU2();
-    if (row->Xiaoniao == 1) wave->LoadFlyAnimal();
-    if (row->Wurenji == 1) wave->Loadwurenji();
+    if (row->Nanguabazi == 1 && engine::Random::Range(0, 100) < kCrateChance)
+        wave->LoadQIQIU();
+    if (row->Qiqiu == 1 && engine::Random::Range(0, 100) < kBalloonChance)
+        wave->LoadQIQIU2();
+    if (row->Xiaoniao == 1)
+        wave->LoadFlyAnimal();
+    if (row->Wurenji == 1)
+        wave->Loadwurenji();
     if (m % 2 == 1) {
         if (engine::Random::Range(0, 100) > kBottleBoatAbove) {
-            if (row->Kuaiting_jiuping == 1) wave->LoadDirenkuaiting_jiuping();
+            if (row->Kuaiting_jiuping == 1)
+                wave->LoadDirenkuaiting_jiuping();
         } else if (row->Kuaiting == 1) {
             wave->LoadDirenkuaiting();
         }
     }
 }
 
-engine::GameObject* HuntSceneManager::Lay(const engine::Ref<engine::GameObject>& templ, engine::Vector3 at) {
-    if (!templ) return nullptr;
-    engine::GameObject& copy = engine::Instantiate(*templ, at, templ->transform().rotation());
+engine::GameObject *HuntSceneManager::Lay(const engine::Ref<engine::GameObject> &templ, engine::Vector3 at) {
+    if (!templ)
+        return nullptr;
+    engine::GameObject &copy = engine::Instantiate(*templ, at, templ->transform().rotation());
     copy.SetActive(true);
     return &copy;
 }
 
 void HuntSceneManager::Update() {
-    if (isArrateAtLoadPoint || !boat) return;
+    if (isArrateAtLoadPoint || !boat)
+        return;
     const float z0 = startSenceObjPos.z;
-    if (boat->position().z > z0 + senceWeigth * senceModelIndex - senceWeigth / 3.f) Step();
+    if (boat->position().z > z0 + senceWeigth * senceModelIndex - senceWeigth / 3.f)
+        Step();
 }
 
 void HuntSceneManager::Step() {
     const float z0 = startSenceObjPos.z;
     const int m = ++senceModelIndex;
-    if (m > 1) LoadBursts(m);
-    if (lastSenceObject) engine::Object::Destroy(lastSenceObject.Get());
+    if (m > 1)
+        LoadBursts(m);
+    if (lastSenceObject)
+        engine::Object::Destroy(lastSenceObject.Get());
     if (lastSenceObject1) {
         bg.push_back(lastSenceObject1);
         if (backGroundCounter == 2) {
-            if (bg.front()) engine::Object::Destroy(bg.front().Get());
+            if (bg.front())
+                engine::Object::Destroy(bg.front().Get());
             bg.erase(bg.begin());
             backGroundCounter = 0;
         } else {
@@ -97,4 +109,4 @@ void HuntSceneManager::Step() {
     NextSenceObject1 = Lay(senceModle1, engine::Vector3(x, 0.f, z0 + senceWeigth * (m + kBackgroundLead)));
 }
 
-}  // namespace game
+} // namespace game

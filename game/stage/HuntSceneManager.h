@@ -13,7 +13,7 @@ namespace game {
 
 /// Segments of river and background laid ahead of the boat of a river stage, one step per segment length.
 class HuntSceneManager : public engine::Behaviour {
-public:
+  public:
     /// Background copies laid when the track starts.
     static constexpr int kStartBackgrounds = 4;
     /// Background segments laid ahead of the river segment.
@@ -51,10 +51,9 @@ public:
     /// When true the track does nothing.
     bool isArrateAtLoadPoint = false;
 
-    const char* TypeName() const override { return "HuntSceneManager"; }
+    const char *TypeName() const override { return "HuntSceneManager"; }
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("boat", boat);
         f("senceModle", senceModle);
         f("senceModle1", senceModle1);
@@ -66,11 +65,11 @@ public:
     void Start() override;
     void Update() override;
 
-private:
-    engine::GameObject* Lay(const engine::Ref<engine::GameObject>& templ, engine::Vector3 at);
+  private:
+    engine::GameObject *Lay(const engine::Ref<engine::GameObject> &templ, engine::Vector3 at);
     void Step();
     /// The ride bursts of segment step `m` (> 1), by the flags of the current level row.
     void LoadBursts(int m);
 };
 
-}  // namespace game
+} // namespace game

@@ -5,10 +5,10 @@ namespace game {
 
 /// A target that stops acting and stops catching shots.
 class IDisableAnimals {
-public:
+  public:
     virtual ~IDisableAnimals() = default;
     /// Stops the target and disables its own colliders.
     virtual void DisableSelf() = 0;
 };
 
-}  // namespace game
+} // namespace game

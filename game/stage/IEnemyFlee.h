@@ -5,10 +5,10 @@ namespace game {
 
 /// A target that can run away on request.
 class IEnemyFlee {
-public:
+  public:
     virtual ~IEnemyFlee() = default;
     /// Starts fleeing (or running off) when the target is wandering.
     virtual void EnemyFlee() = 0;
 };
 
-}  // namespace game
+} // namespace game

@@ -9,7 +9,7 @@ namespace game {
 
 /// Read-only facts of a ground animal or fish.
 class IEnemyInfo {
-public:
+  public:
     virtual ~IEnemyInfo() = default;
     /// The animal table id.
     virtual int id() const = 0;
@@ -35,4 +35,4 @@ public:
     virtual AnimalState state() const = 0;
 };
 
-}  // namespace game
+} // namespace game

@@ -5,10 +5,10 @@ namespace game {
 
 /// A target that can charge on request.
 class IEnemyRunAttack {
-public:
+  public:
     virtual ~IEnemyRunAttack() = default;
     /// Starts a charge when the target is wandering.
     virtual void EnemyRunAttack() = 0;
 };
 
-}  // namespace game
+} // namespace game

@@ -7,7 +7,7 @@ namespace game {
 
 /// The behaviour state machine of a ground animal.
 class IEnemyState {
-public:
+  public:
     virtual ~IEnemyState() = default;
     /// The current state.
     virtual AnimalState CurrentState() const = 0;
@@ -15,4 +15,4 @@ public:
     virtual bool ChangeState(AnimalState s) = 0;
 };
 
-}  // namespace game
+} // namespace game

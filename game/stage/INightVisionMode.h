@@ -10,18 +10,18 @@ namespace game {
 
 /// A target with a normal and a night-vision material on its body.
 class INightVisionMode {
-public:
+  public:
     virtual ~INightVisionMode() = default;
     /// The body's own material.
     virtual std::shared_ptr<engine::Material> normalmat() = 0;
     /// The night-vision material (made on first read).
     virtual std::shared_ptr<engine::Material> nightvisionmat() = 0;
     /// The object that carries the body's renderer.
-    virtual engine::GameObject* body() = 0;
+    virtual engine::GameObject *body() = 0;
     /// Puts the night-vision material on the body.
     virtual void TurnToNightVisionMode() = 0;
     /// Puts the normal material back.
     virtual void TurnToNormalMode() = 0;
 };
 
-}  // namespace game
+} // namespace game

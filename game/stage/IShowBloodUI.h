@@ -5,7 +5,7 @@ namespace game {
 
 /// A target whose health bar can be opened and closed.
 class IShowBloodUI {
-public:
+  public:
     virtual ~IShowBloodUI() = default;
     /// Opens the health bar.
     virtual void OpenUI() = 0;
@@ -13,4 +13,4 @@ public:
     virtual void CloseUI() = 0;
 };
 
-}  // namespace game
+} // namespace game

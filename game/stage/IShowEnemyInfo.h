@@ -7,10 +7,10 @@ namespace game {
 
 /// A target with an on-screen description.
 class IShowEnemyInfo {
-public:
+  public:
     virtual ~IShowEnemyInfo() = default;
     /// The target's name, a line feed, its reward as a decimal integer.
     virtual std::string GetInfo() = 0;
 };
 
-}  // namespace game
+} // namespace game

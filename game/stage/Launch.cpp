@@ -23,43 +23,48 @@ void Launch::Awake() {
 }
 
 void Launch::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    if (instance.Get() == this)
+        instance.Reset();
 }
 
 void Launch::Update() {
-    if (isStart) transform().Translate(engine::Vector3(0.f, 0.f, speed * engine::Time::deltaTime()), engine::Space::Self);
+    if (isStart)
+        transform().Translate(engine::Vector3(0.f, 0.f, speed * engine::Time::deltaTime()), engine::Space::Self);
 }
 
 void Launch::LaunchStart() {
-    GameManager& gm = GameManager::Instance();
-    if (gm.sceneCamera) gm.sceneCamera->transform().SetParent(&transform(), true);
+    GameManager &gm = GameManager::Instance();
+    if (gm.sceneCamera)
+        gm.sceneCamera->transform().SetParent(&transform(), true);
     isStart = true;
 }
 
 void Launch::LaunchReadToStart() {
-    GameManager& gm = GameManager::Instance();
+    GameManager &gm = GameManager::Instance();
     if (gm.sceneCamera) {
-        engine::Transform& cam = gm.sceneCamera->transform();
+        engine::Transform &cam = gm.sceneCamera->transform();
         engine::DOKill(cam);
         if (canzhaowu) {
             cam.SetPosition(canzhaowu->transform().position());
             cam.SetLocalRotation(canzhaowu->transform().localRotation());
         }
     }
-    if (WaveManager* wave = WaveManager::_instance.Get()) {
+    if (WaveManager *wave = WaveManager::_instance.Get()) {
         try {
-            const MySceneData& row = MyData::GetSceneDataByID(gm.NowLevel());
-            if (row.Yazi == 1) wave->LoadDuck();
-            if (row.Yuantong == 1) wave->LoadTongzi();
-        } catch (const std::exception& e) {
+            const MySceneData &row = MyData::GetSceneDataByID(gm.NowLevel());
+            if (row.Yazi == 1)
+                wave->LoadDuck();
+            if (row.Yuantong == 1)
+                wave->LoadTongzi();
+        } catch (const std::exception &e) {
             engine::Debug::LogError(fmt::format("Launch: no level {}: {}", gm.NowLevel(), e.what()));
         }
     }
-    AudioManager& audio = AudioManager::Instance();
+    AudioManager &audio = AudioManager::Instance();
     audio.ChangekuaitingBgm(AudioType::快艇);
     audio.ChangeKuaitingolume(1.f);
     gm.gameState = GameState::Battle;
     Invoke("LaunchStart", kStartDelay);
 }
 
-}  // namespace game
+} // namespace game

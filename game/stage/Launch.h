@@ -9,7 +9,7 @@ namespace game {
 
 /// The ride rig of the loaded stage scene.
 class Launch : public engine::Behaviour {
-public:
+  public:
     /// Game seconds between the hand-over and the start of the ride.
     static constexpr float kStartDelay = 0.1f;
 
@@ -23,15 +23,14 @@ public:
     /// Reference point whose position and local rotation the scene camera takes at the start.
     engine::Ref<engine::GameObject> canzhaowu;
 
-    const char* TypeName() const override { return "Launch"; }
+    const char *TypeName() const override { return "Launch"; }
 
     /// The scene camera joins the rig and the rig starts moving.
     void LaunchStart();
     /// The stage controller's hand-over: camera to the reference point, battle state, the ride starts shortly.
     void LaunchReadToStart();
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("speed", speed);
         f("canzhaowu", canzhaowu);
     }
@@ -41,4 +40,4 @@ public:
     void OnDestroy() override;
 };
 
-}  // namespace game
+} // namespace game

@@ -10,7 +10,7 @@ namespace game {
 
 /// A target's health bar: a background with a fill child; opened while the target is aimed at or charging.
 class MyBloodUI : public engine::Behaviour {
-public:
+  public:
     /// Colour of the fill and alpha of the background when the bar starts.
     static constexpr engine::Color kFillColor{0.2f, 1.f, 0.f, 1.f};
     static constexpr float kBackgroundAlpha = 0.5f;
@@ -20,7 +20,7 @@ public:
     /// The fill image (the background's first child when not set).
     engine::Ref<engine::Image> HealthBar;
 
-    const char* TypeName() const override { return "MyBloodUI"; }
+    const char *TypeName() const override { return "MyBloodUI"; }
 
     /// Shows `ratio` (current / maximum hit points) as the filled part of the bar.
     void SetBlood(float ratio);
@@ -31,15 +31,12 @@ public:
     /// Hides the bar.
     void Close();
 
-    template <class F>
-    void Fields(F& f) {
-        f("HealthBar", HealthBar);
-    }
+    template <class F> void Fields(F &f) { f("HealthBar", HealthBar); }
 
     void Start() override;
 
-private:
+  private:
     float fillAmount_ = 1.f;
 };
 
-}  // namespace game
+} // namespace game

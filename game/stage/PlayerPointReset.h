@@ -14,7 +14,7 @@ namespace game {
 
 /// The start point of the loaded stage scene, on its root object beside the spawner.
 class PlayerPointReset : public engine::Behaviour {
-public:
+  public:
     /// World z the camera drifts to behind the menu, and how long one drift takes.
     static constexpr float kDriftZ = 15.f;
     static constexpr float kDriftTime = 50.f;
@@ -33,25 +33,22 @@ public:
     /// False until the first placement in this scene.
     bool hasin = false;
 
-    const char* TypeName() const override { return "PlayerPointReset"; }
+    const char *TypeName() const override { return "PlayerPointReset"; }
 
     /// The start point the current level selects, or nullptr (logged) when the level and the scene disagree.
-    engine::Transform* SelectedPoint() const;
+    engine::Transform *SelectedPoint() const;
     /// Puts the scene camera back at the start point without spawning anything.
     void Reset();
 
-    template <class F>
-    void Fields(F& f) {
-        f("transforms", transforms);
-    }
+    template <class F> void Fields(F &f) { f("transforms", transforms); }
 
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
 
-private:
+  private:
     /// Places the camera at `p`, keeping it under the stage controller when `reparent`.
-    void Place(engine::Transform& p, bool reparent);
+    void Place(engine::Transform &p, bool reparent);
 };
 
-}  // namespace game
+} // namespace game

@@ -18,22 +18,25 @@ constexpr float kDepthShift = 0.15f;
 constexpr float kDepthSpan = 0.13f;
 constexpr float kSplashPitch = 1.f;
 const engine::Vector3 kSplashEuler{-90.f, 0.f, 0.f};
-}  // namespace
+} // namespace
 
 void RiverSurfaceCheck::SetWaterEffectScale(float HighOffset) {
     WATERscaleEffect = (HighOffset + kDepthShift) / kDepthSpan + 1.f;
 }
 
-void RiverSurfaceCheck::OnTriggerEnter(engine::Collider& other) {
-    if (!other.CompareTag(kSurfaceTag)) return;
+void RiverSurfaceCheck::OnTriggerEnter(engine::Collider &other) {
+    if (!other.CompareTag(kSurfaceTag))
+        return;
     const engine::Vector3 c = other.ClosestPointOnBounds(transform().position());
     ++hitRiverSURFACETimes;
-    if (hitRiverSURFACETimes == 1) AudioManager::Instance().PlaySound3D(AudioType::鱼落水, transform(), kSplashPitch);
+    if (hitRiverSURFACETimes == 1)
+        AudioManager::Instance().PlaySound3D(AudioType::鱼落水, transform(), kSplashPitch);
     if (hitRiverSURFACETimes == 2) {
-        BirdBase* fish = GetComponentInParent<BirdBase>();
-        WaveManager* spawner = WaveManager::_instance.Get();
+        BirdBase *fish = GetComponentInParent<BirdBase>();
+        WaveManager *spawner = WaveManager::_instance.Get();
         if (fish) {
-            if (engine::Transform* holder = fish->transform().parent()) holder->gameObject().SetActive(false);
+            if (engine::Transform *holder = fish->transform().parent())
+                holder->gameObject().SetActive(false);
             if (spawner) {
                 if (!fish->isDeath) {
                     if (currentFish &&
@@ -51,4 +54,4 @@ void RiverSurfaceCheck::OnTriggerEnter(engine::Collider& other) {
                                              WATERscaleEffect);
 }
 
-}  // namespace game
+} // namespace game

@@ -12,9 +12,9 @@ class BirdBase;
 
 /// Counts the crossings of the river surface of one fish.
 class RiverSurfaceCheck : public engine::Behaviour {
-public:
+  public:
     /// Tag of the river surface's trigger collider.
-    static constexpr const char* kSurfaceTag = "RIVERSurface";
+    static constexpr const char *kSurfaceTag = "RIVERSurface";
 
     /// Surface crossings counted since the fish last went back.
     int hitRiverSURFACETimes = 0;
@@ -25,21 +25,18 @@ public:
     /// Scale of the splash.
     float WATERscaleEffect = 1.f;
 
-    const char* TypeName() const override { return "RiverSurfaceCheck"; }
+    const char *TypeName() const override { return "RiverSurfaceCheck"; }
 
     /// The splash grows with the depth the jump starts at (`HighOffset` from -0.15 to -0.02 gives 1 to 2).
     void SetWaterEffectScale(float HighOffset);
-    BirdBase* CurrentFish() const { return currentFish.Get(); }
-    void CurrentFish(BirdBase* fish) { currentFish = fish; }
+    BirdBase *CurrentFish() const { return currentFish.Get(); }
+    void CurrentFish(BirdBase *fish) { currentFish = fish; }
     int CurrentFishIndex() const { return currentFishIndex; }
     void CurrentFishIndex(int index) { currentFishIndex = index; }
 
-    template <class F>
-    void Fields(F& f) {
-        f("WATERscaleEffect", WATERscaleEffect);
-    }
+    template <class F> void Fields(F &f) { f("WATERscaleEffect", WATERscaleEffect); }
 
-    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerEnter(engine::Collider &other) override;
 };
 
-}  // namespace game
+} // namespace game

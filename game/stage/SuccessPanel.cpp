@@ -1,5 +1,6 @@
 
 
+#include "game/stage/SuccessPanel.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/fx/ParticleSystem.h"
@@ -23,7 +24,6 @@
 #include "game/stage/OpponentKuaiting.h"
 #include "game/stage/OpponentKuaiting_JIUPING.h"
 #include "game/stage/StagePanel.h"
-#include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
 #include "game/stage/Wurenji.h"
 #include <algorithm>

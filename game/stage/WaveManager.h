@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/MathTypes.h"
-#include "engine/core/Routine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
 #include "game/foundation/EventCenter.h"
@@ -29,11 +29,11 @@ struct MySceneData;
 
 /// The spawner of the loaded stage scene, on the stage's root object beside the start point.
 class WaveManager : public engine::Behaviour {
-public:
+  public:
     /// Resource folder of animal models and templates.
-    static constexpr const char* kModelUrl = "EnemyPrefab/My/";
+    static constexpr const char *kModelUrl = "EnemyPrefab/My/";
     /// Skin of the fish that never leaps; never picked.
-    static constexpr const char* kExcludedSkin = "黄貂鱼-skin";
+    static constexpr const char *kExcludedSkin = "黄貂鱼-skin";
     /// Draws of the pick loop before it gives up (a table that fits the level always succeeds far sooner).
     static constexpr int kMaxPickDraws = 10000;
     /// Placement attempts of one companion before it is left out.
@@ -104,7 +104,7 @@ public:
     bool isLoadNangua = false;
     bool isLoadqiqiu = false;
 
-    const char* TypeName() const override { return "WaveManager"; }
+    const char *TypeName() const override { return "WaveManager"; }
 
     /// One jump step: when the countdown has run out, a waiting fish leaps out of the river.
     void FishComeOutStep(float dt);
@@ -118,9 +118,9 @@ public:
     /// Waves of the endless duck and barrel streams.
     static constexpr int kStreamWaves = 10000;
     /// Puts the fly area on the boat.
-    void SetFlyAnimalArea(engine::Transform* t);
+    void SetFlyAnimalArea(engine::Transform *t);
     /// Puts the duck anchor on the boat.
-    void SetDuckAnimalArea(engine::Transform* t);
+    void SetDuckAnimalArea(engine::Transform *t);
     /// The endless duck waves.
     void LoadDuck();
     /// The endless barrel waves.
@@ -139,11 +139,11 @@ public:
     void LoadDirenkuaiting_jiuping();
 
     /// Called once by the start point: spawns the level's creatures around `pos`.
-    void M_Start(engine::Transform* pos);
+    void M_Start(engine::Transform *pos);
     /// Creates the stage's creatures and sets sumAttack.
     void InstanceEnemy();
     /// The direct children that carry target facts (ground animals and companions).
-    std::vector<engine::GameObject*> GetAllEnemy() const;
+    std::vector<engine::GameObject *> GetAllEnemy() const;
     /// Deactivates every creature of the stage.
     void DisableAnimals();
     /// Sets a fish's come-out flag.
@@ -161,8 +161,7 @@ public:
     /// The names of the scene fields this spawner's scene leaves empty (start point, ground, boat, sky, main light).
     std::vector<std::string> MissingReferences() const;
 
-    template <class F>
-    void Fields(F& f) {
+    template <class F> void Fields(F &f) {
         f("ground", ground);
         f("sw", sw);
         f("sh", sh);
@@ -189,11 +188,11 @@ public:
     void OnDestroy() override;
     void Update() override;
 
-private:
-    const MyEnemyData* PickAnimal(const MySceneData& level);
-    void SpawnFish(const MyEnemyData& a, int& i, float& sum);
-    void SpawnGroundAnimal(const MyEnemyData& a, const MySceneData& level, float& sum);
-    void SpawnCompanion(const MyEnemyData& a, const MySceneData& level, engine::GameObject& templ);
+  private:
+    const MyEnemyData *PickAnimal(const MySceneData &level);
+    void SpawnFish(const MyEnemyData &a, int &i, float &sum);
+    void SpawnGroundAnimal(const MyEnemyData &a, const MySceneData &level, float &sum);
+    void SpawnCompanion(const MyEnemyData &a, const MySceneData &level, engine::GameObject &templ);
     float PlayerYaw() const;
 
     engine::Routine DuckStream();
@@ -203,12 +202,12 @@ private:
     engine::Routine FlyAnimalBurst();
     engine::Routine BoatBurst(int kind);
     /// Takes a target from the pool and places it relative to the duck anchor; null (logged) without a template.
-    engine::GameObject* SpawnAtDuckAnchor(const engine::Ref<engine::GameObject>& templ, const char* field,
-                                          const engine::Quaternion& rotation, engine::Vector3 localPos,
+    engine::GameObject *SpawnAtDuckAnchor(const engine::Ref<engine::GameObject> &templ, const char *field,
+                                          const engine::Quaternion &rotation, engine::Vector3 localPos,
                                           bool resetScaleAndRotation);
     /// Takes a target from the pool into the fly area; null (logged) without a template.
-    engine::GameObject* SpawnInFlyArea(const engine::Ref<engine::GameObject>& templ, const char* field,
-                                       const engine::Quaternion& rotation, engine::Vector3 localScale,
+    engine::GameObject *SpawnInFlyArea(const engine::Ref<engine::GameObject> &templ, const char *field,
+                                       const engine::Quaternion &rotation, engine::Vector3 localScale,
                                        engine::Vector3 localPos);
     /// The fly area's local scale (x, y), or (0, 0) without one.
     glm::vec2 FlyAreaSize() const;
@@ -216,7 +215,7 @@ private:
     /// Kinds of the one-target bursts in the fly area.
     static constexpr int kDrone = 0, kSpeedboat = 1, kBottleBoat = 2;
     /// True (with one error line per missing template) when `templ` is empty.
-    bool ReportMissing(const engine::Ref<engine::GameObject>& templ, const char* field);
+    bool ReportMissing(const engine::Ref<engine::GameObject> &templ, const char *field);
     /// The listener of the event that asks for a hummingbird burst.
     CallBack<> FlyAnimalListener();
 
@@ -227,4 +226,4 @@ private:
     bool jumpMarkersReported_ = false;
 };
 
-}  // namespace game
+} // namespace game

@@ -106,9 +106,8 @@ TEST(CorruptSaveAgain, SettingABadFileAsideNeverReplacesOneKeptEarlier) {
     e2e::TempDataDir data("corrupt-twice");
     const std::string good = GoodSaveBytes(data.path());
     const fs::path save = game::GameDefines::SAVEDATA_FILENAME();
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::vector<std::pair<fs::path, std::string>> earlier;
     for (auto second = now - 1; second <= now + 5; ++second) {
         earlier.emplace_back(save.string() + ".unreadable-" + std::to_string(second),

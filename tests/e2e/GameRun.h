@@ -39,8 +39,8 @@ struct Boot {
 
 /// One launch of the game on a data folder: loads the first scene and runs frames; Quit ends the launch.
 class GameRun {
-public:
-    explicit GameRun(const std::filesystem::path& dataDir, Boot boot = {}) {
+  public:
+    explicit GameRun(const std::filesystem::path &dataDir, Boot boot = {}) {
         engine::Engine::Reset();
         engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>())->FallBackTo(boot.seed);
         game::SaveData::ResetInstance();
@@ -52,12 +52,12 @@ public:
         game::RegisterGameTypes();
         engine::InstallFrameServices();
         engine::SceneManager::SetSceneBuilder(
-            [](const std::string& name, engine::Scene& into) { return engine::SceneFile::LoadScene(name, into); });
+            [](const std::string &name, engine::Scene &into) { return engine::SceneFile::LoadScene(name, into); });
         engine::SceneManager::LoadScene("Main");
         engine::Engine::StepFrame(kFrame);
         // The scene loads in that first frame; without an event system of its own no tap would reach a button.
         if (boot.standInEventSystem && engine::GameObject::FindObjectsOfType<engine::EventSystem>().empty()) {
-            engine::GameObject& events = engine::GameObject::Create("EventSystem");
+            engine::GameObject &events = engine::GameObject::Create("EventSystem");
             engine::GameObject::DontDestroyOnLoad(&events);
             events.AddComponent<engine::EventSystem>();
         }
@@ -69,7 +69,8 @@ public:
 
     /// Quits as the program does: the quit notification, then everything is torn down.
     void Quit() {
-        if (quit_) return;
+        if (quit_)
+            return;
         quit_ = true;
         engine::Engine::NotifyQuit();
         engine::Engine::Reset();
@@ -78,15 +79,15 @@ public:
         engine::Random::ResetSource();
     }
 
-private:
+  private:
     bool quit_ = false;
 };
 
 /// Writes a save file of a player who has completed `completeLevel` levels, as an earlier launch would have.
-inline void WriteSave(const std::filesystem::path& dataDir, int completeLevel) {
+inline void WriteSave(const std::filesystem::path &dataDir, int completeLevel) {
     engine::Platform::SetPersistentDataPath(dataDir);
     std::filesystem::create_directories(game::GameDefines::SAVEDATA_DIRECTORY());
-    game::SaveData& record = game::SaveData::GetDefaultSaveData();
+    game::SaveData &record = game::SaveData::GetDefaultSaveData();
     record.CompleteLevel(completeLevel);
     game::IOHelper::SetData(game::GameDefines::SAVEDATA_FILENAME(), record);
     game::SaveData::ResetInstance();
@@ -94,17 +95,17 @@ inline void WriteSave(const std::filesystem::path& dataDir, int completeLevel) {
 
 /// A fresh data folder for one test, removed afterwards.
 class TempDataDir {
-public:
-    explicit TempDataDir(const std::string& name)
+  public:
+    explicit TempDataDir(const std::string &name)
         : path_(std::filesystem::temp_directory_path() / ("wildshot-e2e-" + name)) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
     ~TempDataDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path &path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
-}  // namespace e2e
+} // namespace e2e

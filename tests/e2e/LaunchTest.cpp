@@ -16,11 +16,11 @@ TEST(Launch, FirstLaunchWritesTheSaveAndTheNextLaunchReadsItBack) {
         engine::LogCapture log;
         e2e::GameRun run(data.path());
         EXPECT_TRUE(std::filesystem::exists(game::GameDefines::SAVEDATA_FILENAME()));
-        auto* placed = engine::GameObject::FindObjectOfType<game::GameManager>();
+        auto *placed = engine::GameObject::FindObjectOfType<game::GameManager>();
         ASSERT_NE(placed, nullptr) << "the stage controller comes up with the first scene";
         EXPECT_EQ(&game::GameManager::Instance(), placed);
         EXPECT_EQ(&placed->gameObject().scene(), &engine::SceneManager::PersistentScene());
-        game::SaveData* record = game::SaveData::Instance();
+        game::SaveData *record = game::SaveData::Instance();
         name = record->PlayerName();
         record->Money(4321);
         run.Frames(10);
@@ -37,4 +37,4 @@ TEST(Launch, FirstLaunchWritesTheSaveAndTheNextLaunchReadsItBack) {
     }
 }
 
-}  // namespace
+} // namespace

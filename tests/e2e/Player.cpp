@@ -76,8 +76,7 @@ Vector3 AimPoint(const game::GroundAniBase &animal) {
 
 bool Alive(const game::GroundAniBase &animal) {
     const game::AnimalState s = animal.CurrentState();
-    return animal.gameObject().activeInHierarchy() && s != game::AnimalState::die &&
-           s != game::AnimalState::attacking;
+    return animal.gameObject().activeInHierarchy() && s != game::AnimalState::die && s != game::AnimalState::attacking;
 }
 
 /// The target a collider belongs to, as the bullets find it.
@@ -100,7 +99,8 @@ bool Showing(const game::BirdBase &target, const std::vector<std::string> &tags,
     const engine::Collider *body = target.GetComponentInChildren<engine::Collider>();
     if (!target.gameObject().activeInHierarchy() || target.isDeath || !body || body->bounds().center.y <= minHeight)
         return false;
-    return std::any_of(tags.begin(), tags.end(), [body](const std::string &t) { return body->gameObject().CompareTag(t); });
+    return std::any_of(tags.begin(), tags.end(),
+                       [body](const std::string &t) { return body->gameObject().CompareTag(t); });
 }
 
 // A fish counts as leaping once its body is this high above the water's level.
@@ -232,8 +232,7 @@ void Player::Lift() {
     run_.Frames(1);
 }
 
-template <class T>
-std::vector<T *> Player::InReach(const std::function<bool(const T &)> &wanted) {
+template <class T> std::vector<T *> Player::InReach(const std::function<bool(const T &)> &wanted) {
     std::vector<T *> reach;
     game::GameManager &gm = game::GameManager::Instance();
     game::CameraControl *look = gm.cameraControl.Get();

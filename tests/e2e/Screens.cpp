@@ -37,4 +37,4 @@ void ExpectOnlyErrorsAbout(const engine::LogCapture &log, std::initializer_list<
     }
 }
 
-}  // namespace e2e
+} // namespace e2e

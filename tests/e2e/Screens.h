@@ -33,4 +33,4 @@ int StarsShownForLevel(int level);
 /// Expects every error line of the capture to contain one of the given parts.
 void ExpectOnlyErrorsAbout(const engine::LogCapture &log, std::initializer_list<std::string_view> parts);
 
-}  // namespace e2e
+} // namespace e2e

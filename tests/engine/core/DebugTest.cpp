@@ -31,10 +31,11 @@ TEST(Debug, SwitchedOffDropsLines) {
 }
 
 TEST(Debug, CapturesComeAndGoWhileAnotherThreadLogs) {
-    Debug::SetConsoleLevel(LogLevel::Error);  // keep the worker's lines off the test output
+    Debug::SetConsoleLevel(LogLevel::Error); // keep the worker's lines off the test output
     std::atomic<bool> stop{false};
     std::thread worker([&] {
-        while (!stop) Debug::Log("from the worker");
+        while (!stop)
+            Debug::Log("from the worker");
     });
     size_t seen = 0;
     for (int i = 0; i < 300; ++i) {

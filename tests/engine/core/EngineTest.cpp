@@ -89,8 +89,8 @@ TEST_F(EngineTest, TimeAdvancesWithTheInjectedStepAndScale) {
     EXPECT_NEAR(Time::time(), 0.5f, 1e-5f);
     EXPECT_NEAR(Time::deltaTime(), 0.05f, 1e-6f);
     EXPECT_NEAR(Time::unscaledDeltaTime(), 0.1f, 1e-6f);
-    Time::SetTimeScale(std::nanf(""));  // ignored
-    Time::SetTimeScale(-1.0f);          // clamped to 0
+    Time::SetTimeScale(std::nanf("")); // ignored
+    Time::SetTimeScale(-1.0f);         // clamped to 0
     EXPECT_EQ(Time::timeScale(), 0.0f);
     Time::SetTimeScale(1.0f);
     Engine::StepFrame(2.0); // a long hitch counts as maximumDeltaTime of game time

@@ -203,17 +203,17 @@ TEST_F(LifecycleTest, ApplicationNotificationsReachActiveBehavioursOnly) {
 namespace {
 
 TEST_F(LifecycleTest, TogglingBetweenFramesThenDestroyingLeavesNothingBehind) {
-    auto& p = MakeProbe("a");
+    auto &p = MakeProbe("a");
     MakeProbe("b");
     p.SetEnabled(false);
     p.SetEnabled(true);
     p.SetEnabled(false);
     Object::DestroyImmediate(&p.gameObject());
-    Frame(2);  // a stale entry of "a" would be a use after free here
+    Frame(2); // a stale entry of "a" would be a use after free here
     EXPECT_EQ(CallsOf("b").back(), "LateUpdate");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -221,7 +221,7 @@ TEST_F(LifecycleTest, TreeBuiltUnderAnInactiveRootAwakesOnlyWhenActivated) {
     Ref<GameObject> root;
     {
         BuildScope build;
-        auto& r = GameObject::Create("template");
+        auto &r = GameObject::Create("template");
         r.SetActive(false);
         r.AddComponent<Probe>("r");
         GameObject::Create("part", &r.transform()).AddComponent<Probe>("part");
@@ -235,4 +235,4 @@ TEST_F(LifecycleTest, TreeBuiltUnderAnInactiveRootAwakesOnlyWhenActivated) {
     EXPECT_EQ(CallsOf("part"), (Strings{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
 }
 
-}  // namespace
+} // namespace

@@ -127,8 +127,9 @@ TEST_F(SceneTest, ALoadOfAMissingSceneIsRefusedAndTheCurrentSceneStays) {
     auto op = SceneManager::LoadSceneAsync("nowhere");
     Frame();
     SceneManager::SetSceneExists(nullptr);
-    EXPECT_EQ(log.Texts(LogLevel::Error), (std::vector<std::string>{"Scene 'nowhere' does not exist; the current scene stays",
-                                                                     "Scene 'nowhere' does not exist; the current scene stays"}));
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (std::vector<std::string>{"Scene 'nowhere' does not exist; the current scene stays",
+                                        "Scene 'nowhere' does not exist; the current scene stays"}));
     EXPECT_TRUE(ref) << "nothing was torn down";
     EXPECT_TRUE(op->isDone());
     EXPECT_TRUE(op->failed());
@@ -180,9 +181,9 @@ namespace {
 
 TEST_F(SceneTest, LoadAskedDuringActivationWaitsForTheNextFrame) {
     int loads = 0;
-    SceneManager::AddSceneLoaded([&](Scene&) {
+    SceneManager::AddSceneLoaded([&](Scene &) {
         ++loads;
-        SceneManager::LoadScene("menu");  // every load asks for another: one per frame, never a hang
+        SceneManager::LoadScene("menu"); // every load asks for another: one per frame, never a hang
     });
     SceneManager::LoadScene("stage");
     Frame();
@@ -193,4 +194,4 @@ TEST_F(SceneTest, LoadAskedDuringActivationWaitsForTheNextFrame) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "menu");
 }
 
-}  // namespace
+} // namespace

@@ -32,10 +32,10 @@ std::string ToHex(std::span<const std::uint8_t> bytes) {
 }
 
 struct BlockVector {
-    const char* source;
-    const char* key;
-    const char* plain;
-    const char* cipher;  // first ciphertext block
+    const char *source;
+    const char *key;
+    const char *plain;
+    const char *cipher; // first ciphertext block
 };
 
 // One block of plaintext becomes that block's known ciphertext followed by a full block of padding.
@@ -50,7 +50,7 @@ TEST(Aes, MatchesPublishedVectors) {
         {"SP 800-38A F.1.5", "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
          "6bc1bee22e409f96e93d7e117393172a", "f3eed1bdb5d2a03c064b5a7e3db181f8"},
     };
-    for (const auto& v : vectors) {
+    for (const auto &v : vectors) {
         SCOPED_TRACE(v.source);
         Result<Bytes> enc = Aes::EncryptEcb(FromHex(v.key), FromHex(v.plain));
         ASSERT_TRUE(enc) << enc.Error();
@@ -86,7 +86,7 @@ std::vector<OpensslVector> ReadOpensslVectors() {
         std::stringstream ss(line);
         for (std::string part; std::getline(ss, part, '|');)
             f.push_back(part);
-        if (f.size() == 4)  // empty plaintext: getline drops nothing, but keep the shape explicit
+        if (f.size() == 4) // empty plaintext: getline drops nothing, but keep the shape explicit
             f.insert(f.begin() + 3, "");
         if (f.size() == 5)
             out.push_back({f[0], f[1], f[2], f[3], f[4]});
@@ -98,7 +98,7 @@ std::vector<OpensslVector> ReadOpensslVectors() {
 TEST(Ciphers, AgreeWithTheOpensslCommandLine) {
     auto vectors = ReadOpensslVectors();
     ASSERT_EQ(vectors.size(), 15u);
-    for (const auto& v : vectors) {
+    for (const auto &v : vectors) {
         SCOPED_TRACE(v.cipher + " \"" + v.plain + "\"");
         Result<Bytes> cipher = Base64::Decode(v.base64);
         ASSERT_TRUE(cipher) << cipher.Error();
@@ -119,7 +119,7 @@ TEST(Ciphers, FailuresAreErrorsNotPassThrough) {
     ASSERT_TRUE(enc);
     Bytes truncated(enc.Value().begin(), enc.Value().end() - 1);
     const struct {
-        const char* what;
+        const char *what;
         Result<Bytes> result;
     } cases[] = {
         {"wrong AES key", Aes::DecryptEcb(otherKey, enc.Value())},
@@ -131,7 +131,7 @@ TEST(Ciphers, FailuresAreErrorsNotPassThrough) {
         {"DES vector of 16 bytes", Des::EncryptCbc(desKey, Bytes(16, 1), AsBytes("x"))},
         {"DES bad padding", Des::DecryptCbc(desKey, iv, Bytes(16, 0))},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(c.result);
         EXPECT_FALSE(c.result.Error().empty());
@@ -154,7 +154,7 @@ TEST(Ciphers, BuildKeysHaveTheirLengthAndWork) {
 }
 
 TEST(Md5, MatchesRfc1321) {
-    const std::pair<const char*, const char*> vectors[] = {
+    const std::pair<const char *, const char *> vectors[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
@@ -162,16 +162,21 @@ TEST(Md5, MatchesRfc1321) {
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
-    for (const auto& [text, hex] : vectors)
+    for (const auto &[text, hex] : vectors)
         EXPECT_EQ(Md5::Hex(AsBytes(text)), hex) << text;
 }
 
 TEST(Base64, MatchesRfc4648) {
-    const std::pair<const char*, const char*> vectors[] = {
-        {"", ""},         {"f", "Zg=="},        {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    const std::pair<const char *, const char *> vectors[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
-    for (const auto& [plain, text] : vectors) {
+    for (const auto &[plain, text] : vectors) {
         EXPECT_EQ(Base64::Encode(AsBytes(plain)), text);
         Result<Bytes> back = Base64::Decode(text);
         ASSERT_TRUE(back) << text;
@@ -186,12 +191,12 @@ TEST(Base64, MatchesRfc4648) {
 }
 
 TEST(Base64, RejectsMalformedText) {
-    for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zm9v\n", " Zm9v", "Zm9v Zm9v", "Zm-v", "Zm_v", "Z=g=",
-                            "Zg==Zm9v", "{\"OnlineTimeLog\":1}"}) {
+    for (const char *bad : {"Zg=", "Zg", "Z===", "====", "Zm9v\n", " Zm9v", "Zm9v Zm9v", "Zm-v", "Zm_v",
+                            "Z=g=", "Zg==Zm9v", "{\"OnlineTimeLog\":1}"}) {
         Result<Bytes> r = Base64::Decode(bad);
         EXPECT_FALSE(r) << '"' << bad << '"';
     }
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

@@ -22,35 +22,36 @@
 namespace engine {
 namespace {
 
-constexpr double kFrame = 0.02;  // one fixed step per frame
+constexpr double kFrame = 0.02; // one fixed step per frame
 
 // Records the physics callbacks it receives as "label:Kind:other".
 class ContactLog : public Behaviour {
-public:
-    static std::vector<std::string>& Lines() {
+  public:
+    static std::vector<std::string> &Lines() {
         static std::vector<std::string> lines;
         return lines;
     }
     std::string label;
     bool disableOnEnter = false;
-    void OnTriggerEnter(Collider& other) override {
+    void OnTriggerEnter(Collider &other) override {
         Add("TriggerEnter", other.name());
-        if (disableOnEnter) other.gameObject().SetActive(false);
+        if (disableOnEnter)
+            other.gameObject().SetActive(false);
     }
-    void OnTriggerStay(Collider& other) override { Add("TriggerStay", other.name()); }
-    void OnTriggerExit(Collider& other) override { Add("TriggerExit", other.name()); }
-    void OnCollisionEnter(Collision& c) override {
+    void OnTriggerStay(Collider &other) override { Add("TriggerStay", other.name()); }
+    void OnTriggerExit(Collider &other) override { Add("TriggerExit", other.name()); }
+    void OnCollisionEnter(Collision &c) override {
         Add("CollisionEnter", c.gameObject->name());
         normal = c.contacts.at(0).normal;
     }
     Vector3 normal{0.0f};
 
-private:
-    void Add(const char* kind, const std::string& other) { Lines().push_back(label + ":" + kind + ":" + other); }
+  private:
+    void Add(const char *kind, const std::string &other) { Lines().push_back(label + ":" + kind + ":" + other); }
 };
 
 class PhysicsComponents : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::Reset();
         ContactLog::Lines().clear();
@@ -58,19 +59,19 @@ protected:
     }
     void TearDown() override { Engine::Reset(); }
 
-    static ContactLog& Log(GameObject& go, std::string label) {
-        auto& log = go.AddComponent<ContactLog>();
+    static ContactLog &Log(GameObject &go, std::string label) {
+        auto &log = go.AddComponent<ContactLog>();
         log.label = std::move(label);
         return log;
     }
 };
 
 TEST_F(PhysicsComponents, TriggerCallbacksReachEveryEnabledBehaviourOfBothObjects) {
-    auto& zone = GameObject::Create("zone");
+    auto &zone = GameObject::Create("zone");
     zone.AddComponent<BoxCollider>().SetIsTrigger(true);
     Log(zone, "zone");
     Log(zone, "off").SetEnabled(false);
-    auto& bullet = GameObject::Create("bullet");
+    auto &bullet = GameObject::Create("bullet");
     bullet.transform().SetPosition({-3, 0, 0});
     bullet.AddComponent<SphereCollider>().SetRadius(0.1f);
     bullet.AddComponent<Rigidbody>().SetIsKinematic(true);
@@ -88,19 +89,19 @@ TEST_F(PhysicsComponents, TriggerCallbacksReachEveryEnabledBehaviourOfBothObject
 }
 
 TEST_F(PhysicsComponents, RaycastReportsColliderTransformAndRigidbodyAndHonoursLayers) {
-    auto& water = GameObject::Create("water");
+    auto &water = GameObject::Create("water");
     water.SetLayer(4);
     water.transform().SetPosition({0, 0, 5});
-    auto& surface = water.AddComponent<BoxCollider>();
+    auto &surface = water.AddComponent<BoxCollider>();
     surface.SetSize({10, 10, 0.1f});
     surface.SetIsTrigger(true);
-    auto& duck = GameObject::Create("duck");
+    auto &duck = GameObject::Create("duck");
     duck.transform().SetPosition({0, 0, 10});
-    auto& body = duck.AddComponent<CapsuleCollider>();
-    auto& rb = duck.AddComponent<Rigidbody>();
+    auto &body = duck.AddComponent<CapsuleCollider>();
+    auto &rb = duck.AddComponent<Rigidbody>();
     rb.SetIsKinematic(true);
-    auto& hidden = GameObject::Create("hidden");
-    hidden.SetLayer(2);  // "Ignore Raycast"
+    auto &hidden = GameObject::Create("hidden");
+    hidden.SetLayer(2); // "Ignore Raycast"
     hidden.transform().SetPosition({0, 0, 2});
     hidden.AddComponent<SphereCollider>();
 
@@ -110,8 +111,8 @@ TEST_F(PhysicsComponents, RaycastReportsColliderTransformAndRigidbodyAndHonoursL
     EXPECT_EQ(hit.transform.Get(), &water.transform());
     EXPECT_FALSE(hit.rigidbody);
 
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 2000.0f, Physics::DefaultRaycastLayers,
-                                 QueryTriggers::Ignore));
+    ASSERT_TRUE(
+        Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 2000.0f, Physics::DefaultRaycastLayers, QueryTriggers::Ignore));
     EXPECT_EQ(hit.collider.Get(), &body);
     EXPECT_EQ(hit.rigidbody.Get(), &rb);
     EXPECT_NEAR(hit.distance, 9.5f, 2e-3f);
@@ -134,27 +135,28 @@ TEST_F(PhysicsComponents, DynamicBodyFallsOntoGroundMeshAndBothHearTheCollision)
     auto mesh = std::make_shared<TriangleMesh>();
     mesh->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
     mesh->indices = {0, 2, 1, 0, 3, 2};
-    auto& ground = GameObject::Create("ground");
+    auto &ground = GameObject::Create("ground");
     ground.AddComponent<MeshCollider>().SetSharedMesh(mesh);
-    auto& groundLog = Log(ground, "ground");
-    auto& crate = GameObject::Create("crate");
+    auto &groundLog = Log(ground, "ground");
+    auto &crate = GameObject::Create("crate");
     crate.transform().SetPosition({0, 2, 0});
     crate.AddComponent<BoxCollider>();
     crate.AddComponent<Rigidbody>();
-    auto& crateLog = Log(crate, "crate");
+    auto &crateLog = Log(crate, "crate");
 
-    for (int i = 0; i < 100; ++i) Engine::StepFrame(kFrame);
+    for (int i = 0; i < 100; ++i)
+        Engine::StepFrame(kFrame);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
-    EXPECT_EQ(ContactLog::Lines(), (std::vector<std::string>{"ground:CollisionEnter:crate",
-                                                             "crate:CollisionEnter:ground"}));
+    EXPECT_EQ(ContactLog::Lines(),
+              (std::vector<std::string>{"ground:CollisionEnter:crate", "crate:CollisionEnter:ground"}));
     EXPECT_NEAR(crateLog.normal.y, 1.0f, 1e-3f) << "normal points towards the receiver";
     EXPECT_NEAR(groundLog.normal.y, -1.0f, 1e-3f);
 }
 
 TEST_F(PhysicsComponents, DestroyedAndDisabledCollidersLeaveTheWorld) {
-    auto& zone = GameObject::Create("zone");
+    auto &zone = GameObject::Create("zone");
     zone.AddComponent<BoxCollider>().SetIsTrigger(true);
-    auto& a = GameObject::Create("a");
+    auto &a = GameObject::Create("a");
     a.AddComponent<SphereCollider>();
     a.AddComponent<Rigidbody>().SetIsKinematic(true);
     Log(zone, "zone").disableOnEnter = true;
@@ -172,26 +174,27 @@ TEST_F(PhysicsComponents, DestroyedAndDisabledCollidersLeaveTheWorld) {
     Engine::StepFrame(kFrame);
     EXPECT_EQ(Physics::World().BodyCount(), before - 1);
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.1f).size() == 1u);
-    auto& box = *zone.GetComponent<BoxCollider>();
+    auto &box = *zone.GetComponent<BoxCollider>();
     box.SetEnabled(false);
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.1f).empty());
     EXPECT_EQ(box.bounds().extents, Vector3(0.0f)) << "a collider out of the world has empty bounds";
 }
 
 TEST_F(PhysicsComponents, RigidbodyWithoutColliderFallsAndColliderBoundsFollowTheTransform) {
-    auto& fish = GameObject::Create("fish");
+    auto &fish = GameObject::Create("fish");
     fish.transform().SetPosition({0, 10, 0});
-    auto& rb = fish.AddComponent<Rigidbody>();
+    auto &rb = fish.AddComponent<Rigidbody>();
     rb.AddForce({0, 0, 2}, ForceMode::VelocityChange);
-    for (int i = 0; i < 50; ++i) Engine::StepFrame(kFrame);
+    for (int i = 0; i < 50; ++i)
+        Engine::StepFrame(kFrame);
     Vector3 p = fish.transform().position();
     EXPECT_NEAR(p.z, 2.0f, 1e-3f);
     EXPECT_NEAR(p.y, 10.0f - 0.5f * 9.81f * 1.0f, 0.15f);
 
-    auto& parent = GameObject::Create("boat");
-    auto& child = GameObject::Create("board", &parent.transform());
+    auto &parent = GameObject::Create("boat");
+    auto &child = GameObject::Create("board", &parent.transform());
     child.transform().SetLocalPosition({1, 0, 0});
-    auto& box = child.AddComponent<BoxCollider>();
+    auto &box = child.AddComponent<BoxCollider>();
     box.SetSize({2, 2, 2});
     parent.transform().SetPosition({10, 0, 0});
     parent.transform().SetLocalScale({2, 2, 2});
@@ -204,20 +207,21 @@ TEST_F(PhysicsComponents, RigidbodyWithoutColliderFallsAndColliderBoundsFollowTh
 }
 
 TEST_F(PhysicsComponents, ChildCollidersRideAlongWithTheSimulatedBody) {
-    auto& ground = GameObject::Create("ground");
+    auto &ground = GameObject::Create("ground");
     ground.transform().SetPosition({0, -0.5f, 0});
     ground.AddComponent<BoxCollider>().SetSize({20, 1, 20});
-    auto& crate = GameObject::Create("crate");
+    auto &crate = GameObject::Create("crate");
     crate.transform().SetPosition({0, 3, 0});
     crate.AddComponent<BoxCollider>();
     crate.AddComponent<Rigidbody>();
-    auto& head = GameObject::Create("head", &crate.transform());
+    auto &head = GameObject::Create("head", &crate.transform());
     head.transform().SetLocalPosition({0, 1, 0});
-    auto& sensor = head.AddComponent<SphereCollider>();
+    auto &sensor = head.AddComponent<SphereCollider>();
     sensor.SetRadius(0.25f);
     EXPECT_EQ(sensor.attachedRigidbody(), crate.GetComponent<Rigidbody>());
 
-    for (int i = 0; i < 100; ++i) Engine::StepFrame(kFrame);
+    for (int i = 0; i < 100; ++i)
+        Engine::StepFrame(kFrame);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f) << "the child does not hold the body up";
     EXPECT_NEAR(sensor.bounds().center.y, 1.5f, 0.03f);
     ASSERT_EQ(Physics::OverlapSphere({0, 1.5f, 0}, 0.1f).size(), 1u);
@@ -226,42 +230,44 @@ TEST_F(PhysicsComponents, ChildCollidersRideAlongWithTheSimulatedBody) {
     // Made kinematic, the body stops falling and follows its transform.
     crate.GetComponent<Rigidbody>()->SetIsKinematic(true);
     crate.transform().SetPosition({0, 5, 0});
-    for (int i = 0; i < 10; ++i) Engine::StepFrame(kFrame);
+    for (int i = 0; i < 10; ++i)
+        Engine::StepFrame(kFrame);
     EXPECT_NEAR(crate.transform().position().y, 5.0f, 1e-5f);
 }
 
 TEST_F(PhysicsComponents, RigidbodyAddedLateKeepsItsPushAndOutlivesItsCollider) {
-    auto& fish = GameObject::Create("fish");
+    auto &fish = GameObject::Create("fish");
     fish.transform().SetPosition({0, 100, 0});
-    auto& capsule = fish.AddComponent<CapsuleCollider>();
-    auto& rb = fish.AddComponent<Rigidbody>();
+    auto &capsule = fish.AddComponent<CapsuleCollider>();
+    auto &rb = fish.AddComponent<Rigidbody>();
     rb.SetUseGravity(false);
-    rb.AddForce({0, -150, 0});  // before any step has made the collider a simulated body
+    rb.AddForce({0, -150, 0}); // before any step has made the collider a simulated body
     Engine::StepFrame(kFrame);
     EXPECT_NEAR(rb.velocity().y, -3.0f, 1e-3f);
 
     Object::Destroy(&capsule);
     Engine::StepFrame(kFrame);
     float y = fish.transform().position().y;
-    for (int i = 0; i < 10; ++i) Engine::StepFrame(kFrame);
+    for (int i = 0; i < 10; ++i)
+        Engine::StepFrame(kFrame);
     EXPECT_NEAR(fish.transform().position().y, y - 10 * 3.0f * float(kFrame), 1e-3f) << "flies on without it";
     EXPECT_NEAR(rb.velocity().y, -3.0f, 1e-3f);
 }
 
 TEST_F(PhysicsComponents, RegisteredTypesCopyTheirFieldsIntoAFreshCollider) {
     RegisterPhysicsTypes();
-    const ComponentType* type = ComponentRegistry::Find("CapsuleCollider");
+    const ComponentType *type = ComponentRegistry::Find("CapsuleCollider");
     ASSERT_TRUE(type && type->create && type->copy);
-    auto& a = GameObject::Create("a");
-    auto& original = a.AddComponent<CapsuleCollider>();
+    auto &a = GameObject::Create("a");
+    auto &original = a.AddComponent<CapsuleCollider>();
     original.SetRadius(0.25f);
     original.SetHeight(3.0f);
     original.SetCenter({0, 1, 0});
     original.SetIsTrigger(true);
 
-    auto& b = GameObject::Create("b");
+    auto &b = GameObject::Create("b");
     b.SetActive(false);
-    auto& copy = static_cast<CapsuleCollider&>(b.AddComponent(type->create()));
+    auto &copy = static_cast<CapsuleCollider &>(b.AddComponent(type->create()));
     type->copy(original, copy);
     b.SetActive(true);
     EXPECT_TRUE(copy.isTrigger());
@@ -271,5 +277,5 @@ TEST_F(PhysicsComponents, RegisteredTypesCopyTheirFieldsIntoAFreshCollider) {
     EXPECT_TRUE(ComponentRegistry::Find("Rigidbody"));
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

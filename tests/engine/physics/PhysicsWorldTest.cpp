@@ -38,10 +38,11 @@ std::shared_ptr<TriangleMesh> Quad(float half) {
     return m;
 }
 
-std::vector<ContactEvent::Kind> KindsFor(const PhysicsWorld& w, BodyId a, BodyId b) {
+std::vector<ContactEvent::Kind> KindsFor(const PhysicsWorld &w, BodyId a, BodyId b) {
     std::vector<ContactEvent::Kind> out;
-    for (const ContactEvent& e : w.Events())
-        if ((e.a == a && e.b == b) || (e.a == b && e.b == a)) out.push_back(e.kind);
+    for (const ContactEvent &e : w.Events())
+        if ((e.a == a && e.b == b) || (e.a == b && e.b == a))
+            out.push_back(e.kind);
     return out;
 }
 
@@ -105,7 +106,7 @@ TEST(PhysicsWorldRay, MeshWithIndicesOutOfRangeKeepsTheGoodTriangles) {
     BodyDesc empty;
     empty.shape.type = ShapeType::Mesh;
     w.AddBody(empty);
-    w.Step(kStep);  // an empty mesh is harmless
+    w.Step(kStep); // an empty mesh is harmless
 }
 
 TEST(PhysicsWorldRay, LayerMasksTriggersAndAllHits) {
@@ -124,13 +125,11 @@ TEST(PhysicsWorldRay, LayerMasksTriggersAndAllHits) {
         BodyId nearest;
         size_t all;
     } cases[] = {
-        {kAllLayers, QueryTriggers::Collide, surface, 2},
-        {kAllLayers, QueryTriggers::Ignore, back, 1},
-        {1u << 8, QueryTriggers::Collide, back, 1},
-        {1u << 4, QueryTriggers::Collide, surface, 1},
+        {kAllLayers, QueryTriggers::Collide, surface, 2}, {kAllLayers, QueryTriggers::Ignore, back, 1},
+        {1u << 8, QueryTriggers::Collide, back, 1},       {1u << 4, QueryTriggers::Collide, surface, 1},
         {1u << 0, QueryTriggers::Collide, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         auto hit = w.Raycast({0, 0, 0}, {0, 0, 1}, kInfinity, c.mask, c.triggers);
         EXPECT_EQ(hit ? hit->body : 0u, c.nearest) << "mask " << c.mask;
         auto all = w.RaycastAll({0, 0, 0}, {0, 0, 1}, kInfinity, c.mask, c.triggers);
@@ -212,8 +211,8 @@ TEST(PhysicsWorldStep, TriggerEnterStayExitAcrossFixedSteps) {
         w.Step(kStep);
         seen.push_back(KindsFor(w, trigger, mover));
     }
-    std::vector<std::vector<K>> expected = {
-        {}, {K::TriggerEnter}, {K::TriggerStay}, {K::TriggerStay}, {K::TriggerExit}, {}};
+    std::vector<std::vector<K>> expected = {{}, {K::TriggerEnter}, {K::TriggerStay}, {K::TriggerStay}, {K::TriggerExit},
+                                            {}};
     EXPECT_EQ(seen, expected);
 }
 
@@ -232,7 +231,7 @@ TEST(PhysicsWorldStep, StaticBodiesNeverPairAndRemovalIsSilent) {
     w.RemoveBody(mover);
     w.Step(kStep);
     EXPECT_TRUE(w.Events().empty());
-    w.SetPose(mover, {1, 1, 1}, glm::quat(1, 0, 0, 0));  // a stale id is ignored
+    w.SetPose(mover, {1, 1, 1}, glm::quat(1, 0, 0, 0)); // a stale id is ignored
     EXPECT_FALSE(w.HasBody(mover));
 }
 
@@ -255,7 +254,8 @@ TEST(PhysicsWorldStep, FastSphereDoesNotTunnelThroughAThinTrigger) {
             else
                 w.SetPose(bullet, {0, 0, 8.0f * i}, glm::quat(1, 0, 0, 0));
             w.Step(kStep);
-            for (K k : KindsFor(w, trigger, bullet)) kinds.push_back(k);
+            for (K k : KindsFor(w, trigger, bullet))
+                kinds.push_back(k);
         }
         EXPECT_EQ(kinds, (std::vector<K>{K::TriggerEnter, K::TriggerExit}));
         w.RemoveBody(bullet);
@@ -275,7 +275,8 @@ TEST(PhysicsWorldStep, DynamicBoxFallsAndRestsOnAStaticBox) {
     int enters = 0;
     for (int i = 0; i < 150; ++i) {
         w.Step(kStep);
-        for (K k : KindsFor(w, ground, crate)) enters += k == K::CollisionEnter;
+        for (K k : KindsFor(w, ground, crate))
+            enters += k == K::CollisionEnter;
     }
     EXPECT_NEAR(w.GetPosition(crate).y, 0.5f, 0.02f);
     EXPECT_NEAR(glm::length(w.GetVelocity(crate)), 0.0f, 0.05f);
@@ -287,7 +288,8 @@ TEST(PhysicsWorldStep, DynamicBoxFallsAndRestsOnAStaticBox) {
     w.SetPose(crate, {0, 5, 0}, glm::quat(1, 0, 0, 0), true);
     w.SetVelocity(crate, {0, 0, 0});
     w.AddForce(crate, {3, 0, 2}, ForceMode::VelocityChange);
-    for (int i = 0; i < 50; ++i) w.Step(kStep);
+    for (int i = 0; i < 50; ++i)
+        w.Step(kStep);
     EXPECT_NEAR(w.GetPosition(crate).x, 0.0f, 1e-4f);
     EXPECT_NEAR(w.GetPosition(crate).y, 5.0f, 1e-4f);
     EXPECT_NEAR(w.GetPosition(crate).z, 2.0f, 0.05f);
@@ -298,14 +300,14 @@ TEST(PhysicsWorldStep, ForceModesScaleByMassAsTheyShould) {
     w.SetGravity({0, 0, 0});
     struct Case {
         ForceMode mode;
-        float expectedVelocity;  // after one step with mass 2 and a vector of 10
+        float expectedVelocity; // after one step with mass 2 and a vector of 10
     } cases[] = {
         {ForceMode::Force, 10.0f / 2.0f * kStep},
         {ForceMode::Acceleration, 10.0f * kStep},
         {ForceMode::Impulse, 10.0f / 2.0f},
         {ForceMode::VelocityChange, 10.0f},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         BodyDesc d = Sphere({0, 100.0f * float(int(c.mode)), 0}, 0.5f, BodyType::Dynamic);
         d.mass = 2.0f;
         d.angularDrag = 0.0f;
@@ -339,9 +341,10 @@ TEST(PhysicsWorldStep, CollisionMatrixLetsLayersPassThrough) {
     w.IgnoreLayerCollision(9, 10, false);
     w.SetPose(ball, {0, 2, 0}, glm::quat(1, 0, 0, 0), true);
     w.SetVelocity(ball, {0, 0, 0});
-    for (int i = 0; i < 100; ++i) w.Step(kStep);
+    for (int i = 0; i < 100; ++i)
+        w.Step(kStep);
     EXPECT_NEAR(w.GetPosition(ball).y, 0.5f, 0.02f) << "collides again";
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

@@ -43,7 +43,7 @@ TEST(SystemInfo, DeviceIdIsAUuidV4KeptInTheDataFolder) {
 TEST(SystemInfo, UnreadableIdFileIsReplacedWithAnError) {
     test::TempFolder a, b;
     ASSERT_TRUE(FileIO::WriteTextAtomic(a / SystemInfo::kDeviceIdFile, "not-a-uuid"));
-    Platform::SetPersistentDataPath(b.Path());  // leave any cached id behind
+    Platform::SetPersistentDataPath(b.Path()); // leave any cached id behind
     SystemInfo::deviceUniqueIdentifier();
     Platform::SetPersistentDataPath(a.Path());
     LogCapture log;
@@ -62,14 +62,33 @@ TEST(SystemInfo, NewUuidsDiffer) {
 }
 
 TEST(SystemLanguage, LocaleNamesMapToTheGameCodes) {
-    const std::pair<const char*, int> cases[] = {
-        {"en_US.UTF-8", 10}, {"en", 10},           {"ar_EG", 1},       {"zh", 6},          {"zh_CN.UTF-8", 40},
-        {"zh-Hans", 40},     {"zh-Hans-HK", 40},   {"zh_SG", 40},      {"zh_TW", 41},      {"zh-Hant", 41},
-        {"zh_HK", 41},       {"de_DE.UTF-8@euro", 15}, {"ja_JP", 22}, {"ko-KR", 23},      {"pt_BR", 28},
-        {"PT-pt", 28},       {"ru_RU.KOI8-R", 30}, {"fr_FR", 14},      {"es", 34},         {"nb_NO", 26},
-        {"C", 42},           {"POSIX", 42},        {"", 42},           {"xx_YY", 42},
+    const std::pair<const char *, int> cases[] = {
+        {"en_US.UTF-8", 10},
+        {"en", 10},
+        {"ar_EG", 1},
+        {"zh", 6},
+        {"zh_CN.UTF-8", 40},
+        {"zh-Hans", 40},
+        {"zh-Hans-HK", 40},
+        {"zh_SG", 40},
+        {"zh_TW", 41},
+        {"zh-Hant", 41},
+        {"zh_HK", 41},
+        {"de_DE.UTF-8@euro", 15},
+        {"ja_JP", 22},
+        {"ko-KR", 23},
+        {"pt_BR", 28},
+        {"PT-pt", 28},
+        {"ru_RU.KOI8-R", 30},
+        {"fr_FR", 14},
+        {"es", 34},
+        {"nb_NO", 26},
+        {"C", 42},
+        {"POSIX", 42},
+        {"", 42},
+        {"xx_YY", 42},
     };
-    for (const auto& [locale, code] : cases)
+    for (const auto &[locale, code] : cases)
         EXPECT_EQ(static_cast<int>(SystemLanguageFromLocale(locale)), code) << locale;
 }
 
@@ -109,5 +128,5 @@ TEST(Screen, SizeIsSettable) {
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

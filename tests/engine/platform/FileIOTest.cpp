@@ -13,7 +13,7 @@ namespace {
 using test::EnvGuard;
 namespace fs = std::filesystem;
 
-size_t CountEntries(const fs::path& folder) {
+size_t CountEntries(const fs::path &folder) {
     return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
@@ -50,7 +50,7 @@ TEST(FileIO, FailuresNameThePathAndTheReason) {
     Result<std::string> read = FileIO::ReadText(dir / "nothing");
     EXPECT_FALSE(read);
     EXPECT_NE(read.Error().find("nothing"), std::string::npos);
-    EXPECT_FALSE(FileIO::ReadBytes(dir.Path()));  // a folder is not a file
+    EXPECT_FALSE(FileIO::ReadBytes(dir.Path())); // a folder is not a file
 
     // A failed write keeps the old content.
     ASSERT_TRUE(FileIO::WriteTextAtomic(dir / "keep", "old"));
@@ -68,7 +68,7 @@ TEST(FileIO, EnsureDirectoryCreatesParentsAndReportsFilesInTheWay) {
     ASSERT_TRUE(FileIO::WriteTextAtomic(dir / "file", "x"));
     EXPECT_FALSE(FileIO::EnsureDirectory(dir / "file"));
     EXPECT_TRUE(FileIO::RemoveFile(dir / "file"));
-    EXPECT_TRUE(FileIO::RemoveFile(dir / "file"));  // already gone
+    EXPECT_TRUE(FileIO::RemoveFile(dir / "file")); // already gone
 }
 
 TEST(Platform, DataFolderFollowsXdgAndOverrideAndIsCreatedOnDemand) {
@@ -90,5 +90,5 @@ TEST(Platform, DataFolderFollowsXdgAndOverrideAndIsCreatedOnDemand) {
     Platform::SetPersistentDataPath({});
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

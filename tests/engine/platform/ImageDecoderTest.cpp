@@ -23,9 +23,9 @@ std::vector<std::uint8_t> Pixels() {
     return p;
 }
 
-void Append(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+void Append(void *context, void *data, int size) {
+    auto *out = static_cast<std::vector<std::uint8_t> *>(context);
+    out->insert(out->end(), static_cast<std::uint8_t *>(data), static_cast<std::uint8_t *>(data) + size);
 }
 
 TEST(ImageDecoder, PngAndTgaDecodeExactly) {
@@ -33,7 +33,7 @@ TEST(ImageDecoder, PngAndTgaDecodeExactly) {
     std::vector<std::uint8_t> png, tga;
     ASSERT_TRUE(stbi_write_png_to_func(Append, &png, kW, kH, 4, pixels.data(), kW * 4));
     ASSERT_TRUE(stbi_write_tga_to_func(Append, &tga, kW, kH, 4, pixels.data()));
-    for (const auto* bytes : {&png, &tga}) {
+    for (const auto *bytes : {&png, &tga}) {
         Result<DecodedImage> image = ImageDecoder::FromMemory(*bytes);
         ASSERT_TRUE(image) << image.Error();
         EXPECT_EQ(image.Value().width, kW);
@@ -44,8 +44,8 @@ TEST(ImageDecoder, PngAndTgaDecodeExactly) {
 
 TEST(ImageDecoder, HandMadeTgaWithoutAlphaGetsOpaquePixels) {
     // Uncompressed true-colour TGA, 2×1, 24 bits, top-left origin; pixels are stored B, G, R.
-    const std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0x20,
-                                           10, 20, 30, 40, 50, 60};
+    const std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0,  0,    0,  0,  0,  0,  0,  0,
+                                           2, 0, 1, 0, 24, 0x20, 10, 20, 30, 40, 50, 60};
     Result<DecodedImage> image = ImageDecoder::FromMemory(tga);
     ASSERT_TRUE(image) << image.Error();
     EXPECT_EQ(image.Value().rgba, (std::vector<std::uint8_t>{30, 20, 10, 255, 60, 50, 40, 255}));
@@ -77,7 +77,7 @@ TEST(ImageDecoder, BadInputIsAnError) {
     ASSERT_TRUE(stbi_write_png_to_func(Append, &png, kW, kH, 4, pixels.data(), kW * 4));
     std::vector<std::uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
     std::vector<std::uint8_t> garbage(64, 0x42);
-    for (const auto* bytes : {&truncated, &garbage}) {
+    for (const auto *bytes : {&truncated, &garbage}) {
         Result<DecodedImage> image = ImageDecoder::FromMemory(*bytes);
         EXPECT_FALSE(image);
         EXPECT_NE(image.Error().find("cannot decode"), std::string::npos) << image.Error();
@@ -88,5 +88,5 @@ TEST(ImageDecoder, BadInputIsAnError) {
     EXPECT_NE(missing.Error().find("/nonexistent/picture.png"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

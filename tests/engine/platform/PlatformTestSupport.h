@@ -11,7 +11,7 @@ namespace engine::test {
 
 /// A unique folder under the system's temporary folder, deleted on destruction.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "wildshot-platform-XXXXXX").string();
         if (::mkdtemp(pattern.data()))
@@ -21,23 +21,23 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
 
     /// The folder.
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path &Path() const { return path_; }
     /// A path inside the folder.
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 /// Sets (or, with nullptr, unsets) an environment variable until the end of the scope.
 class EnvGuard {
-public:
-    EnvGuard(std::string name, const char* value) : name_(std::move(name)) {
-        if (const char* old = std::getenv(name_.c_str()))
+  public:
+    EnvGuard(std::string name, const char *value) : name_(std::move(name)) {
+        if (const char *old = std::getenv(name_.c_str()))
             old_ = old;
         if (value)
             ::setenv(name_.c_str(), value, 1);
@@ -50,12 +50,12 @@ public:
         else
             ::unsetenv(name_.c_str());
     }
-    EnvGuard(const EnvGuard&) = delete;
-    EnvGuard& operator=(const EnvGuard&) = delete;
+    EnvGuard(const EnvGuard &) = delete;
+    EnvGuard &operator=(const EnvGuard &) = delete;
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> old_;
 };
 
-}  // namespace engine::test
+} // namespace engine::test

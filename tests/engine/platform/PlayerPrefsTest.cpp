@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PlayerPrefsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Platform::SetPersistentDataPath(dir.Path());
         PlayerPrefs::UseFile({});
@@ -93,10 +93,10 @@ TEST_F(PlayerPrefsTest, UnsavedChangesAreNotOnDisk) {
 
 TEST_F(PlayerPrefsTest, CorruptFileIsSetAsideWithOneErrorAndStoreStartsEmpty) {
     const fs::path file = dir / PlayerPrefs::kFileName;
-    const char* corrupt[] = {"{\"int\": {\"a\": 1", "[1,2]", "{\"int\": {\"a\": \"text\"}}",
+    const char *corrupt[] = {"{\"int\": {\"a\": 1", "[1,2]", "{\"int\": {\"a\": \"text\"}}",
                              "{\"int\": {\"a\": 18446744073709551615}}", "\xff\xfe garbage"};
     int asides = 0;
-    for (const char* text : corrupt) {
+    for (const char *text : corrupt) {
         SCOPED_TRACE(text);
         ASSERT_TRUE(FileIO::WriteTextAtomic(file, text));
         Relaunch();
@@ -126,10 +126,10 @@ TEST_F(PlayerPrefsTest, FailedSaveIsReportedAndKeepsTheValues) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
     EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
     fs::create_directory(dir / "no-such-folder");
-    EXPECT_TRUE(PlayerPrefs::Save());  // still pending, so the retry writes it
+    EXPECT_TRUE(PlayerPrefs::Save()); // still pending, so the retry writes it
     PlayerPrefs::UseFile(dir / "no-such-folder" / "prefs.json");
     EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

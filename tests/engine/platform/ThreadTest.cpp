@@ -35,7 +35,7 @@ TEST(MainThreadQueue, RunsActionsFromWorkersOnTheDrainingThreadInOrder) {
     EXPECT_EQ(queue.Drain(), static_cast<size_t>(kThreads * kEach));
     EXPECT_EQ(offMain, 0);
     EXPECT_TRUE(queue.IsMainThread());
-    for (const auto& list : seen) {
+    for (const auto &list : seen) {
         ASSERT_EQ(list.size(), static_cast<size_t>(kEach));
         for (int i = 0; i < kEach; ++i)
             EXPECT_EQ(list[static_cast<size_t>(i)], i);
@@ -101,5 +101,5 @@ TEST(WorkerThread, CanBeReusedForTheNextJob) {
     EXPECT_EQ(total, 6);
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 TEST(UrlOpener, AcceptsWellFormedHttpsUrls) {
-    for (const char* url : {
+    for (const char *url : {
              "https://play.google.com/store/apps/details?id=com.wildshot.game",
              "https://example.com",
              "https://example.com/",
@@ -21,19 +21,19 @@ TEST(UrlOpener, AcceptsWellFormedHttpsUrls) {
 }
 
 TEST(UrlOpener, RefusesAnythingElse) {
-    for (const char* url : {
-             "http://example.com/",                     // not https
+    for (const char *url : {
+             "http://example.com/", // not https
              "javascript:alert(1)",
              "file:///etc/passwd",
              "https:/example.com",
              "https://",
-             "https://exa mple.com/",                   // space in host
-             "https://example.com/a b",                 // space in path
-             "https://example.com/?q=猎人",              // raw non-ASCII
-             "https://example.com/\n",                  // control character
-             "https://example.com/%zz",                 // bad escape
+             "https://exa mple.com/",       // space in host
+             "https://example.com/a b",     // space in path
+             "https://example.com/?q=猎人", // raw non-ASCII
+             "https://example.com/\n",      // control character
+             "https://example.com/%zz",     // bad escape
              "https://example.com/%4",
-             "https://user:pw@example.com/",            // user info
+             "https://user:pw@example.com/", // user info
              "https://-bad.example.com/",
              "https://bad-.example.com/",
              "https://exa_mple.com/",
@@ -65,5 +65,5 @@ TEST(UrlOpener, HeadlessRecordsAcceptedUrlsAndLogsRefusals) {
     EXPECT_TRUE(UrlOpener::OpenedUrls().empty());
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

@@ -23,15 +23,15 @@ constexpr int kWidth = 64, kHeight = 48, kFrames = 10, kFps = 10;
 std::array<int, 3> FrameColour(int i) { return {20 + 20 * i, 230 - 20 * i, 100}; }
 
 // Writes a short video with FFmpeg's own encoders; returns an empty string on success.
-std::string EncodeVideo(const std::string& file, const char* codecName) {
-    AVFormatContext* format = nullptr;
+std::string EncodeVideo(const std::string &file, const char *codecName) {
+    AVFormatContext *format = nullptr;
     if (avformat_alloc_output_context2(&format, nullptr, nullptr, file.c_str()) < 0)
         return "no muxer";
-    const AVCodec* codec = avcodec_find_encoder_by_name(codecName);
+    const AVCodec *codec = avcodec_find_encoder_by_name(codecName);
     if (!codec)
         return std::string("no encoder ") + codecName;
-    AVStream* stream = avformat_new_stream(format, nullptr);
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVStream *stream = avformat_new_stream(format, nullptr);
+    AVCodecContext *ctx = avcodec_alloc_context3(codec);
     ctx->width = kWidth;
     ctx->height = kHeight;
     ctx->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -49,12 +49,12 @@ std::string EncodeVideo(const std::string& file, const char* codecName) {
     stream->time_base = ctx->time_base;
     if (avio_open(&format->pb, file.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(format, nullptr) < 0)
         return "cannot write header";
-    AVFrame* frame = av_frame_alloc();
+    AVFrame *frame = av_frame_alloc();
     frame->format = ctx->pix_fmt;
     frame->width = kWidth;
     frame->height = kHeight;
     av_frame_get_buffer(frame, 0);
-    AVPacket* packet = av_packet_alloc();
+    AVPacket *packet = av_packet_alloc();
     auto drain = [&] {
         while (avcodec_receive_packet(ctx, packet) == 0) {
             av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
@@ -91,7 +91,7 @@ std::string EncodeVideo(const std::string& file, const char* codecName) {
 }
 
 // Which frame the pixels show, by the nearest frame colour at the centre; -1 when none is close.
-int FrameIndexOf(const std::vector<std::uint8_t>& rgba) {
+int FrameIndexOf(const std::vector<std::uint8_t> &rgba) {
     const size_t at = (static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4;
     for (int i = 0; i < kFrames; ++i) {
         auto c = FrameColour(i);
@@ -101,8 +101,8 @@ int FrameIndexOf(const std::vector<std::uint8_t>& rgba) {
     return -1;
 }
 
-class VideoDecoderTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
-protected:
+class VideoDecoderTest : public ::testing::TestWithParam<std::pair<const char *, const char *>> {
+  protected:
     void SetUp() override {
         file = (dir / (std::string("clip.") + GetParam().second)).string();
         std::string error = EncodeVideo(file, GetParam().first);
@@ -146,7 +146,7 @@ TEST_P(VideoDecoderTest, WithoutLoopingTheEndIsReported) {
 
 TEST_P(VideoDecoderTest, DecodesByTimeForwardBackwardAndWrapped) {
     const std::pair<double, int> steps[] = {{0.0, 0}, {0.55, 5}, {0.58, 5}, {0.9, 9}, {0.15, 1}, {1.25, 2}, {3.0, 0}};
-    for (const auto& [seconds, frame] : steps) {
+    for (const auto &[seconds, frame] : steps) {
         ASSERT_TRUE(video.FrameAt(seconds, rgba)) << video.LastError();
         EXPECT_EQ(FrameIndexOf(rgba), frame) << seconds;
     }
@@ -158,13 +158,13 @@ TEST_P(VideoDecoderTest, DecodesByTimeForwardBackwardAndWrapped) {
 
 INSTANTIATE_TEST_SUITE_P(Codecs, VideoDecoderTest,
                          ::testing::Values(std::pair{"ffv1", "mkv"}, std::pair{"mpeg4", "avi"}),
-                         [](const auto& info) { return std::string(info.param.first); });
+                         [](const auto &info) { return std::string(info.param.first); });
 
 TEST(VideoDecoder, BadFilesAreErrors) {
     test::TempFolder dir;
     ASSERT_TRUE(FileIO::WriteTextAtomic(dir / "not-a-video.mp4", std::string(2000, 'x')));
     VideoDecoder video;
-    for (const auto& file : {dir / "missing.mkv", dir / "not-a-video.mp4"}) {
+    for (const auto &file : {dir / "missing.mkv", dir / "not-a-video.mp4"}) {
         Status opened = video.Open(file);
         EXPECT_FALSE(opened);
         EXPECT_NE(opened.Error().find(file.filename().string()), std::string::npos) << opened.Error();
@@ -175,5 +175,5 @@ TEST(VideoDecoder, BadFilesAreErrors) {
     EXPECT_EQ(video.LastError(), "no video open");
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

@@ -17,20 +17,20 @@ namespace fs = std::filesystem;
 struct ZipEntry {
     std::string name;
     std::string data;
-    std::uint32_t unixMode = 0;  // file type and permissions; 0 leaves libzip's default
+    std::uint32_t unixMode = 0; // file type and permissions; 0 leaves libzip's default
 };
 
 // Writes a real archive with libzip (deflated entries).
-void MakeZip(const fs::path& file, const std::vector<ZipEntry>& entries) {
+void MakeZip(const fs::path &file, const std::vector<ZipEntry> &entries) {
     int error = 0;
-    zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t *zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(zip, nullptr);
-    for (const auto& e : entries) {
+    for (const auto &e : entries) {
         zip_int64_t index;
         if (!e.name.empty() && e.name.back() == '/') {
             index = zip_dir_add(zip, e.name.c_str(), ZIP_FL_ENC_UTF_8);
         } else {
-            zip_source_t* src = zip_source_buffer(zip, e.data.data(), e.data.size(), 0);
+            zip_source_t *src = zip_source_buffer(zip, e.data.data(), e.data.size(), 0);
             index = zip_file_add(zip, e.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         }
         ASSERT_GE(index, 0) << e.name << ": " << zip_strerror(zip);
@@ -41,19 +41,19 @@ void MakeZip(const fs::path& file, const std::vector<ZipEntry>& entries) {
     ASSERT_EQ(zip_close(zip), 0);
 }
 
-std::string Read(const fs::path& file) { return FileIO::ReadText(file).ValueOr("<unreadable>"); }
+std::string Read(const fs::path &file) { return FileIO::ReadText(file).ValueOr("<unreadable>"); }
 
 // Everything in the folder, so a test can see that nothing was left behind.
-std::vector<std::string> Listing(const fs::path& folder) {
+std::vector<std::string> Listing(const fs::path &folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
+    for (const auto &e : fs::recursive_directory_iterator(folder))
         names.push_back(fs::relative(e.path(), folder).string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 class ZipExtractorTest : public ::testing::Test {
-protected:
+  protected:
     test::TempFolder dir;
     fs::path archive = dir / "Game.zip";
     fs::path target = dir / "Video" / "Game";
@@ -71,15 +71,15 @@ TEST_F(ZipExtractorTest, GoodArchiveUnpacksWholly) {
     EXPECT_EQ(Read(target / "intro.mp4"), std::string(100000, 'v'));
     EXPECT_EQ(Read(target / "deep/er/still/猎人.txt"), "UTF-8 name");
     EXPECT_EQ(Read(target / "empty.bin"), "");
-    EXPECT_EQ(Listing(dir / "Video"), (std::vector<std::string>{
-                                          "Game", "Game/deep", "Game/deep/er", "Game/deep/er/still",
-                                          "Game/deep/er/still/猎人.txt", "Game/empty.bin", "Game/frames",
-                                          "Game/frames/0001.png", "Game/intro.mp4"}));
+    EXPECT_EQ(Listing(dir / "Video"),
+              (std::vector<std::string>{"Game", "Game/deep", "Game/deep/er", "Game/deep/er/still",
+                                        "Game/deep/er/still/猎人.txt", "Game/empty.bin", "Game/frames",
+                                        "Game/frames/0001.png", "Game/intro.mp4"}));
 }
 
 TEST_F(ZipExtractorTest, RefusedArchivesWriteNothingAnywhere) {
     const struct {
-        const char* what;
+        const char *what;
         std::vector<ZipEntry> entries;
     } cases[] = {
         {"zip slip", {{"ok.txt", "fine"}, {"../../evil.txt", "escaped"}}},
@@ -88,7 +88,7 @@ TEST_F(ZipExtractorTest, RefusedArchivesWriteNothingAnywhere) {
         {"symbolic link", {{"link", "../../..", 0120777}, {"link/evil.txt", "through the link"}}},
         {"device node", {{"dev", "", 0020644}}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         MakeZip(archive, c.entries);
         Status result = ZipExtractor::Extract(archive, target);
@@ -122,13 +122,13 @@ TEST_F(ZipExtractorTest, DamagedArchivesAreErrorsAndLeaveNoFolder) {
     std::vector<std::uint8_t> flipped = bytes;
     flipped[bytes.size() / 4] ^= 0x5a;
     std::vector<std::uint8_t> truncated(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
-    const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
+    const std::pair<const char *, std::vector<std::uint8_t>> cases[] = {
         {"flipped byte", flipped},
         {"truncated", truncated},
         {"not a zip", std::vector<std::uint8_t>(300, 'x')},
         {"empty file", {}},
     };
-    for (const auto& [what, content] : cases) {
+    for (const auto &[what, content] : cases) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(FileIO::WriteAtomic(archive, content));
         Status result = ZipExtractor::Extract(archive, target);
@@ -159,17 +159,17 @@ TEST_F(ZipExtractorTest, ExistingTargetIsNotOverwrittenAndStaleLeftoversAreClear
     EXPECT_EQ(Read(target / "a"), "old");
 
     fs::remove_all(target);
-    fs::create_directories(dir / "Video" / ".Game.partial-abc123" / "half");  // a crash mid-way
+    fs::create_directories(dir / "Video" / ".Game.partial-abc123" / "half"); // a crash mid-way
     ASSERT_TRUE(ZipExtractor::Extract(archive, target));
     EXPECT_EQ(Listing(dir / "Video"), (std::vector<std::string>{"Game", "Game/a"}));
 }
 
 TEST(ZipEntryNames, OnlyNamesThatStayInsideAreAllowed) {
-    for (const char* ok : {"a", "a/b", "a/./b", "a//b", "..a", "a..", "a/..b/c", "dir/"})
+    for (const char *ok : {"a", "a/b", "a/./b", "a//b", "..a", "a..", "a/..b/c", "dir/"})
         EXPECT_TRUE(ZipExtractor::CheckEntryName(ok)) << ok;
-    for (const char* bad : {"", "/abs", "..", "../x", "a/..", "a/../b", "a/b/../../.."})
+    for (const char *bad : {"", "/abs", "..", "../x", "a/..", "a/../b", "a/b/../../.."})
         EXPECT_FALSE(ZipExtractor::CheckEntryName(bad)) << bad;
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

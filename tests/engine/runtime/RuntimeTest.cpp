@@ -12,7 +12,8 @@ namespace {
 TEST(Runtime, EveryAreaRegistersItsComponentTypes) {
     engine::RegisterAllEngineTypes();
     engine::RegisterAllEngineTypes();
-    for (const char* name : {"BoxCollider", "Rigidbody", "Animator", "AudioSource", "NavMeshAgent", "ParticleSystem", "RectTransform", "Button", "Camera"})
+    for (const char *name : {"BoxCollider", "Rigidbody", "Animator", "AudioSource", "NavMeshAgent", "ParticleSystem",
+                             "RectTransform", "Button", "Camera"})
         EXPECT_NE(engine::ComponentRegistry::Find(std::string(name)), nullptr) << name;
 }
 
@@ -32,7 +33,7 @@ TEST(Runtime, FrameServicesDrainTheMainThreadQueueOnceAFrameAndSurviveAReset) {
     engine::Engine::Reset();
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -49,4 +50,4 @@ TEST(Runtime, LoadingASceneWithoutAFileKeepsTheCurrentScene) {
     engine::Engine::Reset();
 }
 
-}  // namespace
+} // namespace

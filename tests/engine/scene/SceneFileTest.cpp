@@ -137,17 +137,17 @@ TEST_F(SceneFileTest, BrokenSceneLogsThePlaceAndBuildsNothing) {
 }
 
 TEST_F(SceneFileTest, ExistingChildOfATemplateCopyTakesAnIdAndComponents) {
-    const char* json = R"({"name": "Menu", "children": [
+    const char *json = R"({"name": "Menu", "children": [
         {"name": "Copy", "template": "Prefabs/UI/Panel",
          "children": [{"name": "Button", "existing": true, "id": "btn", "components": [{"type": "Marker"}]}]},
         {"name": "User", "components": [{"type": "Probe", "fields": {"target": {"ref": "btn"}}}]}]})";
-    GameObject& root = SceneFile::BuildTree(Json::parse(json), "t.json", nullptr);
-    Transform* copy = root.transform().Find("Copy");
+    GameObject &root = SceneFile::BuildTree(Json::parse(json), "t.json", nullptr);
+    Transform *copy = root.transform().Find("Copy");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->childCount(), 1) << "the named child is changed, not added";
-    GameObject& button = copy->GetChild(0).gameObject();
+    GameObject &button = copy->GetChild(0).gameObject();
     EXPECT_NE(button.GetComponent<Marker>(), nullptr);
-    auto* user = root.transform().Find("User")->gameObject().GetComponent<Probe>();
+    auto *user = root.transform().Find("User")->gameObject().GetComponent<Probe>();
     EXPECT_EQ(user->target.Get(), &button);
 }
 

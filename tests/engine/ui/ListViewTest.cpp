@@ -49,7 +49,9 @@ class ListViewTest : public testing::Test {
             return item;
         });
     }
-    int ObjectsMade() const { return static_cast<int>(list->content->GetComponentsInChildren<ListViewItem>(true).size()); }
+    int ObjectsMade() const {
+        return static_cast<int>(list->content->GetComponentsInChildren<ListViewItem>(true).size());
+    }
     void RunFrames(int frames) {
         for (int i = 0; i < frames; ++i)
             Engine::StepFrame(1.0 / 60);

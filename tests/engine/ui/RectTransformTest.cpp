@@ -10,12 +10,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UiTypes.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/resources/Resources.h"
-#include "engine/scene/SceneFile.h"
 
 namespace engine {
 namespace {

@@ -38,7 +38,8 @@ class UiTimelineTest : public testing::Test {
         };
         timeline->events = {{0.5f, "OnHalf", "go", {}}, {1.0f, "OnEnd", "", {}}};
         calls.clear();
-        timeline->RegisterMessage("OnHalf", [this](const MessageArg &arg) { calls.push_back("OnHalf:" + arg.AsString()); });
+        timeline->RegisterMessage("OnHalf",
+                                  [this](const MessageArg &arg) { calls.push_back("OnHalf:" + arg.AsString()); });
         timeline->RegisterMessage("OnEnd", [this](const MessageArg &) { calls.push_back("OnEnd"); });
     }
     void TearDown() override {

@@ -45,8 +45,8 @@ class WidgetControlTest : public testing::Test {
         rect.SetAnchorMin({0, 0});
         rect.SetAnchorMax({0, 0});
         rect.SetSizeDelta(size);
-        const auto corners = dynamic_cast<RectTransform &>(go.transform().parent()->gameObject().transform())
-                                 .GetWorldCorners();
+        const auto corners =
+            dynamic_cast<RectTransform &>(go.transform().parent()->gameObject().transform()).GetWorldCorners();
         rect.SetAnchoredPosition(centre - Vector2(corners[0]));
         go.AddComponent<Image>();
         return go;

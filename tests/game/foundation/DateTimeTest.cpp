@@ -10,7 +10,7 @@ namespace {
 TEST(DateTime, IsoFormsRoundTrip) {
     struct Case {
         DateTime value;
-        const char* text;
+        const char *text;
     };
     DateTime local = DateTime::FromDate(2026, 12, 27).AddSeconds(12 * 3600 + 34 * 60 + 56.25);
     local.kind = DateTimeKind::Local;
@@ -25,7 +25,7 @@ TEST(DateTime, IsoFormsRoundTrip) {
         {west, "2024-02-29T00:00:00-05:30"},
         {DateTime::FromUnixSeconds(1'700'000'000), "2023-11-14T22:13:20Z"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         EXPECT_EQ(c.value.ToIso(), c.text);
         auto back = DateTime::ParseIso(c.text);
         ASSERT_TRUE(back) << c.text;
@@ -34,7 +34,7 @@ TEST(DateTime, IsoFormsRoundTrip) {
 }
 
 TEST(DateTime, RejectsMalformedText) {
-    for (const char* bad : {"", "2020-13-01T00:00:00", "2021-02-29T00:00:00", "2020-01-01 00:00:00",
+    for (const char *bad : {"", "2020-13-01T00:00:00", "2021-02-29T00:00:00", "2020-01-01 00:00:00",
                             "2020-01-01T00:00:00.", "2020-01-01T00:00:00+8", "garbage"})
         EXPECT_FALSE(DateTime::ParseIso(bad)) << bad;
 }
@@ -51,4 +51,4 @@ TEST(DateTime, UnixSecondsAccountForTheOffset) {
     EXPECT_EQ(DateTime::Now().kind, DateTimeKind::Local);
 }
 
-}  // namespace
+} // namespace

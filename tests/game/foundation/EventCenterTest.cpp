@@ -19,15 +19,15 @@ struct Listener {
 };
 
 class EventCenterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { EventCenter::ClearForTests(); }
     void TearDown() override { EventCenter::ClearForTests(); }
 };
 
-std::string MessageOf(const std::function<void()>& f) {
+std::string MessageOf(const std::function<void()> &f) {
     try {
         f();
-    } catch (const EventCenterException& e) {
+    } catch (const EventCenterException &e) {
         return e.what();
     }
     return "<no exception>";
@@ -44,8 +44,9 @@ TEST_F(EventCenterTest, FixedErrorTexts) {
     EventCenter::AddListener(EventTypeEnum::AddScore, MakeCallBack(&l, &Listener::OnScore));
     EXPECT_EQ(MessageOf([] { EventCenter::Broadcast(EventTypeEnum::AddScore, 1, 2); }),
               "广播事件错误：事件AddScore对应委托具有不同的类型");
-    EXPECT_EQ(MessageOf([&] { EventCenter::AddListener(EventTypeEnum::AddScore, MakeCallBack(&l, &Listener::OnNone)); }),
-              "尝试为事件AddScore添加不同类型的委托，当前事件所对应的委托是CallBack<int>，要添加的委托类型为CallBack");
+    EXPECT_EQ(
+        MessageOf([&] { EventCenter::AddListener(EventTypeEnum::AddScore, MakeCallBack(&l, &Listener::OnNone)); }),
+        "尝试为事件AddScore添加不同类型的委托，当前事件所对应的委托是CallBack<int>，要添加的委托类型为CallBack");
     EXPECT_EQ(
         MessageOf([&] { EventCenter::RemoveListener(EventTypeEnum::AddScore, MakeCallBack(&l, &Listener::OnNone)); }),
         "移除监听错误：尝试为事件AddScore移除不同类型的委托，当前委托类型为CallBack<int>，要移除的委托类型为CallBack");
@@ -88,8 +89,9 @@ TEST_F(EventCenterTest, BroadcastRunsOverTheListAsItStoodAndAThrowStopsIt) {
     auto first = MakeCallBack<std::string>(&order, "first", [&](std::string s) {
         order.push_back("1" + s);
         EventCenter::RemoveListener(EventTypeEnum::ShowTips, second);
-        EventCenter::AddListener(EventTypeEnum::ShowTips, MakeCallBack<std::string>(
-                                                              &order, "late", [&](std::string) { order.push_back("late"); }));
+        EventCenter::AddListener(EventTypeEnum::ShowTips, MakeCallBack<std::string>(&order, "late", [&](std::string) {
+                                     order.push_back("late");
+                                 }));
     });
     EventCenter::AddListener(EventTypeEnum::ShowTips, first);
     EventCenter::AddListener(EventTypeEnum::ShowTips, second);
@@ -108,7 +110,8 @@ TEST_F(EventCenterTest, BroadcastRunsOverTheListAsItStoodAndAThrowStopsIt) {
 TEST_F(EventCenterTest, ListenerOfADestroyedObjectIsSkipped) {
     auto life = std::make_shared<engine::ObjectLife>();
     int calls = 0;
-    EventCenter::AddListener(EventTypeEnum::AddScore, MakeCallBack<int>(&calls, "dead", [&](int) { ++calls; }, life));
+    EventCenter::AddListener(EventTypeEnum::AddScore, MakeCallBack<int>(
+                                                          &calls, "dead", [&](int) { ++calls; }, life));
     life->alive = false;
     EventCenter::Broadcast(EventTypeEnum::AddScore, 5);
     EXPECT_EQ(calls, 0);
@@ -116,4 +119,4 @@ TEST_F(EventCenterTest, ListenerOfADestroyedObjectIsSkipped) {
     EXPECT_NO_THROW(EventCenter::AddListener(EventTypeEnum::AddScore, MakeCallBack<>(&calls, "none", [] {})));
 }
 
-}  // namespace
+} // namespace

@@ -36,7 +36,7 @@ class FoundationTest : public ::testing::Test {
     }
     void TearDown() override {
         engine::Engine::Reset();
-        engine::SceneManager::SetSceneExists({});  // the runtime's registration installs a file check
+        engine::SceneManager::SetSceneExists({}); // the runtime's registration installs a file check
         engine::TweenManager::Reset();
         engine::Time::SetTimeScale(1);
         engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);

@@ -42,7 +42,8 @@ TEST_F(HeadlessRunTest, APanelOpensAndClosesAndASoundPlays) {
 }
 
 TEST_F(HeadlessRunTest, TheFirstSceneHoldsThePanelLayer) {
-    const auto data = std::filesystem::temp_directory_path() / ("wildshot-foundation-headless-" + std::to_string(::getpid()));
+    const auto data =
+        std::filesystem::temp_directory_path() / ("wildshot-foundation-headless-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     engine::Platform::SetPersistentDataPath(data);
     engine::RegisterAllEngineTypes();

@@ -17,7 +17,7 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 struct ParseCase {
-    const char* text;
+    const char *text;
     bool straight, ray, vertical;
     float k, b, lo, hi;
     bool loIn, hiIn;
@@ -26,7 +26,7 @@ struct ParseCase {
 class LineParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(LineParse, ReadsEveryForm) {
-    const ParseCase& c = GetParam();
+    const ParseCase &c = GetParam();
     Line l(c.text);
     EXPECT_EQ(l.stright_line, c.straight);
     EXPECT_EQ(l.ray, c.ray);
@@ -55,11 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"x=4", true, false, true, kInf, 4, -kInf, kInf, false, false},
                       ParseCase{"x=4(-*,2)", false, true, true, kInf, 4, -kInf, 2, false, false},
                       ParseCase{"y=-1.5x+-2", true, false, false, -1.5f, -2, -kInf, kInf, false, false},
-                      ParseCase{"y = 1.000000x + 2.500000 [ -3.000000 , 4.000000 )", false, false, false, 1, 2.5f,
-                                -3, 4, true, false}));
+                      ParseCase{"y = 1.000000x + 2.500000 [ -3.000000 , 4.000000 )", false, false, false, 1, 2.5f, -3,
+                                4, true, false}));
 
 TEST(Line, MalformedTextsThrow) {
-    for (const char* bad : {"y=x+3", "y=2x3", "y=3[1,5", "y=3[-*,5]", "y=3(1;5)", "z=3", "y=abc", "y=3(*,5)"})
+    for (const char *bad : {"y=x+3", "y=2x3", "y=3[1,5", "y=3[-*,5]", "y=3(1;5)", "z=3", "y=abc", "y=3(*,5)"})
         EXPECT_THROW(Line{bad}, LineFormatError) << bad;
 }
 
@@ -71,8 +71,8 @@ TEST(Line, TextFormsForTheLog) {
 }
 
 struct JoinCase {
-    const char* a;
-    const char* b;
+    const char *a;
+    const char *b;
     LineJoinState state;
     glm::vec2 point;
 };
@@ -88,7 +88,7 @@ TEST(MyTools, LineJoinCases) {
         {"x=3", "x=3[0,1]", LineJoinState::stack, {0, 0}},
         {"x=3", "x=4", LineJoinState::not_join, {0, 0}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         glm::vec2 p{9, 9}, any{9, 9};
         EXPECT_EQ(MyTools::LineJoin(Line(c.a), Line(c.b), p, any), c.state) << c.a << " / " << c.b;
         EXPECT_FLOAT_EQ(p.x, c.point.x);
@@ -146,8 +146,8 @@ TEST(MyTools, WanderPointsStayInsideTheWindow) {
     glm::vec2 pos{5, 5}, heading{0, 1};
     for (int i = 0; i < 500; ++i) {
         float before = MyTools::ClampAngle(MyTools::Bearing(heading));
-        glm::vec2 next = MyTools::GetWanderPosition(i % 3 ? Dir::get_close : Dir::run_away, 1.5f, 0.7f, 40, {0, 0},
-                                                    pos, heading);
+        glm::vec2 next =
+            MyTools::GetWanderPosition(i % 3 ? Dir::get_close : Dir::run_away, 1.5f, 0.7f, 40, {0, 0}, pos, heading);
         ASSERT_TRUE(std::isfinite(next.x) && std::isfinite(next.y));
         glm::vec2 step = next - pos;
         float turn = std::fabs(MyTools::ClampAngle(MyTools::Bearing(step)) - before);
@@ -158,4 +158,4 @@ TEST(MyTools, WanderPointsStayInsideTheWindow) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -13,22 +13,22 @@ namespace game {
 namespace {
 
 class AudioManagerStandIn : public MonoSingleton<AudioManagerStandIn> {
-public:
+  public:
     int awakes = 0;
     void Awake() override { ++awakes; }
 };
 
 class MonoSingletonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::Reset();
-        engine::SceneManager::SetSceneBuilder([](const std::string&, engine::Scene&) { return true; });
+        engine::SceneManager::SetSceneBuilder([](const std::string &, engine::Scene &) { return true; });
     }
     void TearDown() override { Engine::Reset(); }
 };
 
 TEST_F(MonoSingletonTest, CreatesANamedObjectOnceAndRunsItsAwake) {
-    auto& a = AudioManagerStandIn::Instance();
+    auto &a = AudioManagerStandIn::Instance();
     EXPECT_EQ(a.gameObject().name(), "AudioManagerStandIn");
     EXPECT_EQ(a.awakes, 1);
     EXPECT_EQ(&AudioManagerStandIn::Instance(), &a);
@@ -36,7 +36,7 @@ TEST_F(MonoSingletonTest, CreatesANamedObjectOnceAndRunsItsAwake) {
 }
 
 TEST_F(MonoSingletonTest, FindsTheFirstOfTwoAndReportsIt) {
-    auto& first = GameObject::Create("one").AddComponent<AudioManagerStandIn>();
+    auto &first = GameObject::Create("one").AddComponent<AudioManagerStandIn>();
     GameObject::Create("two").AddComponent<AudioManagerStandIn>();
     engine::LogCapture log;
     EXPECT_EQ(&AudioManagerStandIn::Instance(), &first);
@@ -45,15 +45,15 @@ TEST_F(MonoSingletonTest, FindsTheFirstOfTwoAndReportsIt) {
 }
 
 TEST_F(MonoSingletonTest, ASceneReplacementRebuildsTheManagerInTheNewScene) {
-    auto* before = &AudioManagerStandIn::Instance();
+    auto *before = &AudioManagerStandIn::Instance();
     engine::SceneManager::LoadScene("Next");
     Engine::StepFrame(0.02);
     EXPECT_FALSE(AudioManagerStandIn::HasInstance()) << "destroyed with its scene";
-    auto& after = AudioManagerStandIn::Instance();
+    auto &after = AudioManagerStandIn::Instance();
     EXPECT_EQ(after.gameObject().scene().name(), engine::SceneManager::GetActiveScene().name());
     EXPECT_EQ(after.awakes, 1);
     (void)before;
 }
 
-}  // namespace
-}  // namespace game
+} // namespace
+} // namespace game

@@ -15,11 +15,11 @@ using game::TableError;
 
 namespace {
 
-const char* kEnemies =
+const char *kEnemies =
     "EnemyID,ATK,Name,ChineseName,FleepRatio,AtkRatio,Hp,Bird,Des,EnglishName,Money,Big,Size,Img,Skin,Swim,Speed\n"
     "0,1,Rabbit,兔子,90,0,40,0,d,Rabbit,100,01,1,a.png,b.json,c.json,0\n"
     "3, +2 ,Boar,野猪,30,60,120,2,d,Boar,400,1,1.5,a,b,c,2.5,extra\n";
-const char* kWeapons = "Id,Name,Bullet,Power,Money,Type,InfluenceLength,PrefabName\n"
+const char *kWeapons = "Id,Name,Bullet,Power,Money,Type,InfluenceLength,PrefabName\n"
                        "0,Pistol,8,40,0,Pistol,0,Pistol\n"
                        "2,Rifle,5,100,8000,SR,0.5,Rifle\n";
 
@@ -31,14 +31,14 @@ std::string Levels(int n) {
         int ratio = i == 11 ? 98 : 10;
         int count = i == 11 ? 14 : (i == 12 ? 20 : 3);
         float dir = i == 11 ? 78.f : 30.f;
-        text += fmt::format("{},{},{},{},{},{},{},{},1.5,1,1,1,1,1,1,1,1\n", i, i, count, ratio, dir, i % 5, i % 3 + 1,
-                            2);
+        text +=
+            fmt::format("{},{},{},{},{},{},{},{},1.5,1,1,1,1,1,1,1,1\n", i, i, count, ratio, dir, i % 5, i % 3 + 1, 2);
     }
     return text;
 }
 
 class MyDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { MyData::ResetForTests(); }
     void TearDown() override { MyData::ResetForTests(); }
 };
@@ -47,7 +47,7 @@ TEST_F(MyDataTest, ReadsColumnsByPosition) {
     MyData::LoadFromTexts(kEnemies, Levels(40), kWeapons);
     ASSERT_EQ(MyData::EnemyMaxCount(), 2);
     EXPECT_EQ(MyData::EnemyMaxID(), 3);
-    const auto* boar = MyData::GetEnemyDataByID(3);
+    const auto *boar = MyData::GetEnemyDataByID(3);
     ASSERT_NE(boar, nullptr);
     EXPECT_EQ(boar->atk, 2);
     EXPECT_EQ(boar->chineseName, "野猪");
@@ -58,7 +58,7 @@ TEST_F(MyDataTest, ReadsColumnsByPosition) {
     EXPECT_TRUE(MyData::GetEnemyDataByID(0)->big) << "a flag of 01 is true";
     EXPECT_EQ(MyData::GetEnemyDataByID(7), nullptr);
 
-    const auto& level = MyData::GetSceneDataByID(1);
+    const auto &level = MyData::GetSceneDataByID(1);
     EXPECT_EQ(level.RateLevel, 5);
     EXPECT_EQ(level.TrophyLevel, 1);
     EXPECT_EQ(level.pointIndex, 2);
@@ -72,9 +72,9 @@ TEST_F(MyDataTest, ReadsColumnsByPosition) {
 TEST_F(MyDataTest, GeneratesThirtyLevelsAtATimeFromTheLevelThirtyBefore) {
     MyData::LoadFromTexts(kEnemies, Levels(40), kWeapons);
     EXPECT_EQ(MyData::SceneDataMaxID(), 40);
-    const auto& l41 = MyData::GetSceneDataByID(41);
+    const auto &l41 = MyData::GetSceneDataByID(41);
     EXPECT_EQ(MyData::SceneDataMaxID(), 70);
-    const auto& l11 = MyData::GetSceneDataByID(11);
+    const auto &l11 = MyData::GetSceneDataByID(11);
     EXPECT_EQ(l41.id, 41);
     EXPECT_EQ(l41.atkMax, l11.atkMax + 10);
     EXPECT_EQ(l41.atkRatio, 100) << "98 + 3 is capped at 100";
@@ -91,7 +91,7 @@ TEST_F(MyDataTest, GeneratesThirtyLevelsAtATimeFromTheLevelThirtyBefore) {
     EXPECT_EQ(MyData::GetSceneDataByID(42).count, 15) << "20 + 1 is capped at 15";
     EXPECT_EQ(MyData::GetSceneDataByID(43).count, 4);
 
-    const auto& l71 = MyData::GetSceneDataByID(71);
+    const auto &l71 = MyData::GetSceneDataByID(71);
     EXPECT_EQ(MyData::SceneDataMaxID(), 100);
     EXPECT_EQ(l71.atkMax, l41.atkMax + 10);
     EXPECT_EQ(l41.atkMax, 21) << "references into the list stay valid while it grows";
@@ -125,7 +125,7 @@ TEST_F(MyDataTest, BadLookupsThrowClearly) {
     try {
         MyData::GetSceneDataByID(0);
         FAIL();
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         EXPECT_STREQ(e.what(), "id is 0");
     }
     EXPECT_THROW(MyData::GetSceneDataByID(-3), std::out_of_range);
@@ -136,7 +136,7 @@ TEST_F(MyDataTest, BrokenTableNamesThePlaceAndKeepsTheOldTables) {
     MyData::LoadFromTexts(kEnemies, Levels(30), kWeapons);
     struct Broken {
         std::string weapons;
-        const char* message;
+        const char *message;
     };
     const Broken cases[] = {
         {"h\n0,P,8,x,0,Pistol,0,P\n", "Datas/WeaponData row 1 column 3 (power): \"x\" is not a number"},
@@ -144,18 +144,18 @@ TEST_F(MyDataTest, BrokenTableNamesThePlaceAndKeepsTheOldTables) {
         {"h\n0,P,8,1,0,Laser,0,P\n",
          "Datas/WeaponData row 1 column 5 (Type): \"Laser\" is not a weapon type (Pistol, ShotGun, SMG or SR)"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         try {
             MyData::LoadFromTexts(kEnemies, Levels(30), c.weapons);
             ADD_FAILURE() << "no error for " << c.weapons;
-        } catch (const TableError& e) {
+        } catch (const TableError &e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
         EXPECT_EQ(MyData::myweapondatas.size(), 2u) << "the loaded tables stay";
     }
 }
 
-std::string ReadContent(const char* name) {
+std::string ReadContent(const char *name) {
     std::ifstream in(std::string(WILDSHOT_CONTENT_DIR) + "/Datas/" + name + ".csv");
     std::stringstream s;
     s << in.rdbuf();
@@ -166,13 +166,16 @@ TEST_F(MyDataTest, ShippedTablesLoad) {
     MyData::LoadFromTexts(ReadContent("EnemyData"), ReadContent("ScendData"), ReadContent("WeaponData"));
     EXPECT_GE(MyData::SceneDataMaxID(), 30);
     // The catalogue walks ids 0..count-1, so animal ids run from 0 without gaps.
-    for (int i = 0; i < MyData::EnemyMaxCount(); ++i) EXPECT_NE(MyData::GetEnemyDataByID(i), nullptr) << i;
-    for (auto type : {game::WeaponType::Pistol, game::WeaponType::ShotGun, game::WeaponType::SMG, game::WeaponType::SR}) {
+    for (int i = 0; i < MyData::EnemyMaxCount(); ++i)
+        EXPECT_NE(MyData::GetEnemyDataByID(i), nullptr) << i;
+    for (auto type :
+         {game::WeaponType::Pistol, game::WeaponType::ShotGun, game::WeaponType::SMG, game::WeaponType::SR}) {
         bool found = false;
-        for (const auto& w : MyData::myweapondatas) found |= game::ParseWeaponType(w.Type) == type;
+        for (const auto &w : MyData::myweapondatas)
+            found |= game::ParseWeaponType(w.Type) == type;
         EXPECT_TRUE(found) << game::WeaponTypeName(type);
     }
     EXPECT_NE(MyData::GetMyWeaponDataByID(0), nullptr) << "the default selected weapon exists";
 }
 
-}  // namespace
+} // namespace

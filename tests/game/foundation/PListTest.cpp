@@ -9,9 +9,11 @@ namespace {
 
 struct Recorder {
     std::vector<std::pair<int, int>> inserts, deletes;
-    explicit Recorder(PList<int>& list) {
-        list.OnInsert.Add([this](PList<int>&, const PListEventArgs<int>& e) { inserts.emplace_back(e.Item, e.Index); });
-        list.OnDelete.Add([this](PList<int>&, const PListEventArgs<int>& e) { deletes.emplace_back(e.Item, e.Index); });
+    explicit Recorder(PList<int> &list) {
+        list.OnInsert.Add(
+            [this](PList<int> &, const PListEventArgs<int> &e) { inserts.emplace_back(e.Item, e.Index); });
+        list.OnDelete.Add(
+            [this](PList<int> &, const PListEventArgs<int> &e) { deletes.emplace_back(e.Item, e.Index); });
     }
 };
 
@@ -57,4 +59,4 @@ TEST(PList, CopiesKeepItemsButNotHandlers) {
     EXPECT_EQ(rec.inserts.size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -11,41 +11,42 @@ using game::SaveData2;
 namespace {
 
 class SaveDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { SaveData::ResetInstance(); }
     void TearDown() override {
         SaveData::ResetInstance();
         SaveData2::ResetForTests();
         engine::Random::ResetSource();
     }
-    static SaveData& DefaultWithDigits(std::initializer_list<int> draws) {
+    static SaveData &DefaultWithDigits(std::initializer_list<int> draws) {
         engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>())->Ints(draws);
         return SaveData::GetDefaultSaveData();
     }
 };
 
 TEST_F(SaveDataTest, DefaultRecordJsonIsExact) {
-    SaveData& s = DefaultWithDigits({7, 0, 4, 2, 9});
-    EXPECT_EQ(s.ToJson(),
-              "{\"showEvaluatenum\":0,\"list_TrophyGet_levelid\":[],\"list_TrophyGet_bool\":[],"
-              "\"list_LevelStarCount_levelid\":[],\"list_LevelStarCount_count\":[],\"fishlist\":[],"
-              "\"lasttimeend\":false,\"lastendtimedate\":\"0001-01-01T00:00:00\",\"lastchange\":\"0001-01-01T00:00:00\","
-              "\"nowOxygen\":0,\"killfish\":0,\"getfishid\":0,\"oxygen_frequency\":400,\"food1_frequency\":400,"
-              "\"food2_frequency\":400,\"AllowUserConsent\":0,\"OnlineTimeLog\":{\"OnlineTimeLogSendTime\":0,"
-              "\"online_time_log_index\":0,\"time_log_list\":[]},\"list_trophytime_id\":[],\"list_trophytime_time\":[],"
-              "\"nowSelectWeapon\":0,\"lastTotalStar\":0,\"gotDailyFreeGift\":\"2020-01-01T00:00:00\","
-              "\"MuteBgm\":false,\"MuteEffect\":false,\"BgmVolume\":1.0,\"PlayBGMVolume\":1.0,\"KuaitingVolume\":0.4,"
-              "\"DuckJiaoshengVolume\":1.0,\"EffectVolume\":1.0,\"SensitivityVolume\":1.0,\"ResolutionVolume\":0,"
-              "\"language\":10,\"Money\":3000,\"PlayerName\":\"Player170429\",\"Country\":0,\"NowRank\":170434,"
-              "\"DeepLinkUri\":\"\",\"List_WeaponGot\":[],\"RatedGame\":false,\"CompleteLevel\":0,"
-              "\"totalRank\":170439}");
+    SaveData &s = DefaultWithDigits({7, 0, 4, 2, 9});
+    EXPECT_EQ(
+        s.ToJson(),
+        "{\"showEvaluatenum\":0,\"list_TrophyGet_levelid\":[],\"list_TrophyGet_bool\":[],"
+        "\"list_LevelStarCount_levelid\":[],\"list_LevelStarCount_count\":[],\"fishlist\":[],"
+        "\"lasttimeend\":false,\"lastendtimedate\":\"0001-01-01T00:00:00\",\"lastchange\":\"0001-01-01T00:00:00\","
+        "\"nowOxygen\":0,\"killfish\":0,\"getfishid\":0,\"oxygen_frequency\":400,\"food1_frequency\":400,"
+        "\"food2_frequency\":400,\"AllowUserConsent\":0,\"OnlineTimeLog\":{\"OnlineTimeLogSendTime\":0,"
+        "\"online_time_log_index\":0,\"time_log_list\":[]},\"list_trophytime_id\":[],\"list_trophytime_time\":[],"
+        "\"nowSelectWeapon\":0,\"lastTotalStar\":0,\"gotDailyFreeGift\":\"2020-01-01T00:00:00\","
+        "\"MuteBgm\":false,\"MuteEffect\":false,\"BgmVolume\":1.0,\"PlayBGMVolume\":1.0,\"KuaitingVolume\":0.4,"
+        "\"DuckJiaoshengVolume\":1.0,\"EffectVolume\":1.0,\"SensitivityVolume\":1.0,\"ResolutionVolume\":0,"
+        "\"language\":10,\"Money\":3000,\"PlayerName\":\"Player170429\",\"Country\":0,\"NowRank\":170434,"
+        "\"DeepLinkUri\":\"\",\"List_WeaponGot\":[],\"RatedGame\":false,\"CompleteLevel\":0,"
+        "\"totalRank\":170439}");
     EXPECT_EQ(SaveData::Instance(), &s) << "the default record is the live one";
 }
 
 TEST_F(SaveDataTest, JsonRoundTripsEveryMember) {
-    SaveData& s = DefaultWithDigits({5, 1, 2, 3, 4});
+    SaveData &s = DefaultWithDigits({5, 1, 2, 3, 4});
     s.fishlist.push_back({1, 7, 30, true});
-    s.OnlineTimeLog.OnlineTimeLogSendTime = 4'102'444'800;  // past 2^31: 64-bit in memory and in the file
+    s.OnlineTimeLog.OnlineTimeLogSendTime = 4'102'444'800; // past 2^31: 64-bit in memory and in the file
     s.OnlineTimeLog.time_log_list.push_back({{"start", 10}, {"end", 70}});
     s.lastchange = game::DateTime::Now();
     s.BgmVolume(0.3f);
@@ -75,13 +76,13 @@ TEST_F(SaveDataTest, MissingMembersKeepZeroValuesAndListsAreNeverNull) {
 }
 
 TEST_F(SaveDataTest, MalformedJsonIsRefusedWithAReason) {
-    const char* bad[] = {"", "[1]", "{\"Money\":\"lots\"}", "{\"lastchange\":\"yesterday\"}", "{\"fishlist\":[1]}",
+    const char *bad[] = {"", "[1]", "{\"Money\":\"lots\"}", "{\"lastchange\":\"yesterday\"}", "{\"fishlist\":[1]}",
                          "{\"Money\":",
                          // Numbers past their member's range are refused, not wrapped into other amounts.
                          "{\"Money\":3000000000}", "{\"Money\":-3000000000}", "{\"Money\":1e30}",
                          "{\"List_WeaponGot\":[1,4294967297]}", "{\"OnlineTimeLog\":{\"OnlineTimeLogSendTime\":1e300}}",
                          "{\"OnlineTimeLog\":{\"OnlineTimeLogSendTime\":18446744073709551615}}"};
-    for (const char* text : bad) {
+    for (const char *text : bad) {
         std::string error;
         EXPECT_FALSE(SaveData::FromJson(text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
@@ -89,7 +90,7 @@ TEST_F(SaveDataTest, MalformedJsonIsRefusedWithAReason) {
 }
 
 TEST_F(SaveDataTest, InvalidUtf8NeverFailsASave) {
-    SaveData& s = DefaultWithDigits({5, 0, 0, 0, 0});
+    SaveData &s = DefaultWithDigits({5, 0, 0, 0, 0});
     s.PlayerName(std::string("bad\xff\xfe name"));
     std::string json;
     ASSERT_NO_THROW(json = s.ToJson());
@@ -98,9 +99,9 @@ TEST_F(SaveDataTest, InvalidUtf8NeverFailsASave) {
 }
 
 TEST_F(SaveDataTest, NotificationsOnlyOnChange) {
-    SaveData& s = DefaultWithDigits({6, 0, 0, 0, 0});
+    SaveData &s = DefaultWithDigits({6, 0, 0, 0, 0});
     std::vector<std::string> names;
-    int token = s.PropertyChanged.Add([&](SaveData&, const std::string& n) { names.push_back(n); });
+    int token = s.PropertyChanged.Add([&](SaveData &, const std::string &n) { names.push_back(n); });
     s.Money(3000);
     s.Money(3100);
     s.PlayerName(s.PlayerName());
@@ -117,8 +118,8 @@ TEST_F(SaveDataTest, NotificationsOnlyOnChange) {
 }
 
 TEST_F(SaveDataTest, DictionaryViewsKeepTheListsInStep) {
-    SaveData& s = DefaultWithDigits({6, 0, 0, 0, 0});
-    SaveData2& d = SaveData2::Instance();
+    SaveData &s = DefaultWithDigits({6, 0, 0, 0, 0});
+    SaveData2 &d = SaveData2::Instance();
     d.SetLevelStarCount(1, 2);
     d.SetLevelStarCount(2, 3);
     d.SetLevelStarCount(1, 3);
@@ -139,18 +140,18 @@ TEST_F(SaveDataTest, DictionaryViewsGoWithTheRecordTheyWereBuiltOn) {
     DefaultWithDigits({6, 0, 0, 0, 0});
     SaveData2::Instance().SetLevelStarCount(1, 2);
     SaveData::ResetInstance();
-    SaveData& fresh = DefaultWithDigits({7, 0, 0, 0, 0});
+    SaveData &fresh = DefaultWithDigits({7, 0, 0, 0, 0});
     SaveData2::Instance().SetLevelStarCount(4, 3); // ASan reports a write into the freed record otherwise
     EXPECT_EQ(fresh.list_LevelStarCount_levelid, std::vector<int>{4});
     EXPECT_EQ(SaveData2::Instance().List_LevelStarCount().size(), 1u);
 }
 
 TEST_F(SaveDataTest, BrokenPairsAreRepairedWithAnErrorInsteadOfFailing) {
-    SaveData& s = DefaultWithDigits({6, 0, 0, 0, 0});
+    SaveData &s = DefaultWithDigits({6, 0, 0, 0, 0});
     s.list_LevelStarCount_levelid = {1, 2, 1, 5};
     s.list_LevelStarCount_count = {3, 2, 1};
     engine::LogCapture log;
-    SaveData2& d = SaveData2::Instance();
+    SaveData2 &d = SaveData2::Instance();
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     EXPECT_EQ(d.List_LevelStarCount().size(), 2u);
     EXPECT_EQ(d.List_LevelStarCount().at(1), 3) << "the first of a repeated key wins";
@@ -158,4 +159,4 @@ TEST_F(SaveDataTest, BrokenPairsAreRepairedWithAnErrorInsteadOfFailing) {
     EXPECT_EQ(s.list_LevelStarCount_count, (std::vector<int>{3, 2}));
 }
 
-}  // namespace
+} // namespace

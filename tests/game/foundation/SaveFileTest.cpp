@@ -14,8 +14,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
 #include "game/foundation/GameDefines.h"
 #include "game/foundation/IOHelper.h"
@@ -30,37 +30,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
+std::string ReadAll(const fs::path &p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void WriteAll(const fs::path& p, const std::string& text) {
+void WriteAll(const fs::path &p, const std::string &text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << text;
 }
 
 std::string Hex(std::string_view bytes) {
     std::string out;
-    for (unsigned char c : bytes) out += fmt::format("{:02x}", c);
+    for (unsigned char c : bytes)
+        out += fmt::format("{:02x}", c);
     return out;
 }
 
-std::string RunCommand(const std::string& command) {
+std::string RunCommand(const std::string &command) {
     std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
     pclose(pipe);
     return out;
 }
 
 class SaveFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // CTest runs each test as its own process, in parallel: one folder per test and process.
         dir_ = fs::temp_directory_path() / fmt::format("wildshot-save-{}-{}",
@@ -81,8 +84,9 @@ protected:
     fs::path file() const { return GameDefines::SAVEDATA_FILENAME(); }
     std::vector<fs::path> AsideFiles() const {
         std::vector<fs::path> out;
-        for (auto& e : fs::directory_iterator(dir_ / "Data"))
-            if (e.path().filename().string().rfind("Save.unreadable-", 0) == 0) out.push_back(e.path());
+        for (auto &e : fs::directory_iterator(dir_ / "Data"))
+            if (e.path().filename().string().rfind("Save.unreadable-", 0) == 0)
+                out.push_back(e.path());
         return out;
     }
     fs::path dir_;
@@ -94,7 +98,7 @@ TEST_F(SaveFileTest, PathsFollowTheDataFolder) {
 }
 
 TEST_F(SaveFileTest, FileIsBase64OfAesEcbThatOpensslReads) {
-    SaveData& record = SaveData::GetDefaultSaveData();
+    SaveData &record = SaveData::GetDefaultSaveData();
     ASSERT_TRUE(IOHelper::SetData(file().string(), record));
     const std::string text = ReadAll(file());
     EXPECT_EQ(text.find('\n'), std::string::npos) << "one line of Base64";
@@ -121,14 +125,19 @@ TEST_F(SaveFileTest, UnreadableFilesAreKeptAsideAndTheGameStartsFresh) {
     SaveData sample;
     sample.Money(77);
     auto good = IOHelper::RijndaelEncrypt(sample.ToJson(), engine::build::kSaveKey);
-    const std::string cases[] = {"", "not base64 at all!", wrongKey.Value(), good.Value().substr(0, 40),
-                                 "{\"OnlineTimeLog\": broken", "{\"OnlineTimeLog\":{},\"Money\":3000000000}"};
-    for (const auto& content : cases) {
+    const std::string cases[] = {"",
+                                 "not base64 at all!",
+                                 wrongKey.Value(),
+                                 good.Value().substr(0, 40),
+                                 "{\"OnlineTimeLog\": broken",
+                                 "{\"OnlineTimeLog\":{},\"Money\":3000000000}"};
+    for (const auto &content : cases) {
         SaveData::ResetInstance();
-        for (auto& p : AsideFiles()) fs::remove(p);
+        for (auto &p : AsideFiles())
+            fs::remove(p);
         WriteAll(file(), content);
         engine::LogCapture log;
-        SaveData* live = SaveData::Instance();
+        SaveData *live = SaveData::Instance();
         ASSERT_NE(live, nullptr) << content;
         EXPECT_EQ(live->Money(), 3000) << "the default record";
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << content;
@@ -140,20 +149,21 @@ TEST_F(SaveFileTest, UnreadableFilesAreKeptAsideAndTheGameStartsFresh) {
 
 TEST_F(SaveFileTest, EveryUnreadableFileKeptAsideStaysKept) {
     // Two bad files in a row (within one second, as a quick relaunch gives) are both kept.
-    for (const char* content : {"first bad bytes", "second bad bytes"}) {
+    for (const char *content : {"first bad bytes", "second bad bytes"}) {
         SaveData::ResetInstance();
         WriteAll(file(), content);
         SaveData::Instance();
     }
     std::vector<std::string> kept;
-    for (auto& p : AsideFiles()) kept.push_back(ReadAll(p));
+    for (auto &p : AsideFiles())
+        kept.push_back(ReadAll(p));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"first bad bytes", "second bad bytes"}));
 }
 
 TEST_F(SaveFileTest, FirstLaunchWritesTheDefaultRecordAndSavesFollow) {
     ASSERT_FALSE(fs::exists(file()));
-    SaveData& record = SaveData::GetDefaultSaveData();
+    SaveData &record = SaveData::GetDefaultSaveData();
     ASSERT_TRUE(IOHelper::SetData(file().string(), record));
     record.Money(1234);
     SaveManager::Save();
@@ -168,7 +178,7 @@ TEST_F(SaveFileTest, FirstLaunchWritesTheDefaultRecordAndSavesFollow) {
 }
 
 TEST_F(SaveFileTest, AFailedWriteIsReportedAndAnInterruptedOneLeavesThePreviousSave) {
-    SaveData& record = SaveData::GetDefaultSaveData();
+    SaveData &record = SaveData::GetDefaultSaveData();
     record.Money(500);
     SaveManager::Save();
     // A write interrupted before its rename leaves at most a temporary file beside the save; the save still reads.
@@ -190,11 +200,11 @@ TEST_F(SaveFileTest, AFailedWriteIsReportedAndAnInterruptedOneLeavesThePreviousS
 
 TEST_F(SaveFileTest, SaveManagerWritesAtFirstLaunchAndOnFocusAndQuit) {
     engine::Engine::Reset();
-    auto& go = engine::GameObject::Create("SaveManager");
+    auto &go = engine::GameObject::Create("SaveManager");
     go.AddComponent<SaveManager>();
     ASSERT_TRUE(fs::exists(file())) << "the default record is written when the object is created";
     EXPECT_EQ(&go.scene(), &engine::SceneManager::PersistentScene());
-    SaveData* live = SaveData::Instance();
+    SaveData *live = SaveData::Instance();
     EXPECT_EQ(live->Money(), 3000);
     live->Money(10);
     engine::Engine::NotifyFocus(true);
@@ -209,4 +219,4 @@ TEST_F(SaveFileTest, SaveManagerWritesAtFirstLaunchAndOnFocusAndQuit) {
     engine::Engine::Reset();
 }
 
-}  // namespace
+} // namespace

@@ -1,3 +1,4 @@
+#include "game/stage/BattlePanel.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Light.h"
@@ -7,7 +8,6 @@
 #include "game/foundation/EventCenter.h"
 #include "game/foundation/GameObjectPool.h"
 #include "game/foundation/SaveData.h"
-#include "game/stage/BattlePanel.h"
 #include "game/stage/CameraNightVisionManager.h"
 #include "game/stage/StarCollectionMove.h"
 #include "tests/game/stage/StageTestSupport.h"
@@ -19,10 +19,10 @@ namespace {
 
 // The stage display from its template against a spawner whose score basis is 100.
 class BattlePanelTest : public stagetest::StageTest {
-protected:
+  protected:
     void SetUp() override {
         StageTest::SetUp();
-        game::SaveData::SetInstance(game::SaveData{});  // the trophy check reads the saved record, not the disk
+        game::SaveData::SetInstance(game::SaveData{}); // the trophy check reads the saved record, not the disk
         spawner = &MakeSpawner(nullptr);
         spawner->sumAttack = 100;
         gm->SetNowLevel(1);
@@ -41,23 +41,21 @@ protected:
     }
     void Score(int score) {
         gm->NowScore(score);
-        engine::Engine::StepFrames(100, stagetest::kStep);  // the 1 s fill and the star flights
+        engine::Engine::StepFrames(100, stagetest::kStep); // the 1 s fill and the star flights
     }
     bool GoalShown(int i) const { return panel->list_Goal[i]->Find("Star")->gameObject().activeSelf(); }
-    static engine::Vector2 Anchored(engine::Component& c) { return Anchored(c.transform()); }
-    static engine::Vector2 Anchored(engine::Transform& t) {
-        return dynamic_cast<engine::RectTransform&>(t).anchoredPosition();
+    static engine::Vector2 Anchored(engine::Component &c) { return Anchored(c.transform()); }
+    static engine::Vector2 Anchored(engine::Transform &t) {
+        return dynamic_cast<engine::RectTransform &>(t).anchoredPosition();
     }
-    float Fade(engine::Image& popup) const { return popup.GetComponent<engine::CanvasGroup>()->alpha; }
+    float Fade(engine::Image &popup) const { return popup.GetComponent<engine::CanvasGroup>()->alpha; }
 
-    game::WaveManager* spawner = nullptr;
-    BattlePanel* panel = nullptr;
+    game::WaveManager *spawner = nullptr;
+    BattlePanel *panel = nullptr;
 };
 
 TEST_F(BattlePanelTest, GoalsShowTheirScores) {
-    auto text = [&](int i) {
-        return panel->list_Goal[i]->Find("Image/Text")->GetComponent<engine::Text>()->text();
-    };
+    auto text = [&](int i) { return panel->list_Goal[i]->Find("Image/Text")->GetComponent<engine::Text>()->text(); };
     EXPECT_EQ(text(0), "40");
     EXPECT_EQ(text(1), "60");
     EXPECT_EQ(text(2), "80");
@@ -75,7 +73,7 @@ TEST_F(BattlePanelTest, StarsAtFortySixtyAndEightyPercentAndTheThirdWins) {
     Score(81);
     EXPECT_EQ(gm->nowStar, 3);
     EXPECT_TRUE(GoalShown(2));
-    engine::Engine::StepFrames(50, stagetest::kStep);  // the success wait after the third star lands
+    engine::Engine::StepFrames(50, stagetest::kStep); // the success wait after the third star lands
     EXPECT_EQ(gm->gameState, GameState::Success);
 }
 
@@ -114,7 +112,7 @@ TEST_F(BattlePanelTest, KillPlateShowsTheValueAndBulletIconsFollow) {
     ASSERT_TRUE(spawner->OnDeathEvent) << "the display installs its kill plate in the spawner";
     spawner->OnDeathEvent(400);
     EXPECT_EQ(panel->pointTxt->text(), "+400");
-    engine::Transform& plate = *panel->pointTxt->transform().parent();
+    engine::Transform &plate = *panel->pointTxt->transform().parent();
     EXPECT_TRUE(plate.gameObject().activeSelf());
     // The text and the coin sit apart by the text's width: (4 x 33.333332 + 98) / 2 x 0.8 each way.
     const float apart = (4 * 33.333332f + 98.f) * 0.5f * 0.8f;
@@ -136,9 +134,9 @@ TEST_F(BattlePanelTest, ALandingStarPlaysItsParticlesAndALightThatGoesBackToTheP
     ASSERT_TRUE(RunUntil([&] { return GoalShown(0); }, 3.f));
     EXPECT_TRUE(panel->list_StarParticle[0]->isPlaying());
     EXPECT_FALSE(panel->list_StarParticle[1]->isPlaying());
-    auto& lights = game::GameObjectPool::Instance().gameObjectPool["StarLight"];
+    auto &lights = game::GameObjectPool::Instance().gameObjectPool["StarLight"];
     ASSERT_EQ(lights.size(), 1u);
-    engine::GameObject& light = *lights[0];
+    engine::GameObject &light = *lights[0];
     EXPECT_TRUE(light.activeSelf());
     EXPECT_EQ(light.transform().parent(), &panel->transform());
     EXPECT_LT(glm::length(light.transform().position() - panel->_starInitPos[0]->position()), 0.01f)
@@ -148,7 +146,7 @@ TEST_F(BattlePanelTest, ALandingStarPlaysItsParticlesAndALightThatGoesBackToTheP
 }
 
 TEST_F(BattlePanelTest, ScoreAndBulletPopupsShowTheirNumberAndFadeAway) {
-    engine::Image& score = *panel->image_AddScore;
+    engine::Image &score = *panel->image_AddScore;
     game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 25);
     EXPECT_EQ(score.GetComponentInChildren<engine::Text>()->text(), "+25");
     engine::Engine::StepFrames(15, stagetest::kStep);
@@ -170,7 +168,7 @@ TEST_F(BattlePanelTest, ScoreAndBulletPopupsShowTheirNumberAndFadeAway) {
 
 // The stage display with the night-vision switch on a scene camera and a stage light.
 class BattlePanelNightVisionTest : public BattlePanelTest {
-protected:
+  protected:
     void SetUp() override {
         BattlePanelTest::SetUp();
         light = &engine::GameObject::Create("Light").AddComponent<engine::Light>();
@@ -186,9 +184,9 @@ protected:
     std::string Sprite() const { return button->GetComponent<engine::Image>()->sprite.texture; }
     float Fill() const { return panel->infraredTime->fillAmount(); }
 
-    engine::Light* light = nullptr;
-    game::CameraNightVisionManager* vision = nullptr;
-    engine::Button* button = nullptr;
+    engine::Light *light = nullptr;
+    game::CameraNightVisionManager *vision = nullptr;
+    engine::Button *button = nullptr;
 };
 
 TEST_F(BattlePanelNightVisionTest, TheButtonWorksOncePerStageWhileItsFillRunsDownOverEightSeconds) {
@@ -203,7 +201,7 @@ TEST_F(BattlePanelNightVisionTest, TheButtonWorksOncePerStageWhileItsFillRunsDow
     EXPECT_FALSE(button->interactable());
     engine::Engine::StepFrames(200, stagetest::kStep);
     EXPECT_NEAR(Fill(), 0.5f, 0.01f);
-    button->Press();  // not interactable: nothing starts again
+    button->Press(); // not interactable: nothing starts again
     engine::Engine::StepFrames(195, stagetest::kStep);
     EXPECT_EQ(vision->state, State::night);
     EXPECT_GT(Fill(), 0.f);
@@ -231,12 +229,12 @@ TEST_F(BattlePanelNightVisionTest, ClosingTheDisplayCutsTheNightShortWithoutTurn
 
 // Three stars on a row at y = 0 and a target row of three images at y = 100.
 class StarCollectionMoveTest : public stagetest::StageTest {
-protected:
+  protected:
     void SetUp() override {
         StageTest::SetUp();
-        auto& root = engine::GameObject::Create("Result");
-        auto& stars = engine::GameObject::Create("Stars", &root.transform());
-        auto& row = engine::GameObject::Create("Row", &root.transform());
+        auto &root = engine::GameObject::Create("Result");
+        auto &stars = engine::GameObject::Create("Stars", &root.transform());
+        auto &row = engine::GameObject::Create("Row", &root.transform());
         for (int i = 0; i < 3; ++i) {
             engine::GameObject::Create("Star", &stars.transform())
                 .transform()
@@ -250,10 +248,10 @@ protected:
         this->row = &row.transform();
         engine::Engine::StepFrame(stagetest::kStep);
     }
-    engine::Transform& Star(int i) { return flight->transform().GetChild(i); }
+    engine::Transform &Star(int i) { return flight->transform().GetChild(i); }
 
-    game::StarCollectionMove* flight = nullptr;
-    engine::Transform* row = nullptr;
+    game::StarCollectionMove *flight = nullptr;
+    engine::Transform *row = nullptr;
     std::vector<bool> calls;
 };
 
@@ -263,11 +261,11 @@ TEST_F(StarCollectionMoveTest, StarsFlyToTheirSlotsOneAfterAnotherAndReportEachL
     EXPECT_TRUE(Star(1).gameObject().activeSelf());
     EXPECT_FALSE(Star(2).gameObject().activeSelf());
     EXPECT_EQ(flight->_starCount, 2);
-    engine::Engine::StepFrames(40, stagetest::kStep);  // the first lands 0.7 s in, the second 0.3 s later
+    engine::Engine::StepFrames(40, stagetest::kStep); // the first lands 0.7 s in, the second 0.3 s later
     EXPECT_EQ(calls, std::vector<bool>{false});
     EXPECT_FALSE(Star(0).gameObject().activeSelf());
     EXPECT_TRUE(Star(1).gameObject().activeSelf());
-    auto& lights = game::GameObjectPool::Instance().gameObjectPool["StarLight"];
+    auto &lights = game::GameObjectPool::Instance().gameObjectPool["StarLight"];
     ASSERT_EQ(lights.size(), 1u);
     EXPECT_LT(glm::length(lights[0]->transform().position() - row->GetChild(0).position()), 0.01f);
     EXPECT_EQ(flight->transform().childCount(), 3) << "the light is not put among the stars";
@@ -288,4 +286,4 @@ TEST_F(StarCollectionMoveTest, DestroyedMidFlightReportsEveryStarStillOnItsWay) 
     EXPECT_EQ(calls.size(), 3u);
 }
 
-}  // namespace
+} // namespace

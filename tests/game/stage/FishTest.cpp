@@ -11,12 +11,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Instantiate.h"
+#include "game/foundation/SaveData.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/BulletScript.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/RiverSurfaceCheck.h"
 #include "game/stage/SuccessPanel.h"
-#include "game/foundation/SaveData.h"
 #include "tests/game/stage/StageTestSupport.h"
 
 using game::BirdBase;
@@ -29,18 +29,18 @@ namespace {
 constexpr int kSalmon = 7;
 
 class FishTest : public stagetest::StageTest {
-protected:
+  protected:
     /// A spawner with a fish box and the jump markers under a fish parent, as a river scene has them.
-    WaveManager& MakeRiverSpawner() {
-        WaveManager& w = MakeSpawner(nullptr);
-        auto& box = engine::GameObject::Create("FishArea");
+    WaveManager &MakeRiverSpawner() {
+        WaveManager &w = MakeSpawner(nullptr);
+        auto &box = engine::GameObject::Create("FishArea");
         box.transform().SetPosition(engine::Vector3(0.f, -0.2f, 40.f));
         box.transform().SetLocalScale(engine::Vector3(16.f, 0.4f, 40.f));
         w.scenesize = &box;
-        auto& parent = engine::GameObject::Create("FishParent");
+        auto &parent = engine::GameObject::Create("FishParent");
         w.fishParant = &parent.transform();
-        auto marker = [&](const char* name, engine::Vector3 p) {
-            auto& m = engine::GameObject::Create(name, &parent.transform());
+        auto marker = [&](const char *name, engine::Vector3 p) {
+            auto &m = engine::GameObject::Create(name, &parent.transform());
             m.transform().SetLocalPosition(p);
             return engine::Ref<engine::Transform>(&m.transform());
         };
@@ -55,13 +55,13 @@ protected:
     }
 
     /// A fish built from the shipped holder and the Salmon row, hidden as the spawner leaves it.
-    BirdBase& MakeFish(WaveManager& w, int maxHp = 30) {
+    BirdBase &MakeFish(WaveManager &w, int maxHp = 30) {
         auto templ = engine::Resources::Load<engine::GameObject>("EnemyPrefab/My/Examples/0");
         EXPECT_TRUE(templ);
-        engine::GameObject& holder = engine::Instantiate(*templ);
-        auto* fish = holder.GetComponentInChildren<BirdBase>(true);
+        engine::GameObject &holder = engine::Instantiate(*templ);
+        auto *fish = holder.GetComponentInChildren<BirdBase>(true);
         EXPECT_NE(fish, nullptr);
-        const game::MyEnemyData& row = *MyData::GetEnemyDataByID(kSalmon);
+        const game::MyEnemyData &row = *MyData::GetEnemyDataByID(kSalmon);
         fish->SetBirdEnemyData(row.atk, row.fleeRatio, row.attackRatio, maxHp, row.id, row.size, 0.f, 0.f);
         fish->SetBird(row, 37.f, 47.f, engine::Vector3(0.f), 2.f, 40.f, 4.f, 8.f, 0.f, [] {});
         holder.SetActive(false);
@@ -70,10 +70,10 @@ protected:
         return *fish;
     }
 
-    static engine::GameObject& Holder(BirdBase& fish) { return fish.transform().parent()->gameObject(); }
+    static engine::GameObject &Holder(BirdBase &fish) { return fish.transform().parent()->gameObject(); }
 
-    engine::GameObject& MakeSurface() {
-        auto& s = engine::GameObject::Create("River");
+    engine::GameObject &MakeSurface() {
+        auto &s = engine::GameObject::Create("River");
         s.SetTag(RiverSurfaceCheck::kSurfaceTag);
         s.AddComponent<engine::BoxCollider>().SetIsTrigger(true);
         return s;
@@ -81,10 +81,10 @@ protected:
 };
 
 TEST_F(FishTest, ModelIsBuiltFromTheFishResources) {
-    WaveManager& w = MakeRiverSpawner();
-    BirdBase& fish = MakeFish(w);
+    WaveManager &w = MakeRiverSpawner();
+    BirdBase &fish = MakeFish(w);
     ASSERT_TRUE(fish.modelfather);
-    engine::Transform& father = fish.modelfather->transform();
+    engine::Transform &father = fish.modelfather->transform();
     ASSERT_GE(father.childCount(), 2);
     EXPECT_EQ(father.GetChild(0).name(), BirdBase::kHeadBone);
     ASSERT_TRUE(fish.head);
@@ -103,11 +103,11 @@ TEST_F(FishTest, ModelIsBuiltFromTheFishResources) {
 }
 
 TEST_F(FishTest, HitsSpeedTheFishUpAndTheKillPaysOnce) {
-    WaveManager& w = MakeRiverSpawner();
+    WaveManager &w = MakeRiverSpawner();
     std::vector<int> reports;
     w.OnDeathEvent = [&](int v) { reports.push_back(v); };
-    BirdBase& fish = MakeFish(w);
-    engine::GameObject& holder = Holder(fish);
+    BirdBase &fish = MakeFish(w);
+    engine::GameObject &holder = Holder(fish);
     holder.SetActive(true);
     engine::Engine::StepFrame(stagetest::kStep);
 
@@ -119,7 +119,7 @@ TEST_F(FishTest, HitsSpeedTheFishUpAndTheKillPaysOnce) {
     EXPECT_EQ(fish.behit.point, hit.point);
     engine::Engine::StepFrame(stagetest::kStep);
     EXPECT_FLOAT_EQ(fish.swimspeed, BirdBase::kBurstFactor * fish.wanderSpeed);
-    fish.Attacked(1, hit);  // a second hit within the burst starts it again
+    fish.Attacked(1, hit); // a second hit within the burst starts it again
     EXPECT_FLOAT_EQ(fish.addspeedtime, BirdBase::kHitBurst);
 
     fish.Attacked(100, hit);
@@ -148,7 +148,7 @@ TEST_F(FishTest, SplashGrowsWithTheJumpDepth) {
     struct Case {
         float depth, scale;
     };
-    auto& sensor = engine::GameObject::Create("Sensor").AddComponent<RiverSurfaceCheck>();
+    auto &sensor = engine::GameObject::Create("Sensor").AddComponent<RiverSurfaceCheck>();
     for (Case c : {Case{-0.15f, 1.f}, Case{-0.02f, 2.f}, Case{-0.085f, 1.5f}}) {
         sensor.SetWaterEffectScale(c.depth);
         EXPECT_NEAR(sensor.WATERscaleEffect, c.scale, 1e-5f) << c.depth;
@@ -156,20 +156,20 @@ TEST_F(FishTest, SplashGrowsWithTheJumpDepth) {
 }
 
 TEST_F(FishTest, SensorHandsALiveFishBackOnTheSecondCrossingOnly) {
-    WaveManager& w = MakeRiverSpawner();
-    BirdBase& live = MakeFish(w);
-    BirdBase& dead = MakeFish(w);
+    WaveManager &w = MakeRiverSpawner();
+    BirdBase &live = MakeFish(w);
+    BirdBase &dead = MakeFish(w);
     w.fishes.clear();
-    auto& surface = MakeSurface();
-    auto& other = engine::GameObject::Create("Rock").AddComponent<engine::BoxCollider>();
-    auto& collider = *surface.GetComponent<engine::BoxCollider>();
+    auto &surface = MakeSurface();
+    auto &other = engine::GameObject::Create("Rock").AddComponent<engine::BoxCollider>();
+    auto &collider = *surface.GetComponent<engine::BoxCollider>();
 
-    for (BirdBase* fish : {&live, &dead}) {
+    for (BirdBase *fish : {&live, &dead}) {
         Holder(*fish).SetActive(true);
-        auto* sensor = fish->GetComponentInChildren<RiverSurfaceCheck>(true);
+        auto *sensor = fish->GetComponentInChildren<RiverSurfaceCheck>(true);
         ASSERT_NE(sensor, nullptr);
         sensor->currentFish = fish;
-        sensor->OnTriggerEnter(other);  // not the river: nothing counts
+        sensor->OnTriggerEnter(other); // not the river: nothing counts
         EXPECT_EQ(sensor->hitRiverSURFACETimes, 0);
         sensor->OnTriggerEnter(collider);
         EXPECT_EQ(sensor->hitRiverSURFACETimes, 1);
@@ -178,14 +178,14 @@ TEST_F(FishTest, SensorHandsALiveFishBackOnTheSecondCrossingOnly) {
     engine::RaycastHit hit;
     dead.Attacked(1000, hit);
 
-    auto* liveSensor = live.GetComponentInChildren<RiverSurfaceCheck>(true);
+    auto *liveSensor = live.GetComponentInChildren<RiverSurfaceCheck>(true);
     liveSensor->OnTriggerEnter(collider);
     EXPECT_FALSE(Holder(live).activeSelf());
     EXPECT_EQ(liveSensor->hitRiverSURFACETimes, 0);
     ASSERT_EQ(w.fishes.size(), 1u);
     EXPECT_EQ(w.fishes.front().Get(), &live);
 
-    auto* deadSensor = dead.GetComponentInChildren<RiverSurfaceCheck>(true);
+    auto *deadSensor = dead.GetComponentInChildren<RiverSurfaceCheck>(true);
     deadSensor->OnTriggerEnter(collider);
     EXPECT_EQ(w.fishes.size(), 1u) << "a dead fish never returns";
     EXPECT_EQ(w.deathFishIndex, std::vector<int>{0});
@@ -193,9 +193,9 @@ TEST_F(FishTest, SensorHandsALiveFishBackOnTheSecondCrossingOnly) {
 }
 
 TEST_F(FishTest, JumpStepLaunchesOneWaitingFishAfterTheCountdown) {
-    WaveManager& w = MakeRiverSpawner();
-    BirdBase& fish = MakeFish(w);
-    engine::GameObject& holder = Holder(fish);
+    WaveManager &w = MakeRiverSpawner();
+    BirdBase &fish = MakeFish(w);
+    engine::GameObject &holder = Holder(fish);
 
     w.FishComeOutStep(5.f);
     EXPECT_TRUE(w.fishes.size() == 1u && !holder.activeSelf()) << "no jump before Play";
@@ -214,7 +214,7 @@ TEST_F(FishTest, JumpStepLaunchesOneWaitingFishAfterTheCountdown) {
     EXPECT_NEAR(w.fishComeOutLookAt->localPosition().y, p.y, 1e-5f);
     EXPECT_GE(w.fishComeOutTime, 0.2f);
     EXPECT_LE(w.fishComeOutTime, 0.3f);
-    auto* sensor = fish.GetComponentInChildren<RiverSurfaceCheck>(true);
+    auto *sensor = fish.GetComponentInChildren<RiverSurfaceCheck>(true);
     EXPECT_EQ(sensor->currentFish.Get(), &fish);
     EXPECT_GE(sensor->WATERscaleEffect, 1.f);
     EXPECT_LE(sensor->WATERscaleEffect, 2.f);
@@ -230,10 +230,10 @@ TEST_F(FishTest, JumpStepLaunchesOneWaitingFishAfterTheCountdown) {
 }
 
 TEST_F(FishTest, BulletsHurtTheBodyOnceAndTheHeadTwice) {
-    WaveManager& w = MakeRiverSpawner();
-    BirdBase& fish = MakeFish(w, 100);
+    WaveManager &w = MakeRiverSpawner();
+    BirdBase &fish = MakeFish(w, 100);
     Holder(fish).SetActive(true);
-    auto& bullet = engine::GameObject::Create("Bullet_Prefab").AddComponent<game::BulletScript>();
+    auto &bullet = engine::GameObject::Create("Bullet_Prefab").AddComponent<game::BulletScript>();
     bullet.Power = 10;
     bullet.HitedEffect(fish.GetComponent<engine::CapsuleCollider>());
     EXPECT_EQ(fish.CurrentHp(), 90);
@@ -243,7 +243,7 @@ TEST_F(FishTest, BulletsHurtTheBodyOnceAndTheHeadTwice) {
 }
 
 class RiverStageTest : public stagetest::StageTest {
-protected:
+  protected:
     // An in-memory record: the stage reads the saved game, and the home data folder is no test's to use.
     void SetUp() override {
         StageTest::SetUp();
@@ -253,7 +253,7 @@ protected:
         StageTest::TearDown();
         game::SaveData::ResetInstance();
     }
-    WaveManager& LoadRiverLevel(int level) {
+    WaveManager &LoadRiverLevel(int level) {
         gm->SetNowLevel(level);
         engine::SceneManager::LoadScene("场景3H");
         engine::Engine::StepFrame(stagetest::kStep);
@@ -266,16 +266,18 @@ protected:
 TEST_F(RiverStageTest, FishLeapThroughTheSurfaceAndComeBack) {
     int level = 0;
     for (int id = 1; id <= 30 && !level; ++id)
-        if (MyData::GetSceneDataByID(id).Scene == 3) level = id;
+        if (MyData::GetSceneDataByID(id).Scene == 3)
+            level = id;
     ASSERT_NE(level, 0);
-    WaveManager* spawner = nullptr;
+    WaveManager *spawner = nullptr;
     for (int seed = 1; seed <= 20 && !(spawner && !spawner->fishes.empty()); ++seed) {
         engine::Random::SetSource(std::make_unique<engine::DefaultRandomSource>(seed));
         spawner = &LoadRiverLevel(level);
     }
     ASSERT_TRUE(spawner && !spawner->fishes.empty());
-    WaveManager& w = *spawner;
-    for (const auto& f : w.fishes) EXPECT_FALSE(f->transform().parent()->gameObject().activeSelf());
+    WaveManager &w = *spawner;
+    for (const auto &f : w.fishes)
+        EXPECT_FALSE(f->transform().parent()->gameObject().activeSelf());
 
     engine::LogCapture log;
     w.isFishComeOut = true;
@@ -283,29 +285,34 @@ TEST_F(RiverStageTest, FishLeapThroughTheSurfaceAndComeBack) {
     size_t waiting = w.fishes.size();
     for (int frame = 0; frame < 500; ++frame) {
         engine::Engine::StepFrame(stagetest::kStep);
-        if (w.fishes.size() < waiting) ++jumps;
-        if (w.fishes.size() > waiting) ++returns;
+        if (w.fishes.size() < waiting)
+            ++jumps;
+        if (w.fishes.size() > waiting)
+            ++returns;
         waiting = w.fishes.size();
     }
     EXPECT_GT(jumps, 0);
     EXPECT_GT(returns, 0) << "a leaping fish falls back through the surface and waits again";
-    for (const auto& line : log.Texts(engine::LogLevel::Error)) ADD_FAILURE() << line;
+    for (const auto &line : log.Texts(engine::LogLevel::Error))
+        ADD_FAILURE() << line;
 }
 
 TEST_F(RiverStageTest, KillingEveryCountedCreatureEarnsThreeStars) {
     int level = 0;
     for (int id = 1; id <= 30 && !level; ++id)
-        if (MyData::GetSceneDataByID(id).Scene == 3) level = id;
-    WaveManager& w = LoadRiverLevel(level);
+        if (MyData::GetSceneDataByID(id).Scene == 3)
+            level = id;
+    WaveManager &w = LoadRiverLevel(level);
     ASSERT_GT(w.sumAttack, 0);
     engine::RaycastHit hit;
-    for (const auto& f : std::vector<engine::Ref<BirdBase>>(w.fishes))
-        if (f) f->Attacked(100000, hit);
-    for (engine::GameObject* go : w.GetAllEnemy())
-        if (auto* a = go->GetComponent<game::GroundAniBase>(); a && !a->isSmall) a->Attacked(100000);
+    for (const auto &f : std::vector<engine::Ref<BirdBase>>(w.fishes))
+        if (f)
+            f->Attacked(100000, hit);
+    for (engine::GameObject *go : w.GetAllEnemy())
+        if (auto *a = go->GetComponent<game::GroundAniBase>(); a && !a->isSmall)
+            a->Attacked(100000);
     RunUntil([&] { return false; }, 0.5f);
-    EXPECT_EQ(game::SuccessPanel::StarsFor(gm->NowScore(), w.sumAttack), 3)
-        << gm->NowScore() << " of " << w.sumAttack;
+    EXPECT_EQ(game::SuccessPanel::StarsFor(gm->NowScore(), w.sumAttack), 3) << gm->NowScore() << " of " << w.sumAttack;
 }
 
-}  // namespace
+} // namespace

@@ -15,11 +15,11 @@ namespace {
 constexpr double kStep = 0.02;
 
 class GameManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::Reset(); }
     void TearDown() override { Engine::Reset(); }
-    GameManager& Make() {
-        auto& gm = engine::GameObject::Create("GameManager").AddComponent<GameManager>();
+    GameManager &Make() {
+        auto &gm = engine::GameObject::Create("GameManager").AddComponent<GameManager>();
         Engine::StepFrame(kStep);
         return gm;
     }
@@ -32,9 +32,9 @@ TEST_F(GameManagerTest, CreationLoadsTheTables) {
 }
 
 TEST_F(GameManagerTest, ScoreAndBulletsNotifyOnlyOnChange) {
-    GameManager& gm = Make();
+    GameManager &gm = Make();
     std::vector<std::string> names;
-    gm.PropertyChanged.Add([&](const std::string& n) { names.push_back(n); });
+    gm.PropertyChanged.Add([&](const std::string &n) { names.push_back(n); });
     gm.NowScore(0);
     gm.NowScore(40);
     gm.NowScore(40);
@@ -45,18 +45,19 @@ TEST_F(GameManagerTest, ScoreAndBulletsNotifyOnlyOnChange) {
 }
 
 TEST_F(GameManagerTest, IdleIncomeGrowsEverySixtySecondsOfGameTime) {
-    GameManager& gm = Make();
-    for (int i = 0; i < static_cast<int>(125 / kStep); ++i) Engine::StepFrame(kStep);
+    GameManager &gm = Make();
+    for (int i = 0; i < static_cast<int>(125 / kStep); ++i)
+        Engine::StepFrame(kStep);
     EXPECT_EQ(gm.OnlineRevenue, 320);
 }
 
 TEST_F(GameManagerTest, ChargeCountersAndTheDangerWarningShowAtMostOnce) {
-    GameManager& gm = Make();
+    GameManager &gm = Make();
     gm.canShowDanger = true;
     gm.SendMyMessage("runtoattack");
     gm.SendMyMessage("runtoattack");
     EXPECT_EQ(gm.attackinganimal, 2);
-    Engine::StepFrames(50, kStep);  // 1 s: past the 0.7 s delay
+    Engine::StepFrames(50, kStep); // 1 s: past the 0.7 s delay
     EXPECT_FALSE(gm.canShowDanger) << "the warning was shown";
     gm.SendMyMessage("cancelruntoattack");
     gm.SendMyMessage("cancelruntoattack");
@@ -72,8 +73,8 @@ TEST_F(GameManagerTest, ChargeCountersAndTheDangerWarningShowAtMostOnce) {
 }
 
 TEST_F(GameManagerTest, AttackIsHandledOncePerStageAndErrorsAreLogged) {
-    GameManager& gm = Make();
-    auto& boar = engine::GameObject::Create("Boar");
+    GameManager &gm = Make();
+    auto &boar = engine::GameObject::Create("Boar");
     gm.SendMyMessage("attack", &boar.transform(), 0.5f);
     EXPECT_FALSE(gm.hasattacking) << "no stage is in play in the menu";
     gm.gameState = game::GameState::Battle;
@@ -92,10 +93,10 @@ TEST_F(GameManagerTest, AttackIsHandledOncePerStageAndErrorsAreLogged) {
 }
 
 TEST_F(GameManagerTest, RewardCodeStaysUntilTheNextRequest) {
-    GameManager& gm = Make();
+    GameManager &gm = Make();
     gm.ShowRewardAD(5);
     Engine::StepFrames(5, kStep);
     EXPECT_EQ(gm.WhitchAd, 5);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ const engine::Vector3 kPlayer{0.f, 0.f, -40.f};
 
 // A Boar (atk 3, flee 30 %, attack 60 %, 120 hp, worth 400) wandering in front of a player at (0, 0, -40).
 class GroundAniBaseTest : public stagetest::StageTest {
-protected:
+  protected:
     void SetUp() override {
         StageTest::SetUp();
         ground = &MakeGround();
@@ -22,14 +22,14 @@ protected:
         gm->SetNowLevel(7);
         auto templ = engine::Resources::Load<engine::GameObject>("EnemyPrefab/My/GroundAnimal/Boar_fixed");
         ASSERT_TRUE(templ);
-        engine::GameObject& go = engine::Instantiate(*templ, &spawner->transform(), true);
+        engine::GameObject &go = engine::Instantiate(*templ, &spawner->transform(), true);
         boar = go.GetComponent<GroundAniBase>();
         ASSERT_NE(boar, nullptr);
         boar->SetEnemyData(3, 30, 60, 120, 3, false, 1.f);
         boar->SetPosData(28, 48, kPlayer, 0.f, 30, 15, 5);
         boar->Init(engine::Vector3(0.f, 0.f, 0.f), [this] { ++ended; });
         spawner->OnDeathEvent = [this](int v) { kills.push_back(v); };
-        engine::Engine::StepFrames(50, stagetest::kStep);  // start-up: the agent joins the mesh, wandering begins
+        engine::Engine::StepFrames(50, stagetest::kStep); // start-up: the agent joins the mesh, wandering begins
     }
     /// Hits the boar and lets the 0.2 s reaction pass.
     void Hit(int power) {
@@ -37,16 +37,16 @@ protected:
         engine::Engine::StepFrames(12, stagetest::kStep);
     }
 
-    engine::GameObject* ground = nullptr;
-    game::WaveManager* spawner = nullptr;
-    GroundAniBase* boar = nullptr;
+    engine::GameObject *ground = nullptr;
+    game::WaveManager *spawner = nullptr;
+    GroundAniBase *boar = nullptr;
     int ended = 0;
     std::vector<int> kills;
 };
 
 TEST_F(GroundAniBaseTest, HitIntoTheFleeBandRunsAwayAndStandsStill) {
     ASSERT_EQ(boar->CurrentState(), AnimalState::wander);
-    Hit(90);  // 30 hp: at most F = 36
+    Hit(90); // 30 hp: at most F = 36
     EXPECT_EQ(boar->CurrentState(), AnimalState::flee);
     float startDistance = glm::length(boar->transform().position() - kPlayer);
     ASSERT_TRUE(RunUntil([&] { return boar->CurrentState() == AnimalState::still; }, 60.f));
@@ -60,7 +60,7 @@ TEST_F(GroundAniBaseTest, HitIntoTheFleeBandRunsAwayAndStandsStill) {
 TEST_F(GroundAniBaseTest, ChargeReachesThePlayerAttacksAndEndsTheStage) {
     gm->gameState = game::GameState::Battle;
     gm->canShowDanger = false;
-    Hit(60);  // 60 hp: between F = 36 and A = 72
+    Hit(60); // 60 hp: between F = 36 and A = 72
     EXPECT_EQ(boar->CurrentState(), AnimalState::runtoattack);
     EXPECT_EQ(gm->attackinganimal, 1);
     EXPECT_TRUE(boar->holdrunmessage);
@@ -79,7 +79,7 @@ TEST_F(GroundAniBaseTest, ChargeReachesThePlayerAttacksAndEndsTheStage) {
 TEST_F(GroundAniBaseTest, KillScoresTheValueAndReportsIt) {
     gm->NowScore(10);
     boar->Attacked(100);
-    boar->Attacked(100);  // inside the 0.2 s window: one reaction, straight to death
+    boar->Attacked(100); // inside the 0.2 s window: one reaction, straight to death
     engine::Engine::StepFrames(12, stagetest::kStep);
     EXPECT_EQ(boar->CurrentState(), AnimalState::die);
     EXPECT_EQ(boar->CurrentHp(), 0);
@@ -115,10 +115,12 @@ TEST_F(GroundAniBaseTest, WanderPointsStayInsideTheSector) {
         engine::Vector3 p = boar->GetWanderPosition();
         ASSERT_NE(p.x, 2000.f) << "no ground under a wander point";
         float bearing = std::atan2(p.x - kPlayer.x, p.z - kPlayer.z) * 180.f / 3.14159265f;
-        if (std::abs(bearing) > boar->angleMovein + 0.5f) ++outside;
+        if (std::abs(bearing) > boar->angleMovein + 0.5f)
+            ++outside;
         // Walk there, stopping short by the agent's stopping distance, facing the way it went.
         engine::Vector3 from = boar->transform().position();
-        if (glm::length(p - from) > 1e-3f) boar->transform().LookAt(engine::Vector3(p.x, from.y, p.z));
+        if (glm::length(p - from) > 1e-3f)
+            boar->transform().LookAt(engine::Vector3(p.x, from.y, p.z));
         float len = glm::length(p - from);
         boar->transform().SetPosition(len > 2.f ? p - (p - from) / len * 2.f : from);
     }
@@ -139,7 +141,7 @@ TEST_F(GroundAniBaseTest, InfoAndMessagesOfEveryStateChange) {
     boar->OpenUI();
     ASSERT_TRUE(boar->bloodUI);
     EXPECT_TRUE(boar->bloodUI->gameObject().activeSelf());
-    boar->ChangeState(AnimalState::still);  // "changestate" closes the bar of an animal not aimed at
+    boar->ChangeState(AnimalState::still); // "changestate" closes the bar of an animal not aimed at
     EXPECT_FALSE(boar->bloodUI->gameObject().activeSelf());
     gm->targetEnemyInfo = boar;
     boar->OpenUI();
@@ -148,7 +150,7 @@ TEST_F(GroundAniBaseTest, InfoAndMessagesOfEveryStateChange) {
 }
 
 TEST_F(GroundAniBaseTest, HitClipThatNeverEndsHoldsTheQueueOnlyForAWhile) {
-    boar->Pause();  // the hit clip began but its Restart event never comes
+    boar->Pause(); // the hit clip began but its Restart event never comes
     boar->SetTrigger("walk");
     engine::Engine::StepFrames(GroundAniBase::kMaxHitHoldSteps / 2, stagetest::kStep);
     EXPECT_TRUE(boar->inAttackAni);
@@ -158,4 +160,4 @@ TEST_F(GroundAniBaseTest, HitClipThatNeverEndsHoldsTheQueueOnlyForAWhile) {
     EXPECT_TRUE(boar->Triggers.empty()) << "the queue went on";
 }
 
-}  // namespace
+} // namespace

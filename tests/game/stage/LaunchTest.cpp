@@ -1,6 +1,6 @@
+#include "game/stage/Launch.h"
 #include "engine/render/Camera.h"
 #include "game/stage/HuntSceneManager.h"
-#include "game/stage/Launch.h"
 #include "tests/game/stage/StageTestSupport.h"
 
 using game::HuntSceneManager;
@@ -9,21 +9,21 @@ using game::Launch;
 namespace {
 
 class LaunchTest : public stagetest::StageTest {
-protected:
+  protected:
     void SetUp() override {
         StageTest::SetUp();
         camera = &engine::GameObject::Create("SceneCamera").AddComponent<engine::Camera>();
         gm->sceneCamera = camera;
-        auto& rig = engine::GameObject::Create("Boat");
+        auto &rig = engine::GameObject::Create("Boat");
         launch = &rig.AddComponent<Launch>();
         launch->speed = 4.f;
-        auto& ref = engine::GameObject::Create("canzhaowu", &rig.transform());
+        auto &ref = engine::GameObject::Create("canzhaowu", &rig.transform());
         ref.transform().SetLocalPosition(engine::Vector3(0.f, 2.f, 0.f));
         launch->canzhaowu = &ref;
         engine::Engine::StepFrame(stagetest::kStep);
     }
-    engine::Camera* camera = nullptr;
-    Launch* launch = nullptr;
+    engine::Camera *camera = nullptr;
+    Launch *launch = nullptr;
 };
 
 TEST_F(LaunchTest, HandOverCarriesTheCameraAtTheScenesSpeed) {
@@ -31,23 +31,23 @@ TEST_F(LaunchTest, HandOverCarriesTheCameraAtTheScenesSpeed) {
     EXPECT_EQ(gm->gameState, game::GameState::Battle);
     EXPECT_EQ(camera->transform().position(), engine::Vector3(0.f, 2.f, 0.f));
     EXPECT_FALSE(launch->isStart);
-    engine::Engine::StepFrames(6, stagetest::kStep);  // past the 0.1 s delay
+    engine::Engine::StepFrames(6, stagetest::kStep); // past the 0.1 s delay
     ASSERT_TRUE(launch->isStart);
     EXPECT_EQ(camera->transform().parent(), &launch->transform());
     float z0 = camera->transform().position().z;
-    engine::Engine::StepFrames(250, stagetest::kStep);  // 5 s
+    engine::Engine::StepFrames(250, stagetest::kStep); // 5 s
     EXPECT_NEAR(camera->transform().position().z - z0, 20.f, 0.1f);
 }
 
 TEST_F(LaunchTest, RiverTrackLaysSegmentsAheadOfTheBoat) {
-    auto make = [](const char* name, bool active) {
-        auto& go = engine::GameObject::Create(name);
+    auto make = [](const char *name, bool active) {
+        auto &go = engine::GameObject::Create(name);
         go.SetActive(active);
         return &go;
     };
-    auto& trackObj = engine::GameObject::Create("RiverTrack");
+    auto &trackObj = engine::GameObject::Create("RiverTrack");
     trackObj.SetActive(false);
-    auto& track = trackObj.AddComponent<HuntSceneManager>();
+    auto &track = trackObj.AddComponent<HuntSceneManager>();
     track.boat = &launch->transform();
     track.senceModle = make("RiverSegment", false);
     track.senceModle1 = make("BackgroundSegment", false);
@@ -78,4 +78,4 @@ TEST_F(LaunchTest, StillRigNeverStepsTheTrackAgain) {
     EXPECT_EQ(launch->transform().position().z, z);
 }
 
-}  // namespace
+} // namespace

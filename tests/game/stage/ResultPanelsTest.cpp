@@ -52,7 +52,8 @@ class ResultPanelsTest : public ::testing::Test {
 
     void SetUp() override {
         Engine::Reset();
-        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() / ("wildshot-result-panels-" + std::to_string(::getpid())));
+        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() /
+                                                ("wildshot-result-panels-" + std::to_string(::getpid())));
         engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
         engine::RegisterAllEngineTypes();
         engine::RegisterUiTypes();

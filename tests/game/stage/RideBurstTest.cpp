@@ -22,15 +22,15 @@ using game::WaveManager;
 namespace {
 
 class RideBurstTest : public stagetest::StageTest {
-protected:
+  protected:
     void SetUp() override {
         StageTest::SetUp();
         wave = &MakeSpawner(nullptr);
-        auto& boatObj = GameObject::Create("Boat");
+        auto &boatObj = GameObject::Create("Boat");
         boatObj.transform().SetPosition(engine::Vector3(0.f, 0.f, -40.f));
         wave->boat = &boatObj.transform();
-        auto& anchor = GameObject::Create("duckSpwanCenterPos", &gm->transform());
-        auto& area = GameObject::Create("flyAnimalAREA", &gm->transform());
+        auto &anchor = GameObject::Create("duckSpwanCenterPos", &gm->transform());
+        auto &area = GameObject::Create("flyAnimalAREA", &gm->transform());
         gm->duckSpwanCenterPos = &anchor.transform();
         gm->flyAnimalAREA = &area.transform();
         wave->SetDuckAnimalArea(&anchor.transform());
@@ -38,13 +38,14 @@ protected:
     }
 
     /// A template object with no target behaviour (the bursts report the missing behaviour and go on).
-    engine::Ref<GameObject> Template(const char* name) { return engine::Ref<GameObject>(&GameObject::Create(name)); }
+    engine::Ref<GameObject> Template(const char *name) { return engine::Ref<GameObject>(&GameObject::Create(name)); }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Engine::StepFrame(stagetest::kStep);
+        for (int i = 0; i < n; ++i)
+            engine::Engine::StepFrame(stagetest::kStep);
     }
 
-    WaveManager* wave = nullptr;
+    WaveManager *wave = nullptr;
 };
 
 TEST_F(RideBurstTest, AnchorsRideOnTheBoat) {
@@ -58,14 +59,14 @@ TEST_F(RideBurstTest, AnchorsRideOnTheBoat) {
 TEST_F(RideBurstTest, DucksDrawANewCountEveryWaveAndBarrelsKeepTheirs) {
     gm->duck = Template("鸭子");
     gm->Tongzi = Template("圆桶");
-    auto* rnd = engine::Random::SetSource(std::make_unique<ScriptedRandom>());
+    auto *rnd = engine::Random::SetSource(std::make_unique<ScriptedRandom>());
     // Ducks: wave 1 has 2 (x, z per duck), wave 2 has 1; waits after each, the last of a wave waits 12 s.
     rnd->Ints({2, -5, 3, 0, -10, 1, -1, 8}).Floats({-0.705f, 0.15f, -0.701f, 12.f, -0.709f, 12.f});
     engine::LogCapture log;
     wave->LoadDuck();
     Frames(2);
     ASSERT_EQ(wave->spwanedDuck.size(), 1u);
-    GameObject& first = *wave->spwanedDuck[0];
+    GameObject &first = *wave->spwanedDuck[0];
     EXPECT_EQ(first.transform().parent(), nullptr) << "a duck stays where it was put";
     const engine::Vector3 expected = gm->duckSpwanCenterPos->TransformPoint(engine::Vector3(-5.f, -0.705f, 3.f));
     EXPECT_LT(glm::length(first.transform().position() - expected), 1e-3f);
@@ -96,9 +97,9 @@ TEST_F(RideBurstTest, FlyAreaTargetsRideInTheAreaAndAreNotListedWithTheDucks) {
     wave->Loadwurenji();
     RunUntil([&] { return !wave->loadFlyAnimal; }, 10.f);
     EXPECT_FALSE(wave->loadFlyAnimal);
-    engine::Transform& area = *gm->flyAnimalAREA;
+    engine::Transform &area = *gm->flyAnimalAREA;
     int birds = 0, drones = 0;
-    for (engine::Transform* child : area.children()) {
+    for (engine::Transform *child : area.children()) {
         const engine::Vector3 p = child->localPosition();
         if (child->name() == "蜂鸟(Clone)") {
             ++birds;
@@ -117,7 +118,7 @@ TEST_F(RideBurstTest, FlyAreaTargetsRideInTheAreaAndAreNotListedWithTheDucks) {
     EXPECT_EQ(drones, 1);
     EXPECT_TRUE(wave->spwanedDuck.empty());
     bool announced = false;
-    for (const auto& line : log.Texts(engine::LogLevel::Error))
+    for (const auto &line : log.Texts(engine::LogLevel::Error))
         announced = announced || line.rfind("生成位置出去了或者在不能行走的地方", 0) == 0;
     EXPECT_TRUE(announced);
 }
@@ -132,26 +133,26 @@ TEST_F(RideBurstTest, AMissingTemplateLogsOneErrorAndMakesNothing) {
     EXPECT_TRUE(wave->isLoadqiqiu && wave->loadkuaiting);
     const auto errors = log.Texts(engine::LogLevel::Error);
     EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
-                            [](const std::string& l) { return l.find("\"QIQIU2\"") != std::string::npos; }),
+                            [](const std::string &l) { return l.find("\"QIQIU2\"") != std::string::npos; }),
               1);
     EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
-                            [](const std::string& l) { return l.find("\"KUAITING\"") != std::string::npos; }),
+                            [](const std::string &l) { return l.find("\"KUAITING\"") != std::string::npos; }),
               1);
 }
 
 TEST_F(RideBurstTest, BoardHitPaysItsRingShowsItAndKeepsTheBullet) {
     wave->sumAttack = 100;
-    auto& drone = GameObject::Create("无人机(Clone)");
-    auto& owner = drone.AddComponent<game::Wurenji>();
-    auto& board = GameObject::Create("Board", &drone.transform());
+    auto &drone = GameObject::Create("无人机(Clone)");
+    auto &owner = drone.AddComponent<game::Wurenji>();
+    auto &board = GameObject::Create("Board", &drone.transform());
     board.SetTag("wurenji");
     board.transform().SetLocalPosition(engine::Vector3(0.f, 5.f, 0.f));
-    auto& collider = board.AddComponent<engine::BoxCollider>();
+    auto &collider = board.AddComponent<engine::BoxCollider>();
     collider.SetSize(engine::Vector3(0.1f, 2.f, 2.f));
-    auto& centre = GameObject::Create("bazicenter", &board.transform());
+    auto &centre = GameObject::Create("bazicenter", &board.transform());
     owner.bazicenter = &centre.transform();
-    auto& bullet = GameObject::Create("Bullet_Prefab").AddComponent<game::BulletScript>();
-    auto& stuckTemplate = GameObject::Create("stuck");
+    auto &bullet = GameObject::Create("Bullet_Prefab").AddComponent<game::BulletScript>();
+    auto &stuckTemplate = GameObject::Create("stuck");
     stuckTemplate.SetActive(false);
     bullet.bulletprefub = &stuckTemplate;
     // The bullet sits 0.15 above the centre, in front of the board: ring 0.1 to 0.2 pays trunc(0.34 x 100).
@@ -163,13 +164,13 @@ TEST_F(RideBurstTest, BoardHitPaysItsRingShowsItAndKeepsTheBullet) {
 }
 
 TEST_F(RideBurstTest, ShotDuckDiesAndKeepsTheBulletAsItsOwn) {
-    auto& duckObj = GameObject::Create("鸭子(Clone)");
+    auto &duckObj = GameObject::Create("鸭子(Clone)");
     duckObj.SetTag("Duck");
-    auto& collider = duckObj.AddComponent<engine::BoxCollider>();
-    auto& duck = duckObj.AddComponent<game::DuckAnimal>();
+    auto &collider = duckObj.AddComponent<engine::BoxCollider>();
+    auto &duck = duckObj.AddComponent<game::DuckAnimal>();
     duck.SetDuckAnimal();
-    auto& bullet = GameObject::Create("Bullet_Prefab").AddComponent<game::BulletScript>();
-    auto& stuckTemplate = GameObject::Create("stuck");
+    auto &bullet = GameObject::Create("Bullet_Prefab").AddComponent<game::BulletScript>();
+    auto &stuckTemplate = GameObject::Create("stuck");
     stuckTemplate.SetActive(false);
     bullet.bulletprefub = &stuckTemplate;
     bullet.HitedEffect(&collider);
@@ -180,13 +181,13 @@ TEST_F(RideBurstTest, ShotDuckDiesAndKeepsTheBulletAsItsOwn) {
 
 TEST_F(RideBurstTest, TheRideStartsTheLevelsStreamsAndTheTrackItsSegmentBursts) {
     // Level 3 is a river level with ducks, barrels and hummingbirds.
-    const auto& row = game::MyData::GetSceneDataByID(3);
+    const auto &row = game::MyData::GetSceneDataByID(3);
     ASSERT_EQ(row.Scene, 3);
     gm->SetNowLevel(3);
     engine::SceneManager::LoadScene("场景3H");
     Frames(2);
     ASSERT_TRUE(WaveManager::_instance && game::Launch::instance);
-    WaveManager& w = *WaveManager::_instance;
+    WaveManager &w = *WaveManager::_instance;
     // The fixture's anchors went with the fixture's boat; the stage controller keeps new ones.
     gm->duckSpwanCenterPos = &GameObject::Create("duckSpwanCenterPos", &gm->transform()).transform();
     gm->flyAnimalAREA = &GameObject::Create("flyAnimalAREA", &gm->transform()).transform();
@@ -210,7 +211,7 @@ TEST_F(RideBurstTest, TheRideStartsTheLevelsStreamsAndTheTrackItsSegmentBursts) 
     ASSERT_FALSE(floating.empty());
     game::SuccessPanel::RideCleanUp();
     EXPECT_TRUE(w.spwanedDuck.empty());
-    for (auto& target : floating) {
+    for (auto &target : floating) {
         ASSERT_TRUE(target);
         EXPECT_FALSE(target->activeSelf());
         EXPECT_EQ(target->transform().parent(), &gm->transform());
@@ -218,26 +219,31 @@ TEST_F(RideBurstTest, TheRideStartsTheLevelsStreamsAndTheTrackItsSegmentBursts) 
     }
     EXPECT_EQ(gm->flyAnimalAREA->parent(), &gm->transform());
     EXPECT_EQ(gm->duckSpwanCenterPos->parent(), &gm->transform());
-    for (engine::Transform* flyer : gm->flyAnimalAREA->children()) EXPECT_FALSE(flyer->gameObject().activeSelf());
+    for (engine::Transform *flyer : gm->flyAnimalAREA->children())
+        EXPECT_FALSE(flyer->gameObject().activeSelf());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 TEST_F(RideBurstTest, TheShippedTargetsRideWithoutErrors) {
-    gm->SetNowLevel(9);  // a river level with crates as well
+    gm->SetNowLevel(9); // a river level with crates as well
     ASSERT_EQ(game::MyData::GetSceneDataByID(9).Scene, 3);
     engine::SceneManager::LoadScene("场景3H");
     Frames(2);
     ASSERT_TRUE(WaveManager::_instance && game::Launch::instance);
     gm->duckSpwanCenterPos = &GameObject::Create("duckSpwanCenterPos", &gm->transform()).transform();
     gm->flyAnimalAREA = &GameObject::Create("flyAnimalAREA", &gm->transform()).transform();
-    const std::pair<engine::Ref<GameObject>*, const char*> templates[] = {
-        {&gm->duck, "duck"},         {&gm->QIQIU, "QIQIU"},       {&gm->QIQIU_xiangzi, "QIQIU_xiangzi"},
-        {&gm->QIQIU2, "QIQIU2"},     {&gm->Tongzi, "Tongzi"},     {&gm->fengniao, "fengniao"},
-        {&gm->KUAITING, "KUAITING"}, {&gm->KUAITING_jiuping, "KUAITING_jiuping"},
-        {&gm->wurenjibazi, "wurenjibazi"}};
+    const std::pair<engine::Ref<GameObject> *, const char *> templates[] = {{&gm->duck, "duck"},
+                                                                            {&gm->QIQIU, "QIQIU"},
+                                                                            {&gm->QIQIU_xiangzi, "QIQIU_xiangzi"},
+                                                                            {&gm->QIQIU2, "QIQIU2"},
+                                                                            {&gm->Tongzi, "Tongzi"},
+                                                                            {&gm->fengniao, "fengniao"},
+                                                                            {&gm->KUAITING, "KUAITING"},
+                                                                            {&gm->KUAITING_jiuping, "KUAITING_jiuping"},
+                                                                            {&gm->wurenjibazi, "wurenjibazi"}};
     for (auto [field, name] : templates) {
         *field = engine::Resources::Load<GameObject>(std::string("Prefabs/Ride/") + name);
         ASSERT_TRUE(*field) << name;
@@ -247,9 +253,9 @@ TEST_F(RideBurstTest, TheShippedTargetsRideWithoutErrors) {
     RunUntil([] { return false; }, 20.f);
     EXPECT_FALSE(WaveManager::_instance->spwanedDuck.empty());
     // The hummingbird burst announces itself as an error; a first read of the settings finds no save file.
-    for (const auto& line : log.Texts(engine::LogLevel::Error))
+    for (const auto &line : log.Texts(engine::LogLevel::Error))
         if (line.rfind("生成位置出去了或者在不能行走的地方", 0) != 0 && line.rfind("save file ", 0) != 0)
             ADD_FAILURE() << line;
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ using game::WaveManager;
 namespace {
 
 class StageContentTest : public stagetest::StageTest {
-protected:
+  protected:
     /// Loads a stage scene for `level` as the stage chooser does, and lets its first frame run.
     bool LoadStage(int level) {
         gm->SetNowLevel(level);
@@ -32,12 +32,13 @@ TEST_F(StageContentTest, EveryStageSceneHasTheReferencesThePlayNeeds) {
         SCOPED_TRACE(scene);
         int level = 0;
         for (int id = 1; id <= 30 && !level; ++id)
-            if (MyData::GetSceneDataByID(id).Scene == scene) level = id;
+            if (MyData::GetSceneDataByID(id).Scene == scene)
+                level = id;
         ASSERT_NE(level, 0);
         engine::LogCapture log;
         ASSERT_TRUE(LoadStage(level));
         ASSERT_TRUE(WaveManager::_instance);
-        WaveManager& w = *WaveManager::_instance;
+        WaveManager &w = *WaveManager::_instance;
         EXPECT_EQ(w.MissingReferences(), std::vector<std::string>{});
         ASSERT_TRUE(game::PlayerPointReset::_instance);
         EXPECT_GE(game::PlayerPointReset::_instance->transforms.size(), 2u);
@@ -45,28 +46,30 @@ TEST_F(StageContentTest, EveryStageSceneHasTheReferencesThePlayNeeds) {
         EXPECT_TRUE(game::Launch::instance->canzhaowu);
         EXPECT_FALSE(w.GetAllEnemy().empty()) << "the stage's animals were spawned at load";
         if (scene == 3) {
-            auto* track = engine::GameObject::FindObjectOfType<game::HuntSceneManager>();
+            auto *track = engine::GameObject::FindObjectOfType<game::HuntSceneManager>();
             ASSERT_NE(track, nullptr);
             EXPECT_TRUE(track->boat && track->senceModle && track->senceModle1);
         }
-        for (const auto& line : log.Texts(engine::LogLevel::Error)) ADD_FAILURE() << line;
+        for (const auto &line : log.Texts(engine::LogLevel::Error))
+            ADD_FAILURE() << line;
     }
 }
 
 TEST_F(StageContentTest, EveryLevelStartsOnItsPointWithAScoreBasis) {
     for (int level = 1; level <= 30; ++level) {
         SCOPED_TRACE(level);
-        const auto& row = MyData::GetSceneDataByID(level);
+        const auto &row = MyData::GetSceneDataByID(level);
         ASSERT_TRUE(LoadStage(level));
         ASSERT_TRUE(WaveManager::_instance);
         EXPECT_GE(WaveManager::_instance->sumAttack, 1);
-        auto& start = *game::PlayerPointReset::_instance;
+        auto &start = *game::PlayerPointReset::_instance;
         ASSERT_LE(row.pointIndex, static_cast<int>(start.transforms.size()));
         EXPECT_EQ(start.M_ExitPoint, start.transforms[row.pointIndex - 1]->position());
         // The smallest basis this row can give: every pick the cheapest animal that fits.
         int cheapest = 0;
-        for (const auto& a : MyData::myenemydatas)
-            if (a.atk <= row.atkMax && (cheapest == 0 || a.money < cheapest)) cheapest = a.money;
+        for (const auto &a : MyData::myenemydatas)
+            if (a.atk <= row.atkMax && (cheapest == 0 || a.money < cheapest))
+                cheapest = a.money;
         EXPECT_GE(static_cast<int>(row.scorebasescale * static_cast<float>(row.count * cheapest)), 1);
     }
 }
@@ -76,12 +79,14 @@ TEST_F(StageContentTest, AnimalsOfALoadedStageWander) {
     auto animals = WaveManager::_instance->GetAllEnemy();
     ASSERT_FALSE(animals.empty());
     std::vector<engine::Vector3> start;
-    for (auto* a : animals) start.push_back(a->transform().position());
-    engine::Engine::StepFrames(1000, stagetest::kStep);  // 20 s: the idle waits end and the walks begin
+    for (auto *a : animals)
+        start.push_back(a->transform().position());
+    engine::Engine::StepFrames(1000, stagetest::kStep); // 20 s: the idle waits end and the walks begin
     int moved = 0;
     for (size_t i = 0; i < animals.size(); ++i)
-        if (glm::length(animals[i]->transform().position() - start[i]) > 1.f) ++moved;
+        if (glm::length(animals[i]->transform().position() - start[i]) > 1.f)
+            ++moved;
     EXPECT_GT(moved, 0);
 }
 
-}  // namespace
+} // namespace

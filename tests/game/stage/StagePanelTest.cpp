@@ -46,7 +46,8 @@ class StagePanelTest : public ::testing::Test {
 
     void SetUp() override {
         Engine::Reset();
-        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() / ("wildshot-stage-panel-" + std::to_string(::getpid())));
+        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() /
+                                                ("wildshot-stage-panel-" + std::to_string(::getpid())));
         engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
         engine::RegisterAllEngineTypes();
         engine::RegisterUiTypes();

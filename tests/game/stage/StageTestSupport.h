@@ -37,7 +37,7 @@ constexpr double kStep = 0.02;
 constexpr int kGroundHalf = 100;
 
 class StageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Engine::Reset();
         engine::NavMesh::SetActive(nullptr);
@@ -51,7 +51,7 @@ protected:
         engine::TweenManager::InstallHook();
         engine::Animator::InstallHook();
         engine::SceneManager::SetSceneBuilder(
-            [](const std::string& name, engine::Scene& into) { return engine::SceneFile::LoadScene(name, into); });
+            [](const std::string &name, engine::Scene &into) { return engine::SceneFile::LoadScene(name, into); });
         engine::Random::SetSource(std::make_unique<engine::DefaultRandomSource>(7));
         gm = &engine::GameObject::Create("GameManager").AddComponent<game::GameManager>();
         engine::GameObject::DontDestroyOnLoad(&gm->gameObject());
@@ -65,9 +65,9 @@ protected:
     }
 
     /// A flat ground of 200 x 200 at y = 0 with a collider for the downward rays and a navigation mesh.
-    engine::GameObject& MakeGround() {
-        auto& g = engine::GameObject::Create("Ground");
-        auto& box = g.AddComponent<engine::BoxCollider>();
+    engine::GameObject &MakeGround() {
+        auto &g = engine::GameObject::Create("Ground");
+        auto &box = g.AddComponent<engine::BoxCollider>();
         box.SetSize(engine::Vector3(2.f * kGroundHalf, 1.f, 2.f * kGroundHalf));
         box.SetCenter(engine::Vector3(0.f, -0.5f, 0.f));
         float h = static_cast<float>(kGroundHalf);
@@ -80,26 +80,27 @@ protected:
     }
 
     /// A spawner on its own root with the ground area set (not started).
-    game::WaveManager& MakeSpawner(engine::GameObject* ground) {
-        auto& root = engine::GameObject::Create("StageRoot");
-        auto& w = root.AddComponent<game::WaveManager>();
-        if (ground) w.ground = &ground->transform();
+    game::WaveManager &MakeSpawner(engine::GameObject *ground) {
+        auto &root = engine::GameObject::Create("StageRoot");
+        auto &w = root.AddComponent<game::WaveManager>();
+        if (ground)
+            w.ground = &ground->transform();
         w.sw = kGroundHalf;
         w.sh = kGroundHalf;
         return w;
     }
 
     /// Runs frames until `done` or `seconds` of game time have passed; true when done.
-    template <class P>
-    bool RunUntil(P done, float seconds) {
+    template <class P> bool RunUntil(P done, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
-            if (done()) return true;
+            if (done())
+                return true;
             engine::Engine::StepFrame(kStep);
         }
         return done();
     }
 
-    game::GameManager* gm = nullptr;
+    game::GameManager *gm = nullptr;
 };
 
-}  // namespace stagetest
+} // namespace stagetest

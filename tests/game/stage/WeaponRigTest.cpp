@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -78,7 +78,8 @@ class WeaponRigTest : public ::testing::Test {
 
     void SetUp() override {
         Engine::Reset();
-        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() / ("wildshot-weapon-rig-" + std::to_string(::getpid())));
+        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() /
+                                                ("wildshot-weapon-rig-" + std::to_string(::getpid())));
         engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
         engine::RegisterAllEngineTypes();
         engine::RegisterUiTypes();

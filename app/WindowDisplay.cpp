@@ -5,8 +5,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/UrlOpener.h"
-#include "engine/render/GlRenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderDevice.h"
 #include "engine/window/Window.h"
 
 namespace app {

@@ -11,10 +11,10 @@
 #include "engine/resources/TextAsset.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
-#include "game/foundation/GameDefines.h"
-#include "game/foundation/IOHelper.h"
-#include "game/foundation/MyData.h"
-#include "game/foundation/SaveData.h"
+#include "game/foundation/save/GameDefines.h"
+#include "game/foundation/save/IOHelper.h"
+#include "game/foundation/save/SaveData.h"
+#include "game/foundation/tables/MyData.h"
 
 namespace game {
 void RegisterGameTypes();

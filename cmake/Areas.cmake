@@ -1,6 +1,6 @@
 # Helpers that keep each folder's CMakeLists.txt to one call.
 #
-# engine_area(<name> [DEPS targets...]) builds engine/<name>/*.cpp into the
+# engine_area(<name> [DEPS targets...]) builds engine/<name>/**/*.cpp (back ends and other subfolders included) into the
 # static library engine_<name>; `engine` links every area.
 # wildshot_tests(<name> [LIBS targets...] [PROPERTIES prop value...]) builds the *.cpp files of the current
 # folder into one GoogleTest program <name>_tests registered with CTest, each test with the given properties.
@@ -9,7 +9,7 @@ include(GoogleTest)
 
 function(engine_area name)
     cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(sources)
         add_library(engine_${name} STATIC ${sources})
         target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)

@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/audio/OpenALAudioDevice.h"
+#include "engine/audio/openal/OpenALAudioDevice.h"
 #include "engine/core/Debug.h"
 
 namespace engine {

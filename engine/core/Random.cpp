@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Mathf.h"
+#include "engine/math/Mathf.h"
 
 namespace engine {
 

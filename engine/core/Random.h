@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 

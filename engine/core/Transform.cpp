@@ -8,8 +8,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
-#include "engine/core/Quat.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Quat.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "engine/crypto/Bytes.h"
-#include "engine/platform/Result.h"
+#include "engine/platform/files/Result.h"
 
 namespace engine {
 

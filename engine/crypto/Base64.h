@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/crypto/Bytes.h"
-#include "engine/platform/Result.h"
+#include "engine/platform/files/Result.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 

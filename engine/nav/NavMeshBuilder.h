@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "engine/nav/NavMesh.h"
 
 namespace engine {

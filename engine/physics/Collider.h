@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/PhysicsTypes.h"
 

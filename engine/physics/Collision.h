@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 // The result of a ray cast against colliders.
 #pragma once
 
-#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {

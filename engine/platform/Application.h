@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/platform/Result.h"
 #include "engine/platform/SystemLanguage.h"
+#include "engine/platform/files/Result.h"
 
 namespace engine {
 

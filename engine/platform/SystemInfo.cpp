@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "engine/core/Debug.h"
-#include "engine/platform/FileIO.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/files/FileIO.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/TextSplit.h"
+#include "engine/platform/files/TextSplit.h"
 
 namespace engine {
 namespace {

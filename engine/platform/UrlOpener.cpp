@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 #include "engine/core/Debug.h"
-#include "engine/platform/TextSplit.h"
+#include "engine/platform/files/TextSplit.h"
 
 namespace engine {
 namespace {

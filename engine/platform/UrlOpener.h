@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/Result.h"
+#include "engine/platform/files/Result.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/CameraMath.h"
-#include "engine/core/MathTypes.h"
+#include "engine/math/CameraMath.h"
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 

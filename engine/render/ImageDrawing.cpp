@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Mathf.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/CanvasBatcher.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "engine/render/Shader.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/ImageDecoder.h"
+#include "engine/platform/media/ImageDecoder.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

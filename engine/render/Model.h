@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/MathTypes.h"
-#include "engine/platform/Result.h"
+#include "engine/math/MathTypes.h"
+#include "engine/platform/files/Result.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture2D.h"

@@ -5,7 +5,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include "engine/platform/FileIO.h"
+#include "engine/platform/files/FileIO.h"
 
 namespace engine {
 

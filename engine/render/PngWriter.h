@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "engine/platform/Result.h"
+#include "engine/platform/files/Result.h"
 #include "engine/render/RenderDevice.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "engine/core/Debug.h"
-#include "engine/core/Mathf.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CameraMath.h"
-#include "engine/core/MathTypes.h"
+#include "engine/math/CameraMath.h"
+#include "engine/math/MathTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/LineDrawing.h"

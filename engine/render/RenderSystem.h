@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/platform/Result.h"
+#include "engine/platform/files/Result.h"
 #include "engine/render/RenderDevice.h"
 
 namespace engine {

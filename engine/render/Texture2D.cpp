@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Debug.h"
-#include "engine/platform/ImageDecoder.h"
+#include "engine/platform/media/ImageDecoder.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "engine/render/Texture.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/net/WebRequest.h"
 #include "engine/physics/PhysicsRegistration.h"
-#include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/threads/MainThreadQueue.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"

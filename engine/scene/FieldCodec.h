@@ -21,9 +21,9 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
-#include "engine/core/Quat.h"
+#include "engine/math/MathTypes.h"
+#include "engine/math/Quat.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/FieldContext.h"
 

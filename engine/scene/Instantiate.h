@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "engine/scene/FieldContext.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
-#include "engine/core/Quat.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Quat.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "engine/tween/Tweener.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 

@@ -1,7 +1,7 @@
 // Lays children out in a grid of equal cells.
 #pragma once
 
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "engine/ui/LayoutGroup.h"
 
 namespace engine {

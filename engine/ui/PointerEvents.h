@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 

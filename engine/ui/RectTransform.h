@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "engine/core/MathTypes.h"
 #include "engine/core/Transform.h"
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 

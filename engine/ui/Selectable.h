@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
+#include "engine/math/MathTypes.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 

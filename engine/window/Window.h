@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/Result.h"
+#include "engine/platform/files/Result.h"
 
 struct SDL_Window;
 

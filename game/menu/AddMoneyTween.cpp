@@ -4,8 +4,8 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweener.h"
-#include "game/foundation/GameObjectPool.h"
-#include "game/foundation/TransformExtensions.h"
+#include "game/foundation/core/GameObjectPool.h"
+#include "game/foundation/util/TransformExtensions.h"
 #include "game/menu/UIController.h"
 
 namespace game {

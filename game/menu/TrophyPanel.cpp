@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/foundation/SaveData2.h"
+#include "game/foundation/save/SaveData2.h"
 #include "game/services/LogServerManager.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "game/foundation/UIBase.h"
+#include "game/foundation/panels/UIBase.h"
 
 namespace game {
 

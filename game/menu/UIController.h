@@ -13,8 +13,8 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/foundation/MonoSingleton.h"
-#include "game/foundation/UIPanelType.h"
+#include "game/foundation/core/MonoSingleton.h"
+#include "game/foundation/panels/UIPanelType.h"
 
 namespace game {
 

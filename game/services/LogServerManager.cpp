@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/foundation/DateTime.h"
+#include "game/foundation/save/DateTime.h"
 #include "game/services/SDK.h"
 #include "game/stage/GameManager.h"
 

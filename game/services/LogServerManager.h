@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/foundation/MonoSingleton.h"
+#include "game/foundation/core/MonoSingleton.h"
 
 namespace game {
 

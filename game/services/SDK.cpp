@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/core/Debug.h"
-#include "game/foundation/EventCenter.h"
+#include "game/foundation/core/EventCenter.h"
 #include "game/services/LogServerManager.h"
 #include "game/stage/GameManager.h"
 

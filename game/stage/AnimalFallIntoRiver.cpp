@@ -1,10 +1,10 @@
 #include "game/stage/AnimalFallIntoRiver.h"
 
-#include "engine/core/Quat.h"
-#include "game/foundation/AudioManager.h"
-#include "game/foundation/AudioType.h"
-#include "game/foundation/EParticleType.h"
-#include "game/foundation/ParticleManager.h"
+#include "engine/math/Quat.h"
+#include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/audio/AudioType.h"
+#include "game/foundation/particles/EParticleType.h"
+#include "game/foundation/particles/ParticleManager.h"
 
 namespace game {
 

@@ -7,10 +7,10 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Quat.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/math/Quat.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"

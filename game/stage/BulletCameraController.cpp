@@ -1,9 +1,9 @@
 #include "game/stage/BulletCameraController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Quat.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/math/Quat.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"

@@ -7,8 +7,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
+#include "engine/math/MathTypes.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
 

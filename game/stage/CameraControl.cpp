@@ -6,9 +6,9 @@
 
 #include "engine/BuildSettings.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"

@@ -1,8 +1,8 @@
 #include "game/stage/DieBoolController.h"
 
 #include "engine/core/Debug.h"
-#include "game/foundation/AudioManager.h"
-#include "game/foundation/EventCenter.h"
+#include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/core/EventCenter.h"
 #include "game/stage/RideTargetSteps.h"
 
 namespace game {

@@ -2,12 +2,12 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/Quat.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/foundation/AudioManager.h"
-#include "game/foundation/GameObjectPool.h"
-#include "game/foundation/ParticleManager.h"
+#include "engine/math/Quat.h"
+#include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/core/GameObjectPool.h"
+#include "game/foundation/particles/ParticleManager.h"
 #include "game/stage/RideTargetSteps.h"
 
 namespace game {

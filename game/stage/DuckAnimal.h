@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "game/stage/BirdBase.h"
 
 namespace game {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "game/foundation/AudioManager.h"
-#include "game/foundation/AudioType.h"
-#include "game/foundation/EventCenter.h"
-#include "game/foundation/UIEventListener.h"
-#include "game/foundation/UIManager.h"
+#include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/audio/AudioType.h"
+#include "game/foundation/core/EventCenter.h"
+#include "game/foundation/panels/UIEventListener.h"
+#include "game/foundation/panels/UIManager.h"
 #include "game/services/LogServerManager.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/SuccessPanel.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "game/foundation/UIBase.h"
+#include "game/foundation/panels/UIBase.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/foundation/AudioManager.h"
-#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/core/GameObjectPool.h"
 #include "game/stage/RideTargetSteps.h"
 
 namespace game {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
+#include "engine/math/MathTypes.h"
 #include "game/stage/BirdBase.h"
 
 namespace game {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/math/MathTypes.h"
 #include "engine/render/Camera.h"
-#include "game/foundation/DateTime.h"
-#include "game/foundation/MonoSingleton.h"
-#include "game/foundation/Signal.h"
+#include "game/foundation/core/MonoSingleton.h"
+#include "game/foundation/core/Signal.h"
+#include "game/foundation/save/DateTime.h"
 #include "game/stage/GameState.h"
 #include "game/stage/IShowEnemyInfo.h"
 

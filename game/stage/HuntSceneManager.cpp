@@ -5,7 +5,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Instantiate.h"
-#include "game/foundation/MyData.h"
+#include "game/foundation/tables/MyData.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/WaveManager.h"
 

@@ -7,9 +7,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/foundation/AudioManager.h"
-#include "game/foundation/AudioType.h"
-#include "game/foundation/MyData.h"
+#include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/audio/AudioType.h"
+#include "game/foundation/tables/MyData.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/WaveManager.h"
 

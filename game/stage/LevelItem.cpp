@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/ui/Text.h"
-#include "game/foundation/MyData.h"
-#include "game/foundation/SaveData2.h"
+#include "game/foundation/save/SaveData2.h"
+#include "game/foundation/tables/MyData.h"
 
 namespace game {
 

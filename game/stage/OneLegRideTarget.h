@@ -2,9 +2,9 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/math/MathTypes.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/FlyWords.h"
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Debug.h"
-#include "engine/core/Quat.h"
+#include "engine/math/Quat.h"
 #include "engine/scene/Instantiate.h"
 #include "game/stage/RideTargetSteps.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/foundation/MyData.h"
+#include "game/foundation/tables/MyData.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/WaveManager.h"
 

@@ -4,13 +4,13 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/Quat.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/math/Quat.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/core/GameObjectPool.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/WaveManager.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Quat.h"
-#include "game/foundation/AudioManager.h"
-#include "game/foundation/AudioType.h"
-#include "game/foundation/EParticleType.h"
-#include "game/foundation/ParticleManager.h"
+#include "engine/math/Quat.h"
+#include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/audio/AudioType.h"
+#include "game/foundation/particles/EParticleType.h"
+#include "game/foundation/particles/ParticleManager.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/WaveManager.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "game/stage/lerpdata.h"
 
 namespace game {

@@ -15,8 +15,8 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/foundation/MyData.h"
-#include "game/foundation/UIBase.h"
+#include "game/foundation/panels/UIBase.h"
+#include "game/foundation/tables/MyData.h"
 
 namespace game {
 

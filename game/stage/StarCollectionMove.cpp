@@ -6,7 +6,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweener.h"
-#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/core/GameObjectPool.h"
 
 namespace game {
 

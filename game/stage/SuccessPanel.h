@@ -9,7 +9,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
-#include "game/foundation/UIBase.h"
+#include "game/foundation/panels/UIBase.h"
 
 namespace game {
 

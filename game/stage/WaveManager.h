@@ -10,12 +10,12 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "engine/math/MathTypes.h"
 #include "engine/render/Light.h"
-#include "game/foundation/EventCenter.h"
+#include "game/foundation/core/EventCenter.h"
 
 namespace engine {
 class NavMesh;

@@ -7,13 +7,13 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/math/MathTypes.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
-#include "game/foundation/MyData.h"
-#include "game/foundation/WeaponType.h"
+#include "game/foundation/tables/MyData.h"
+#include "game/foundation/tables/WeaponType.h"
 
 namespace engine {
 class Animator;

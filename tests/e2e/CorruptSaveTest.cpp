@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
-#include "game/foundation/GameDefines.h"
-#include "game/foundation/SaveData.h"
+#include "game/foundation/save/GameDefines.h"
+#include "game/foundation/save/SaveData.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/StagePanel.h"
 #include "game/stage/WaveManager.h"

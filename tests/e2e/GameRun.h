@@ -13,11 +13,11 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/EventSystem.h"
-#include "game/foundation/GameDefines.h"
-#include "game/foundation/IOHelper.h"
-#include "game/foundation/SaveData.h"
-#include "game/foundation/SaveData2.h"
-#include "game/foundation/SaveManager.h"
+#include "game/foundation/save/GameDefines.h"
+#include "game/foundation/save/IOHelper.h"
+#include "game/foundation/save/SaveData.h"
+#include "game/foundation/save/SaveData2.h"
+#include "game/foundation/save/SaveManager.h"
 
 namespace game {
 void RegisterGameTypes();

@@ -2,8 +2,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "game/foundation/GameDefines.h"
-#include "game/foundation/IOHelper.h"
+#include "game/foundation/save/GameDefines.h"
+#include "game/foundation/save/IOHelper.h"
 #include "game/stage/GameManager.h"
 #include "tests/e2e/GameRun.h"
 

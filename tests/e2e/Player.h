@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/MathTypes.h"
+#include "engine/math/MathTypes.h"
 #include "game/stage/GameState.h"
 #include "tests/e2e/GameRun.h"
 

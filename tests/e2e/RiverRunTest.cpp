@@ -6,7 +6,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
-#include "game/foundation/SaveData.h"
+#include "game/foundation/save/SaveData.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/StagePanel.h"

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "engine/core/Debug.h"
-#include "game/foundation/UIBase.h"
-#include "game/foundation/UIManager.h"
-#include "game/foundation/UIPanelType.h"
+#include "game/foundation/panels/UIBase.h"
+#include "game/foundation/panels/UIManager.h"
+#include "game/foundation/panels/UIPanelType.h"
 
 namespace e2e {
 

@@ -3,7 +3,7 @@
 #include <glm/gtx/norm.hpp>
 
 #include "engine/core/Debug.h"
-#include "engine/core/Quat.h"
+#include "engine/math/Quat.h"
 
 using namespace engine;
 using namespace coretest;

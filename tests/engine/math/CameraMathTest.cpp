@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/CameraMath.h"
-#include "engine/core/Quat.h"
-#include "engine/core/Vec3.h"
+#include "engine/math/CameraMath.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
 
 using namespace engine;
 

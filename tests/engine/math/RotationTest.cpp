@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Quat.h"
-#include "engine/core/Vec3.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
 
 using namespace engine;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Mathf.h"
-#include "engine/core/Vec3.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Vec3.h"
 
 using namespace engine;
 

@@ -9,10 +9,10 @@
 #include "engine/BuildSettings.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/FileIO.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/platform/files/FileIO.h"
 
 namespace engine {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "PlatformTestSupport.h"
-#include "engine/platform/FileIO.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/files/FileIO.h"
 
 namespace engine {
 namespace {

@@ -7,8 +7,8 @@
 #include <stb_image_write.h>
 
 #include "PlatformTestSupport.h"
-#include "engine/platform/FileIO.h"
-#include "engine/platform/ImageDecoder.h"
+#include "engine/platform/files/FileIO.h"
+#include "engine/platform/media/ImageDecoder.h"
 
 namespace engine {
 namespace {

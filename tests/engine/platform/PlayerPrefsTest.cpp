@@ -6,9 +6,9 @@
 
 #include "PlatformTestSupport.h"
 #include "engine/core/Debug.h"
-#include "engine/platform/FileIO.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/files/FileIO.h"
+#include "engine/platform/files/PlayerPrefs.h"
 
 namespace engine {
 namespace {

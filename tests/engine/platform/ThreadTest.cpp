@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Debug.h"
-#include "engine/platform/MainThreadQueue.h"
-#include "engine/platform/WorkerThread.h"
+#include "engine/platform/threads/MainThreadQueue.h"
+#include "engine/platform/threads/WorkerThread.h"
 
 namespace engine {
 namespace {

@@ -11,8 +11,8 @@ extern "C" {
 }
 
 #include "PlatformTestSupport.h"
-#include "engine/platform/FileIO.h"
-#include "engine/platform/VideoDecoder.h"
+#include "engine/platform/files/FileIO.h"
+#include "engine/platform/media/VideoDecoder.h"
 
 namespace engine {
 namespace {

@@ -6,8 +6,8 @@
 #include <zip.h>
 
 #include "PlatformTestSupport.h"
-#include "engine/platform/FileIO.h"
-#include "engine/platform/ZipExtractor.h"
+#include "engine/platform/files/FileIO.h"
+#include "engine/platform/media/ZipExtractor.h"
 
 namespace engine {
 namespace {

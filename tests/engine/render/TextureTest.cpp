@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Debug.h"
-#include "engine/platform/ImageDecoder.h"
+#include "engine/platform/media/ImageDecoder.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"

@@ -2,8 +2,8 @@
 
 #include "TestComponents.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Quat.h"
 #include "engine/core/SceneManager.h"
+#include "engine/math/Quat.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
 

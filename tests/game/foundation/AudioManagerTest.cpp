@@ -1,10 +1,10 @@
-#include "game/foundation/AudioManager.h"
+#include "game/foundation/audio/AudioManager.h"
 
 #include <functional>
 #include <string>
 
 #include "FoundationTestSupport.h"
-#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/core/GameObjectPool.h"
 #include "game/stage/GameManager.h"
 
 namespace game {

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "game/foundation/BinarySerialize.h"
-#include "game/foundation/PlayerInfo.h"
-#include "game/foundation/PlayerdATA.h"
+#include "game/foundation/legacy/BinarySerialize.h"
+#include "game/foundation/legacy/PlayerInfo.h"
+#include "game/foundation/legacy/PlayerdATA.h"
 
 using game::BinarySerialize;
 using game::PlayerdATA;

@@ -1,14 +1,14 @@
-#include "game/foundation/DataManager.h"
+#include "game/foundation/tables/DataManager.h"
 
 #include <set>
 
 #include "FoundationTestSupport.h"
 #include "engine/core/Debug.h"
 #include "engine/ui/Text.h"
-#include "game/foundation/LanguageManager.h"
-#include "game/foundation/LevelData.h"
-#include "game/foundation/MyData.h"
-#include "game/foundation/mTextAdd.h"
+#include "game/foundation/legacy/LevelData.h"
+#include "game/foundation/panels/LanguageManager.h"
+#include "game/foundation/panels/mTextAdd.h"
+#include "game/foundation/tables/MyData.h"
 
 namespace game {
 namespace {

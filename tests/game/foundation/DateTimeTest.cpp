@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/foundation/DateTime.h"
+#include "game/foundation/save/DateTime.h"
 
 using game::DateTime;
 using game::DateTimeKind;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/foundation/EventCenter.h"
+#include "game/foundation/core/EventCenter.h"
 
 using game::CallBack;
 using game::EventCenter;

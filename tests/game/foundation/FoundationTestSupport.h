@@ -14,8 +14,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/TweenManager.h"
-#include "game/foundation/FoundationTypes.h"
-#include "game/foundation/SaveData.h"
+#include "game/foundation/core/FoundationTypes.h"
+#include "game/foundation/save/SaveData.h"
 
 namespace game::testing {
 

@@ -1,9 +1,9 @@
-#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/core/GameObjectPool.h"
 
 #include <functional>
 
 #include "FoundationTestSupport.h"
-#include "game/foundation/IReset.h"
+#include "game/foundation/core/IReset.h"
 
 namespace game {
 namespace {

@@ -7,9 +7,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
-#include "game/foundation/AudioManager.h"
-#include "game/foundation/GameObjectPool.h"
-#include "game/foundation/UIManager.h"
+#include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/core/GameObjectPool.h"
+#include "game/foundation/panels/UIManager.h"
 
 namespace game {
 void RegisterGameTypes();

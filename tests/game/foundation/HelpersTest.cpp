@@ -3,10 +3,10 @@
 
 #include "FoundationTestSupport.h"
 #include "engine/core/Debug.h"
-#include "game/foundation/SceneNodeHelper.h"
-#include "game/foundation/TimerSystem.h"
-#include "game/foundation/TransformExtensions.h"
-#include "game/foundation/Utils.h"
+#include "game/foundation/core/TimerSystem.h"
+#include "game/foundation/util/SceneNodeHelper.h"
+#include "game/foundation/util/TransformExtensions.h"
+#include "game/foundation/util/Utils.h"
 
 namespace game {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "game/foundation/Line.h"
-#include "game/foundation/MyTools.h"
+#include "game/foundation/util/Line.h"
+#include "game/foundation/util/MyTools.h"
 
 using game::Dir;
 using game::Line;

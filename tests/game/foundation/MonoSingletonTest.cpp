@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "game/foundation/MonoSingleton.h"
+#include "game/foundation/core/MonoSingleton.h"
 
 using engine::Engine;
 using engine::GameObject;

@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "game/foundation/MyData.h"
-#include "game/foundation/WeaponType.h"
+#include "game/foundation/tables/MyData.h"
+#include "game/foundation/tables/WeaponType.h"
 
 using game::MyData;
 using game::TableError;

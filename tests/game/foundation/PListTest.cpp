@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/foundation/PList.h"
+#include "game/foundation/util/PList.h"
 
 using game::PList;
 using game::PListEventArgs;

@@ -1,8 +1,8 @@
-#include "game/foundation/ParticleManager.h"
+#include "game/foundation/particles/ParticleManager.h"
 
 #include "FoundationTestSupport.h"
-#include "game/foundation/AssetManager.h"
-#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/core/AssetManager.h"
+#include "game/foundation/core/GameObjectPool.h"
 #include "game/stage/GameManager.h"
 
 namespace game {

@@ -13,12 +13,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
-#include "game/foundation/Archive.h"
-#include "game/foundation/Constant.h"
-#include "game/foundation/LegacyIOhelper.h"
-#include "game/foundation/PlayerInfo.h"
-#include "game/foundation/SaveManangr.h"
-#include "game/foundation/StringEncryption.h"
+#include "game/foundation/legacy/Constant.h"
+#include "game/foundation/legacy/LegacyIOhelper.h"
+#include "game/foundation/legacy/PlayerInfo.h"
+#include "game/foundation/legacy/SaveManangr.h"
+#include "game/foundation/legacy/StringEncryption.h"
+#include "game/foundation/save/Archive.h"
 
 using game::IOhelper;
 using game::PlayerInfo;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/foundation/ReadCSV.h"
+#include "game/foundation/tables/ReadCSV.h"
 
 using game::CsvRows;
 using game::ReadCSV;

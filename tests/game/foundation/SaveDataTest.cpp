@@ -2,8 +2,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
-#include "game/foundation/SaveData.h"
-#include "game/foundation/SaveData2.h"
+#include "game/foundation/save/SaveData.h"
+#include "game/foundation/save/SaveData2.h"
 
 using game::SaveData;
 using game::SaveData2;

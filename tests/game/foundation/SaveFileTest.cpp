@@ -17,10 +17,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
-#include "game/foundation/GameDefines.h"
-#include "game/foundation/IOHelper.h"
-#include "game/foundation/SaveData.h"
-#include "game/foundation/SaveManager.h"
+#include "game/foundation/save/GameDefines.h"
+#include "game/foundation/save/IOHelper.h"
+#include "game/foundation/save/SaveData.h"
+#include "game/foundation/save/SaveManager.h"
 
 using game::GameDefines;
 using game::IOHelper;

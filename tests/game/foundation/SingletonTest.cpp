@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/foundation/Singleton.h"
+#include "game/foundation/core/Singleton.h"
 
 namespace {
 

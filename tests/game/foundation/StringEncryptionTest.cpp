@@ -8,7 +8,7 @@
 #include "engine/BuildSettings.h"
 #include "engine/core/Debug.h"
 #include "engine/crypto/Base64.h"
-#include "game/foundation/StringEncryption.h"
+#include "game/foundation/legacy/StringEncryption.h"
 
 using game::StringEncryption;
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "game/foundation/UIEventListener.h"
+#include "game/foundation/panels/UIEventListener.h"
 
 using engine::GameObject;
 using game::UIEventListener;

@@ -1,4 +1,4 @@
-#include "game/foundation/UIManager.h"
+#include "game/foundation/panels/UIManager.h"
 
 #include <string>
 #include <vector>
@@ -7,9 +7,9 @@
 #include "engine/core/Debug.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/RectTransform.h"
-#include "game/foundation/JuHuaPanel.h"
-#include "game/foundation/TipsPanel.h"
-#include "game/foundation/UIEventListener.h"
+#include "game/foundation/panels/JuHuaPanel.h"
+#include "game/foundation/panels/TipsPanel.h"
+#include "game/foundation/panels/UIEventListener.h"
 
 namespace game {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Instantiate.h"
-#include "game/foundation/SaveData.h"
+#include "game/foundation/save/SaveData.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/BulletScript.h"
 #include "game/stage/GroundAniBase.h"

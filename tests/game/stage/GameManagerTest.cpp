@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/foundation/MyData.h"
+#include "game/foundation/tables/MyData.h"
 #include "game/stage/GameManager.h"
 
 using engine::Engine;

@@ -5,7 +5,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Instantiate.h"
-#include "game/foundation/SaveData.h"
+#include "game/foundation/save/SaveData.h"
 #include "game/stage/CameraNightVisionManager.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/WeaponScript.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/foundation/EventCenter.h"
+#include "game/foundation/core/EventCenter.h"
 #include "game/stage/DieBoolController.h"
 #include "game/stage/DuckAnimal.h"
 #include "game/stage/FlyAnimal.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
-#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/core/GameObjectPool.h"
 #include "game/stage/DuckAnimal.h"
 #include "game/stage/Tongzi.h"
 #include "tests/game/stage/StageTestSupport.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/core/Quat.h"
+#include "engine/math/Quat.h"
 #include "engine/scene/Instantiate.h"
-#include "game/foundation/GameObjectPool.h"
+#include "game/foundation/core/GameObjectPool.h"
 #include "tests/game/stage/StageTestSupport.h"
 
 namespace ridetest {

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "engine/core/Quat.h"
 #include "engine/core/Time.h"
+#include "engine/math/Quat.h"
 #include "game/stage/Rotate.h"
 #include "game/stage/Shaking.h"
 #include "game/stage/lerpdata.h"

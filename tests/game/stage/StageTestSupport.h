@@ -23,7 +23,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/tween/TweenManager.h"
-#include "game/foundation/MyData.h"
+#include "game/foundation/tables/MyData.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/WaveManager.h"
 

@@ -1,0 +1,75 @@
+#include "game/foundation/core/FoundationTypes.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/foundation/audio/AudioManager.h"
+#include "game/foundation/core/GameObjectPool.h"
+#include "game/foundation/core/TimerSystem.h"
+#include "game/foundation/editor/AnitionHelp.h"
+#include "game/foundation/editor/Appinfo.h"
+#include "game/foundation/editor/CaptureMarker.h"
+#include "game/foundation/editor/Iphonefitter.h"
+#include "game/foundation/editor/LL.h"
+#include "game/foundation/panels/JuHuaPanel.h"
+#include "game/foundation/panels/TipsPanel.h"
+#include "game/foundation/panels/UIBase.h"
+#include "game/foundation/panels/UIEventListener.h"
+#include "game/foundation/panels/UIManager.h"
+#include "game/foundation/panels/mTextAdd.h"
+#include "game/foundation/particles/ParticleManager.h"
+#include "game/foundation/particles/RecyclePool.h"
+#include "game/foundation/tables/DataManager.h"
+
+namespace game {
+
+namespace {
+
+/// Registers an engine type unless the engine registered it already.
+template <class T> void RegisterEngineType(const char *name) {
+    if (!engine::ComponentRegistry::Find(typeid(T)))
+        engine::ComponentRegistry::Register<T>(name);
+}
+
+} // namespace
+
+void RegisterFoundationTypes() {
+    engine::RegisterAudioTypes();
+    RegisterEngineType<engine::RectTransform>("RectTransform");
+    RegisterEngineType<engine::Canvas>("Canvas");
+    RegisterEngineType<engine::CanvasGroup>("CanvasGroup");
+    RegisterEngineType<engine::Text>("Text");
+    RegisterEngineType<engine::Image>("Image");
+    RegisterEngineType<engine::ParticleSystem>("ParticleSystem");
+
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<UIEventListener>("UIEventListener");
+    ComponentRegistry::Register<UIBase>("UIBase");
+    ComponentRegistry::Register<TipsPanel>("TipsPanel");
+    ComponentRegistry::Register<JuHuaPanel>("JuHuaPanel");
+    ComponentRegistry::Register<UIManager>("UIManager");
+    ComponentRegistry::Register<GameObjectPool>("GameObjectPool");
+    ComponentRegistry::Register<RecyclePool>("RecyclePool");
+    ComponentRegistry::Register<AudioManager>("AudioManager");
+    ComponentRegistry::Register<ParticleManager>("ParticleManager");
+    ComponentRegistry::Register<DataManager>("DataManager");
+    ComponentRegistry::Register<mTextAdd>("mTextAdd");
+    ComponentRegistry::Register<TimerSystem>("TimerSystem");
+    ComponentRegistry::Register<Iphonefitter>("Iphonefitter");
+    ComponentRegistry::Register<Appinfo>("Appinfo");
+    ComponentRegistry::Register<AnitionHelp>("AnitionHelp");
+    ComponentRegistry::Register<LL>("LL");
+    ComponentRegistry::Register<CaptureMarker>("CaptureMarker");
+}
+
+void EnsureFoundationTypes() {
+    if (!engine::ComponentRegistry::Find(typeid(RecyclePool)))
+        RegisterFoundationTypes();
+}
+
+} // namespace game

@@ -9,12 +9,14 @@ namespace game {
 
 void TrophyPanel::Awake() {
     TrophyPanel_ = this;
+    RegisterTrophyRecord(*this);
     UIBase::Awake();
 }
 
 void TrophyPanel::OnDestroy() {
     if (TrophyPanel_.Get() == this)
         TrophyPanel_ = nullptr;
+    ClearTrophyRecord(*this);
 }
 
 void TrophyPanel::GetTrophy(int i) {

@@ -49,6 +49,25 @@ void UIController::AddMoney(int money, int count) {
         save->Money(money + save->Money());
 }
 
+void UIController::Awake() { RegisterStageMenu(*this); }
+
+void UIController::OnDestroy() {
+    MonoSingleton<UIController>::OnDestroy();
+    ClearStageMenu(*this);
+}
+
+void UIController::ShowHomePage(int page, bool shown) {
+    if (page >= 0 && static_cast<size_t>(page) < list_HomePanel.size() && list_HomePanel[static_cast<size_t>(page)])
+        list_HomePanel[static_cast<size_t>(page)]->SetActive(shown);
+}
+
+void UIController::ShowAssociatedButtons(bool shown) {
+    if (btn_Shopforguanlian)
+        btn_Shopforguanlian->SetActive(shown);
+    if (btn_Weaponforguanlian)
+        btn_Weaponforguanlian->SetActive(shown);
+}
+
 void UIController::Start() {
     // The record is live once the save manager has run; its copies do not carry subscribers, so the label
     // follows the record that is current when the menu starts.
@@ -120,10 +139,7 @@ UIBase *UIController::GetPanel(UIPanelType kind) const {
 
 void UIController::Enter() {
     StartCoroutine(BannerRoutine());
-    if (btn_Shopforguanlian)
-        btn_Shopforguanlian->SetActive(true);
-    if (btn_Weaponforguanlian)
-        btn_Weaponforguanlian->SetActive(true);
+    ShowAssociatedButtons(true);
     SaveData *save = SaveData::Instance();
     const int completeLevel = save ? save->CompleteLevel() : 0;
     if (completeLevel & 1)

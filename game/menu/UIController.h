@@ -15,14 +15,15 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/core/MonoSingleton.h"
 #include "game/foundation/panels/UIPanelType.h"
+#include "game/stage/StageMenu.h"
 
 namespace game {
 
 class UIBase;
 class SaveData;
 
-/// One object in the interface that survives stage loads.
-class UIController : public MonoSingleton<UIController> {
+/// One object in the interface that survives stage loads; the stage reaches it as its `IStageMenu`.
+class UIController : public MonoSingleton<UIController>, public IStageMenu {
   public:
     /// Where the bottom bar and the chooser's backdrop slide to for stage play.
     static constexpr float kDownPanelHiddenY = -156.f;
@@ -69,25 +70,35 @@ class UIController : public MonoSingleton<UIController> {
     }
 
     /// Grants money with a burst of `count` coin icons.
-    void AddMoney(int money, int count);
+    void AddMoney(int money, int count) override;
     /// Punches the money label (a coin arrived or the money changed).
     void PunchMoney();
     /// The panel component of a home page (from the page's parent object); none for other kinds.
-    UIBase *GetPanel(UIPanelType kind) const;
+    UIBase *GetPanel(UIPanelType kind) const override;
     /// The menu entry routine: banner after 0.2 s, the two associated buttons, the menu advert once per even level.
-    void Enter();
+    void Enter() override;
     /// Slides the bottom bar and the chooser's backdrop away over `time` s; stops the menu music.
-    void HideDownPanel(float time);
+    void HideDownPanel(float time) override;
     /// Slides them back, starts the menu music and hides the game-failed overlay.
-    void ShowDownPanel(float time);
+    void ShowDownPanel(float time) override;
     /// Shows the game-failed overlay.
-    void GameFailedExit();
+    void GameFailedExit() override;
     /// Writes the saved money into the money label.
     void InitDisplay();
     /// Follows the saved record: a new amount of money punches the label and shows the amount.
     void Display(SaveData &record, const std::string &property);
     /// Opens the rating prompt as soon as the game is back in the menu.
-    void ShowRate();
+    void ShowRate() override;
+
+    void ShowHomePage(int page, bool shown) override;
+    void ShowAssociatedButtons(bool shown) override;
+    engine::RawImage *BlackBackdrop() override { return blackBg.Get(); }
+    engine::RawImage *TrophyImage() override { return rawImage_Trophy.Get(); }
+    void SetHasInterstitial(bool value) override { hasInterstitial = value; }
+
+    /// Registers the controller with the stage when it wakes, and clears it when it is destroyed.
+    void Awake() override;
+    void OnDestroy() override;
 
   protected:
     void Start() override;

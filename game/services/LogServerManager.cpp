@@ -4,18 +4,21 @@
 
 #include "game/foundation/save/DateTime.h"
 #include "game/services/SDK.h"
-#include "game/stage/GameManager.h"
+#include "game/services/StageFacts.h"
 
 namespace game {
 
+// Without a stage controller the reports carry what a fresh controller holds: level 0 and no start time.
 void LogServerManager::LogStartBattle() {
-    GameManager &gm = GameManager::Instance();
-    gm.ClickPlayTime = DateTime::Now();
-    SDK::LOG("stage_start", {{"id", std::to_string(gm.NowLevel())}});
+    IStageFacts *stage = StageFacts();
+    if (stage)
+        stage->SetStageStartTime(DateTime::Now());
+    SDK::LOG("stage_start", {{"id", std::to_string(stage ? stage->NowLevel() : 0)}});
 }
 
 void LogServerManager::LogMissionPassEvent(const std::string &stage, int value) {
-    const double seconds = DateTime::Now().SecondsSince(GameManager::Instance().ClickPlayTime);
+    const IStageFacts *facts = StageFacts();
+    const double seconds = DateTime::Now().SecondsSince(facts ? facts->StageStartTime() : DateTime{});
     levelTime = static_cast<int>(std::trunc(seconds));
     SDK::LOG("stage_end", {{"id", stage}, {"time", std::to_string(levelTime)}, {"result", std::to_string(value)}});
     levelTime = 0;

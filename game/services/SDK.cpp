@@ -5,7 +5,7 @@
 #include "engine/core/Debug.h"
 #include "game/foundation/core/EventCenter.h"
 #include "game/services/LogServerManager.h"
-#include "game/stage/GameManager.h"
+#include "game/services/StageFacts.h"
 
 namespace game {
 
@@ -45,7 +45,9 @@ std::string SDK::RewardLabel(int code) {
 
 void SDK::DispatchReward() {
     engine::Debug::Log("获取广告奖励");
-    const int code = GameManager::Instance().WhitchAd;
+    // Without a stage controller no reward is pending.
+    const IStageFacts *stage = StageFacts();
+    const int code = stage ? stage->PendingRewardCode() : 0;
     if (code >= 1 && code <= 12)
         EventCenter::Broadcast(static_cast<EventTypeEnum>(code));
     const std::string label = RewardLabel(code);

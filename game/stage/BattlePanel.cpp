@@ -29,7 +29,6 @@
 #include "game/foundation/tables/MyData.h"
 #include "game/stage/CameraNightVisionManager.h"
 #include "game/stage/GameManager.h"
-#include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
 #include "game/stage/WeaponScript.h"
 
@@ -376,18 +375,11 @@ void BattlePanel::StopOtherPop() {
 void BattlePanel::HitAttackExit() { GameManager::Instance().FailBackToMain(); }
 
 void BattlePanel::btn_BackClick() {
-    SuccessPanel::RideCleanUp();
     GameManager &gm = GameManager::Instance();
-    for (auto &carrier : gm.all3DVoiceEffect) {
-        if (!carrier)
-            continue;
-        carrier->transform().SetParent(&gm.transform());
-        carrier->SetActive(false);
-    }
-    AudioManager &audio = AudioManager::Instance();
-    audio.PausekuaitingBGM();
-    audio.PausePlayBGM();
-    audio.PlaySound(AudioType::按钮点击);
+    gm.Session().RideCleanUp();
+    gm.Session().VoiceCleanUp();
+    gm.Session().StopStageChannels();
+    AudioManager::Instance().PlaySound(AudioType::按钮点击);
     UIManager::Instance().PopPanel(gameObject().name());
     gm.FailBackToMain();
 }

@@ -19,9 +19,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/menu/TrophyPanel.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/NightVisionLook.h"
+#include "game/stage/StageMenu.h"
 #include "game/stage/WaveManager.h"
 
 namespace game {
@@ -327,7 +327,7 @@ void BirdBase::Death() {
     if (auto *c = GetComponent<engine::Collider>())
         c->SetEnabled(false);
 
-    RecordCaughtFish(TrophyPanel::TrophyPanel_.Get(), id_);
+    RecordCaughtFish(TrophyRecord(), id_);
     const int value = money();
     GameManager &gm = GameManager::Instance();
     gm.NowScore(gm.NowScore() + value);

@@ -9,7 +9,6 @@
 #include "game/foundation/panels/UIManager.h"
 #include "game/services/LogServerManager.h"
 #include "game/stage/GameManager.h"
-#include "game/stage/SuccessPanel.h"
 #include "game/stage/WeaponScript.h"
 
 namespace game {
@@ -93,13 +92,11 @@ void FailPanel::btn_NoClick() {
         return;
     continued_ = true;
     GameManager &gm = GameManager::Instance();
-    SuccessPanel::RideCleanUp();
-    AudioManager &audio = AudioManager::Instance();
-    audio.PuaseDuckJiaoshengBGM();
-    audio.PausekuaitingBGM();
-    audio.PausePlayBGM();
+    gm.Session().RideCleanUp();
+    AudioManager::Instance().PuaseDuckJiaoshengBGM();
+    gm.Session().StopStageChannels();
     UIManager::Instance().PopPanel(gameObject().name());
-    SuccessPanel::RemoveBattlePanel();
+    gm.Session().RemoveStageDisplay();
     gm.FailBackToMain();
     LogServerManager::Instance().LogMissionPassEvent(std::to_string(gm.NowLevel()), 0);
 }

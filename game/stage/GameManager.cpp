@@ -1,5 +1,6 @@
 #include "game/stage/GameManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -17,15 +18,14 @@
 #include "game/foundation/audio/AudioType.h"
 #include "game/foundation/panels/UIManager.h"
 #include "game/foundation/tables/MyData.h"
-#include "game/menu/UIController.h"
 #include "game/services/SDK.h"
 #include "game/stage/BulletScript.h"
 #include "game/stage/CameraControl.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/Launch.h"
 #include "game/stage/PlayerPointReset.h"
+#include "game/stage/StageMenu.h"
 #include "game/stage/StagePanel.h"
-#include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
 #include "game/stage/WeaponScript.h"
 
@@ -79,8 +79,9 @@ void GameManager::HandleMessage(const std::string &message, engine::Object *obj,
             throw std::invalid_argument("attack without a duration");
         hasattacking = true;
         AudioManager::Instance().PlaySound(AudioType::死亡);
-        UIController::Instance().GameFailedExit();
-        UIManager::Instance().PopPanel(SuccessPanel::kBattlePanelName);
+        if (IStageMenu *menu = StageMenu())
+            menu->GameFailedExit();
+        UIManager::Instance().PopPanel(StageSession::kStageDisplayName);
         AudioManager::Instance().PlaySound(AudioType::GlassBroken);
         TurnRigToward(obj, *secendobj);
         CantMoveScreen = true;
@@ -131,8 +132,23 @@ void GameManager::GameExit() {
 void GameManager::Pause() { engine::Time::SetTimeScale(kPauseTimeScale); }
 
 void GameManager::Awake() {
+    RegisterStageController(*this);
+    RegisterStageFacts(*this);
     engine::Debug::SetEnabled(true);
     MyData::InitMyData();
+}
+
+void GameManager::OnDestroy() {
+    MonoSingleton<GameManager>::OnDestroy();
+    ClearStageController(*this);
+    ClearStageFacts(*this);
+}
+
+void GameManager::KeepVoiceCarrier(engine::GameObject &carrier) {
+    if (std::none_of(all3DVoiceEffect.begin(), all3DVoiceEffect.end(),
+                     [&](const auto &o) { return o.Get() == &carrier; })) {
+        all3DVoiceEffect.emplace_back(&carrier);
+    }
 }
 
 void GameManager::Start() { OnlineRevenue = kIdleIncomeStart; }
@@ -268,19 +284,14 @@ void GameManager::CancelStageTimers() {
         ride->CancelInvoke("LaunchStart");
     BulletScript::CloseAll();
     engine::Time::SetTimeScale(1.f);
-    // The positional sound carriers come back under the controller, which outlives the stage scene.
-    std::erase_if(all3DVoiceEffect, [](const engine::Ref<engine::GameObject> &c) { return !c; });
-    for (auto &carrier : all3DVoiceEffect) {
-        carrier->transform().SetParent(&transform(), true);
-        carrier->SetActive(false);
-    }
+    session_.VoiceCleanUp();
 }
 
 void GameManager::FailBackToMain() {
     CancelStageTimers();
     // The fly area, the duck anchor and the channels come back before the scene is replaced.
-    SuccessPanel::RideCleanUp();
-    SuccessPanel::RemoveBattlePanel();
+    session_.RideCleanUp();
+    session_.RemoveStageDisplay();
     AudioManager::Instance().PuaseDuckJiaoshengBGM();
     AudioManager::Instance().PausePlayBGM();
     StagePanel *stage = StagePanel::Current();
@@ -312,10 +323,10 @@ void GameManager::FailBackToMain() {
             // The menu music comes back with the menu after a loss too, not only after a win.
             if (AudioManager::Instance().bgm)
                 AudioManager::Instance().bgm->mute = false;
-            UIController &ui = UIController::Instance();
-            ui.ShowDownPanel(0.f);
-            if (ui.list_HomePanel.size() > 2 && ui.list_HomePanel[2])
-                ui.list_HomePanel[2]->SetActive(true);
+            if (IStageMenu *menu = StageMenu()) {
+                menu->ShowDownPanel(0.f);
+                menu->ShowHomePage(IStageMenu::kStagePage, true);
+            }
             self->gameState = GameState::Menu;
         });
 }

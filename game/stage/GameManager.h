@@ -13,9 +13,12 @@
 #include "engine/render/Camera.h"
 #include "game/foundation/core/MonoSingleton.h"
 #include "game/foundation/core/Signal.h"
+#include "game/foundation/core/StageControllerLookup.h"
 #include "game/foundation/save/DateTime.h"
+#include "game/services/StageFacts.h"
 #include "game/stage/GameState.h"
 #include "game/stage/IShowEnemyInfo.h"
+#include "game/stage/StageSession.h"
 
 namespace game {
 
@@ -23,8 +26,9 @@ class CameraControl;
 class WeaponScript;
 struct MyWeaponData;
 
-/// The one stage controller, placed under the persistent root of the first scene.
-class GameManager : public MonoSingleton<GameManager> {
+/// The one stage controller, placed under the persistent root of the first scene. The sound service and the effects
+/// reach it as their `IStageController`, the services as their `IStageFacts`.
+class GameManager : public MonoSingleton<GameManager>, public IStageController, public IStageFacts {
   public:
     /// Seconds of game time per idle-income step, and coins added per step.
     static constexpr float kIdleIncomeStep = 60.f;
@@ -71,10 +75,10 @@ class GameManager : public MonoSingleton<GameManager> {
     bool hasattacking = false;
 
     /// The test flag: panels grant rewards at once instead of asking for adverts.
-    bool isceshi() const { return isceshi_; }
+    bool isceshi() const override { return isceshi_; }
     bool InfinitiAmmo() const { return infinitiAmmo_; }
     void InfinitiAmmo(bool v) { infinitiAmmo_ = v; }
-    int NowLevel() const { return nowLevel_; }
+    int NowLevel() const override { return nowLevel_; }
     void SetNowLevel(int level) { nowLevel_ = level; }
     bool GetTrophy() const { return getTrophy_; }
     void SetGetTrophy(bool v) { getTrophy_ = v; }
@@ -115,9 +119,11 @@ class GameManager : public MonoSingleton<GameManager> {
     void ChangeWeapon(int weaponIndex);
     /// Leaves the stage for the menu behind a black fade, reloading the same level's scene.
     void FailBackToMain();
-    /// Every way out of a stage: cancels the stage's pending timers, returns the bullets in flight and restores
-    /// time scale 1.
+    /// Every way out of a stage: cancels the stage's pending timers, returns the bullets in flight, restores
+    /// time scale 1 and runs the voice clean-up.
     void CancelStageTimers();
+    /// The clean-up steps of the stage's ways out.
+    StageSession &Session() { return session_; }
     /// Turns the gun rig about its vertical axis toward an attacker over `seconds`; the screen stays locked until
     /// the turn ends.
     void TurnRigToward(engine::Object *attacker, float seconds);
@@ -143,9 +149,17 @@ class GameManager : public MonoSingleton<GameManager> {
         f("all3DVoiceEffect", all3DVoiceEffect);
     }
 
+    /// Registers the controller with the foundation and the services when it wakes; clears it when destroyed.
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void Update() override;
+
+    engine::Transform &ControllerTransform() override { return transform(); }
+    void KeepVoiceCarrier(engine::GameObject &carrier) override;
+    int PendingRewardCode() const override { return WhitchAd; }
+    DateTime StageStartTime() const override { return ClickPlayTime; }
+    void SetStageStartTime(const DateTime &when) override { ClickPlayTime = when; }
 
   private:
     engine::Routine ClosePicIE();
@@ -153,6 +167,7 @@ class GameManager : public MonoSingleton<GameManager> {
     void AdoptRig(engine::GameObject &rig, const MyWeaponData &row);
     void HandleMessage(const std::string &message, engine::Object *obj, std::optional<float> secendobj);
 
+    StageSession session_{*this};
     bool infinitiAmmo_ = false;
     int nowLevel_ = 0;
     bool getTrophy_ = false;

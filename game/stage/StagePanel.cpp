@@ -23,12 +23,12 @@
 #include "game/foundation/panels/UIEventListener.h"
 #include "game/foundation/panels/UIManager.h"
 #include "game/foundation/save/SaveData.h"
-#include "game/menu/UIController.h"
 #include "game/services/LogServerManager.h"
 #include "game/stage/BulletScript.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/LevelItem.h"
 #include "game/stage/PlayerPointReset.h"
+#include "game/stage/StageMenu.h"
 #include "game/stage/WaveManager.h"
 
 namespace game {
@@ -302,7 +302,8 @@ void StagePanel::LoadFinished() {
 }
 
 void StagePanel::FadeBlack(float alpha, float seconds) {
-    engine::RawImage *bg = UIController::HasInstance() ? UIController::Instance().blackBg.Get() : nullptr;
+    IStageMenu *menu = StageMenu();
+    engine::RawImage *bg = menu ? menu->BlackBackdrop() : nullptr;
     if (!bg)
         return;
     engine::Ref<engine::RawImage> ref(bg);
@@ -317,13 +318,8 @@ void StagePanel::FadeBlack(float alpha, float seconds) {
 
 engine::Routine StagePanel::BlackLoad(Pending p) {
     isBlackLoad = true;
-    if (UIController::HasInstance()) {
-        UIController &ui = UIController::Instance();
-        if (ui.btn_Shopforguanlian)
-            ui.btn_Shopforguanlian->SetActive(true);
-        if (ui.btn_Weaponforguanlian)
-            ui.btn_Weaponforguanlian->SetActive(true);
-    }
+    if (IStageMenu *menu = StageMenu())
+        menu->ShowAssociatedButtons(true);
     BulletScript::CloseAll();
     FadeBlack(1.f, kFadeSeconds);
     if (PlayerPointReset *start = PlayerPointReset::_instance.Get())
@@ -386,20 +382,19 @@ void StagePanel::btn_PlayClick() {
     if (isBlackLoad || isMoving || LoadBusy())
         return;
     GameManager &gm = GameManager::Instance();
-    UIController &ui = UIController::Instance();
-    ui.HideDownPanel(0.5f);
-    if (ui.btn_Shopforguanlian)
-        ui.btn_Shopforguanlian->SetActive(false);
-    if (ui.btn_Weaponforguanlian)
-        ui.btn_Weaponforguanlian->SetActive(false);
+    IStageMenu *menu = StageMenu();
+    if (menu) {
+        menu->HideDownPanel(0.5f);
+        menu->ShowAssociatedButtons(false);
+    }
     WaveManager *wave = WaveManager::_instance.Get();
     if (wave) {
         wave->SetFlyAnimalArea(gm.flyAnimalAREA.Get());
         wave->SetDuckAnimalArea(gm.duckSpwanCenterPos.Get());
     }
     GameObjectPool::Instance().DropKey("EffectClip3d");
-    if (ui.list_HomePanel.size() > 2 && ui.list_HomePanel[2])
-        ui.list_HomePanel[2]->SetActive(false);
+    if (menu)
+        menu->ShowHomePage(IStageMenu::kStagePage, false);
     if (wave)
         wave->isFishComeOut = true;
     AudioManager::Instance().PauseBGM();

@@ -10,22 +10,16 @@
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/audio/AudioType.h"
 #include "game/foundation/core/EventCenter.h"
-#include "game/foundation/core/GameObjectPool.h"
 #include "game/foundation/panels/UIEventListener.h"
 #include "game/foundation/panels/UIManager.h"
 #include "game/foundation/save/SaveData.h"
 #include "game/foundation/save/SaveData2.h"
 #include "game/foundation/tables/MyData.h"
-#include "game/menu/TrophyPanel.h"
-#include "game/menu/UIController.h"
 #include "game/services/LogServerManager.h"
-#include "game/stage/BirdBase.h"
 #include "game/stage/GameManager.h"
-#include "game/stage/OpponentKuaiting.h"
-#include "game/stage/OpponentKuaiting_JIUPING.h"
+#include "game/stage/StageMenu.h"
 #include "game/stage/StagePanel.h"
 #include "game/stage/WaveManager.h"
-#include "game/stage/Wurenji.h"
 #include <algorithm>
 #include <string>
 
@@ -59,60 +53,6 @@ int SuccessPanel::StarsFor(int score, int sumAttack) {
     return 0;
 }
 
-void SuccessPanel::RemoveBattlePanel() {
-    auto &stack = UIManager::Instance().panelStack;
-    std::erase_if(stack, [](const engine::Ref<UIBase> &p) { return !p; });
-    for (auto it = stack.begin(); it != stack.end(); ++it) {
-        if ((*it)->gameObject().name() != kBattlePanelName)
-            continue;
-        engine::Ref<UIBase> panel = *it;
-        const bool wasTop = std::next(it) == stack.end();
-        stack.erase(it);
-        panel->OnExit();
-        if (wasTop && !stack.empty())
-            stack.back()->OnResume();
-        return;
-    }
-}
-
-void SuccessPanel::RideCleanUp() {
-    GameManager &gm = GameManager::Instance();
-    if (gm.flyAnimalAREA)
-        gm.flyAnimalAREA->SetParent(&gm.transform(), true);
-    if (gm.duckSpwanCenterPos)
-        gm.duckSpwanCenterPos->SetParent(&gm.transform(), true);
-    if (WaveManager *wave = WaveManager::_instance.Get()) {
-        // Floating targets keep to the stage controller, far off, until a later ride takes them again.
-        for (auto &target : wave->spwanedDuck) {
-            if (!target)
-                continue;
-            target->transform().SetParent(&gm.transform(), true);
-            target->transform().SetPosition({1000.f, -0.25f, 0.f});
-            GameObjectPool::Instance().CloseGameObjectImmediately(target.Get());
-        }
-        wave->spwanedDuck.clear();
-    }
-    if (gm.flyAnimalAREA) {
-        const auto children = gm.flyAnimalAREA->children();
-        for (engine::Transform *child : children) {
-            engine::GameObject &flyer = child->gameObject();
-            GameObjectPool::Instance().CloseGameObjectImmediately(&flyer);
-            if (flyer.GetComponent<OpponentKuaiting>() || flyer.GetComponent<Wurenji>()) {
-                if (auto *target = flyer.GetComponent<BirdBase>())
-                    target->ClearAllSwods();
-            }
-            if (auto *bottles = flyer.GetComponent<OpponentKuaiting_JIUPING>()) {
-                for (auto &bottle : bottles->jiupings) {
-                    if (bottle)
-                        engine::Object::Destroy(bottle.Get());
-                }
-                bottles->jiupings.clear();
-            }
-        }
-    }
-    AudioManager::Instance().PuaseDuckJiaoshengBGM();
-}
-
 void SuccessPanel::Start() {
     engine::Ref<SuccessPanel> self(this);
     Bind(btn_Get, [self] {
@@ -137,7 +77,7 @@ void SuccessPanel::OnDestroy() {
 void SuccessPanel::OnEnter() {
     GameManager &gm = GameManager::Instance();
     paid_ = false;
-    RideCleanUp();
+    gm.Session().RideCleanUp();
     UIBase::OnEnter();
     for (auto &star : array_StarObj) {
         if (star)
@@ -156,9 +96,8 @@ void SuccessPanel::OnEnter() {
         engine::Object::Destroy(gm.gunObj.Get());
     if (gm.sceneCamera)
         gm.sceneCamera->SetEnabled(true);
-    UIController &ui = UIController::Instance();
-    if (ui.list_HomePanel.size() > 2 && ui.list_HomePanel[2])
-        ui.list_HomePanel[2]->SetActive(true);
+    if (IStageMenu *menu = StageMenu())
+        menu->ShowHomePage(IStageMenu::kStagePage, true);
 }
 
 void SuccessPanel::SetStar() {
@@ -206,12 +145,14 @@ void SuccessPanel::SetData() {
         if (save->CompleteLevel() >= first.RateLevel && !save->RatedGame()) {
             save->showEvaluatenum += 1;
             if (save->showEvaluatenum > 3) {
-                UIController::Instance().ShowRate();
+                if (IStageMenu *menu = StageMenu())
+                    menu->ShowRate();
                 save->showEvaluatenum = 0;
             }
         }
     }
-    UIController &ui = UIController::Instance();
+    IStageMenu *menu = StageMenu();
+    engine::RawImage *menuTrophy = menu ? menu->TrophyImage() : nullptr;
     if (gm.GetTrophy()) {
         if (rawImage_Trophy) {
             rawImage_Trophy->color = engine::Color::white;
@@ -219,16 +160,15 @@ void SuccessPanel::SetData() {
             rawImage_Trophy->transform().SetLocalPosition(engine::Vector3(0.f));
             rawImage_Trophy->transform().SetLocalScale(engine::Vector3(0.f));
         }
-        if (ui.rawImage_Trophy)
-            ui.rawImage_Trophy->color = engine::Color::white;
-        if (auto *trophies = dynamic_cast<TrophyPanel *>(ui.GetPanel(UIPanelType::TrophyPanel))) {
+        if (menuTrophy)
+            menuTrophy->color = engine::Color::white;
+        if (auto *trophies = dynamic_cast<ITrophyRecord *>(menu ? menu->GetPanel(UIPanelType::TrophyPanel) : nullptr))
             trophies->GetTrophy(MyData::GetSceneDataByID(gm.NowLevel()).TrophyLevel);
-        }
     } else {
         if (rawImage_Trophy)
             rawImage_Trophy->color = engine::Color::clear;
-        if (ui.rawImage_Trophy)
-            ui.rawImage_Trophy->color = engine::Color::clear;
+        if (menuTrophy)
+            menuTrophy->color = engine::Color::clear;
     }
     AudioManager::Instance().PlaySound(AudioType::胜利);
 }
@@ -238,8 +178,10 @@ void SuccessPanel::btn_GetClick() {
         return;
     paid_ = true;
     GameManager &gm = GameManager::Instance();
-    UIController::Instance().ShowDownPanel(0.f);
-    UIController::Instance().AddMoney(gm.NowScore(), 5);
+    if (IStageMenu *menu = StageMenu()) {
+        menu->ShowDownPanel(0.f);
+        menu->AddMoney(gm.NowScore(), 5);
+    }
     LogServerManager::Instance().LogMoneyChange(gm.NowScore(), "结算单倍");
     ReturnToMenu();
 }
@@ -260,36 +202,41 @@ void SuccessPanel::Ad1CallBack() {
         return;
     paid_ = true;
     GameManager &gm = GameManager::Instance();
-    UIController::Instance().hasInterstitial = true;
+    IStageMenu *menu = StageMenu();
+    if (menu)
+        menu->SetHasInterstitial(true);
     StartCoroutine(DoubleRoutine());
-    UIController::Instance().AddMoney(2 * gm.NowScore(), 10);
+    if (menu)
+        menu->AddMoney(2 * gm.NowScore(), 10);
     LogServerManager::Instance().LogMoneyChange(2 * gm.NowScore(), "结算双倍");
 }
 
 engine::Routine SuccessPanel::DoubleRoutine() {
     co_await engine::WaitForSeconds(kDoubleReturnDelay);
-    UIController::Instance().ShowDownPanel(0.f);
+    if (IStageMenu *menu = StageMenu())
+        menu->ShowDownPanel(0.f);
     ReturnToMenu();
 }
 
 void SuccessPanel::ReturnToMenu() {
     GameManager &gm = GameManager::Instance();
     UIManager::Instance().PopPanel(gameObject().name());
-    RemoveBattlePanel();
+    gm.Session().RemoveStageDisplay();
     gm.CancelStageTimers();
     if (WaveManager *wave = WaveManager::_instance.Get())
         wave->isFishComeOut = false;
-    UIController::Instance().Enter();
+    if (IStageMenu *menu = StageMenu())
+        menu->Enter();
     gm.gameState = GameState::Menu;
     AudioManager &audio = AudioManager::Instance();
     if (audio.bgm)
         audio.bgm->mute = false;
-    audio.PausekuaitingBGM();
-    audio.PausePlayBGM();
+    gm.Session().StopStageChannels();
     engine::Time::SetTimeScale(1.f);
     if (gm.GetTrophy() && rawImage_Trophy)
         rawImage_Trophy->gameObject().SetActive(false);
-    UIController::Instance().hasInterstitial = true;
+    if (IStageMenu *menu = StageMenu())
+        menu->SetHasInterstitial(true);
     Close();
 }
 

@@ -18,8 +18,6 @@ class SuccessPanel : public UIBase {
   public:
     /// Game seconds from the advert's reward to the return to the menu.
     static constexpr float kDoubleReturnDelay = 0.5f;
-    /// Object name of the stage display on the panel stack.
-    static constexpr const char *kBattlePanelName = "BattlePanel(Clone)";
 
     engine::Ref<engine::GameObject> guang;
     engine::Ref<engine::ParticleSystem> shenglizengqiang1, shenglizengqiang2;
@@ -45,10 +43,6 @@ class SuccessPanel : public UIBase {
 
     /// The stars of a score against the score basis (single precision).
     static int StarsFor(int score, int sumAttack);
-    /// Removes the stage display from the panel stack wherever it is.
-    static void RemoveBattlePanel();
-    /// Hands the fly area and the duck anchor back to the stage controller and stops the duck calls.
-    static void RideCleanUp();
 
     void Start() override;
     void OnDestroy() override;

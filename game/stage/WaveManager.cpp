@@ -26,7 +26,6 @@
 #include "game/foundation/core/GameObjectPool.h"
 #include "game/foundation/panels/UIManager.h"
 #include "game/foundation/tables/MyData.h"
-#include "game/menu/UIController.h"
 #include "game/services/LogServerManager.h"
 #include "game/stage/BattlePanel.h"
 #include "game/stage/BirdBase.h"
@@ -42,6 +41,7 @@
 #include "game/stage/Qiqiu.h"
 #include "game/stage/Qiqiu2.h"
 #include "game/stage/RiverSurfaceCheck.h"
+#include "game/stage/StageMenu.h"
 #include "game/stage/Tongzi.h"
 #include "game/stage/Wurenji.h"
 
@@ -739,7 +739,8 @@ void WaveManager::CompanionEndAction() {
     AudioManager::Instance().PlaySound(AudioType::GlassBroken, 1.f);
     gm.gameState = GameState::Die;
     gm.GameExit();
-    UIController::Instance().GameFailedExit();
+    if (IStageMenu *menu = StageMenu())
+        menu->GameFailedExit();
     UIManager::Instance().PopPanel("BattlePanel(Clone)");
 }
 

@@ -10,7 +10,6 @@
 #include "game/foundation/core/StageControllerLookup.h"
 #include "game/foundation/save/GameDefines.h"
 #include "game/foundation/save/SaveData.h"
-#include "game/stage/GameManager.h"
 
 namespace game {
 
@@ -76,12 +75,8 @@ engine::AudioSource *AudioManager::OneShot(engine::GameObject *carrierTemplate, 
         break;
     }
     if (registerForExit) {
-        if (GameManager *gm = FindStageController()) {
-            auto &list = gm->all3DVoiceEffect;
-            if (std::none_of(list.begin(), list.end(), [&](const auto &o) { return o.Get() == carrier; })) {
-                list.emplace_back(carrier);
-            }
-        }
+        if (IStageController *gm = FindStageController())
+            gm->KeepVoiceCarrier(*carrier);
     }
     engine::AudioSource *source = carrier->GetComponent<engine::AudioSource>();
     if (!source) {

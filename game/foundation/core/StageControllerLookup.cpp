@@ -1,14 +1,13 @@
 #include "game/foundation/core/StageControllerLookup.h"
 
-#include "game/stage/GameManager.h"
+#include "game/foundation/core/Link.h"
 
 namespace game {
 
-GameManager *FindStageController() {
-    if (GameManager::HasInstance() || engine::GameObject::FindObjectOfType<GameManager>()) {
-        return &GameManager::Instance();
-    }
-    return nullptr;
-}
+IStageController *FindStageController() { return Link<IStageController>::Get(); }
+
+void RegisterStageController(IStageController &controller) { Link<IStageController>::Register(controller); }
+
+void ClearStageController(IStageController &controller) { Link<IStageController>::Clear(controller); }
 
 } // namespace game

@@ -1,5 +1,7 @@
 #include "game/foundation/panels/UIManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Debug.h"
 #include "engine/scene/Instantiate.h"
 #include "game/foundation/core/AssetManager.h"
@@ -82,6 +84,21 @@ void UIManager::PopPanel(const std::string &name) {
     top->OnExit();
     if (!panelStack.empty())
         panelStack.back()->OnResume();
+}
+
+bool UIManager::RemovePanel(const std::string &name) {
+    std::erase_if(panelStack, [](const engine::Ref<UIBase> &p) { return !p; });
+    auto it = std::find_if(panelStack.begin(), panelStack.end(),
+                           [&](const engine::Ref<UIBase> &p) { return p->gameObject().name() == name; });
+    if (it == panelStack.end())
+        return false;
+    engine::Ref<UIBase> panel = *it;
+    const bool wasFront = std::next(it) == panelStack.end();
+    panelStack.erase(it);
+    panel->OnExit();
+    if (wasFront && !panelStack.empty())
+        panelStack.back()->OnResume();
+    return true;
 }
 
 UIBase *UIManager::PushTips(UIPanelType kind, bool once) {

@@ -29,6 +29,9 @@ class UIManager : public MonoSingleton<UIManager> {
     UIBase *PushPanel(UIPanelType kind);
     /// Closes the top panel when its object has this name; anything else is ignored.
     void PopPanel(const std::string &name);
+    /// Closes the panel whose object has this name wherever it is in the stack; the panel below is told it is
+    /// uncovered only when the closed one was the front panel. False when no open panel has the name.
+    bool RemovePanel(const std::string &name);
     /// Shows a panel outside the stack (the toast, with once = false); returns it.
     UIBase *PushTips(UIPanelType kind, bool once = false);
     /// The panel of a kind, made when it does not exist yet; null when its template is missing.

@@ -6,7 +6,6 @@
 #include "game/foundation/core/FoundationTypes.h"
 #include "game/foundation/core/GameObjectPool.h"
 #include "game/foundation/core/StageControllerLookup.h"
-#include "game/stage/GameManager.h"
 
 namespace game {
 
@@ -22,8 +21,8 @@ void ParticleManager::PlayParticle(EParticleType type, const engine::Vector3 &po
     engine::GameObject *effect = nullptr;
     if (temp) {
         effect = GameObjectPool::Instance().CreateObject(*prefab, position, rotation);
-        if (GameManager *gm = FindStageController()) {
-            if (engine::Transform *holder = gm->transform().Find(kHolderName))
+        if (IStageController *gm = FindStageController()) {
+            if (engine::Transform *holder = gm->ControllerTransform().Find(kHolderName))
                 effect->transform().SetParent(holder, true);
         }
     } else {

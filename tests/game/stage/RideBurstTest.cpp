@@ -9,9 +9,9 @@
 #include "engine/physics/Physics.h"
 #include "game/stage/BulletScript.h"
 #include "game/stage/DuckAnimal.h"
+#include "game/stage/GameManager.h"
 #include "game/stage/HuntSceneManager.h"
 #include "game/stage/Launch.h"
-#include "game/stage/SuccessPanel.h"
 #include "game/stage/Wurenji.h"
 #include "tests/game/stage/StageTestSupport.h"
 
@@ -209,7 +209,7 @@ TEST_F(RideBurstTest, TheRideStartsTheLevelsStreamsAndTheTrackItsSegmentBursts) 
     // Leaving the stage takes every floating and flying target back and the anchors off the boat.
     std::vector<engine::Ref<GameObject>> floating(w.spwanedDuck.begin(), w.spwanedDuck.end());
     ASSERT_FALSE(floating.empty());
-    game::SuccessPanel::RideCleanUp();
+    game::GameManager::Instance().Session().RideCleanUp();
     EXPECT_TRUE(w.spwanedDuck.empty());
     for (auto &target : floating) {
         ASSERT_TRUE(target);

@@ -1,0 +1,31 @@
+# Fails when a file of one game library includes a game header outside the folders it may include.
+#   cmake -DROOT=<game folder> -DLAYER=<folder of the library> -DLIBRARY=<its name>
+#         -DALLOWED=<folders it may include, comma-separated> [-DSTAMP=<file written on success>]
+#         -P CheckLayerIncludes.cmake
+# Each offending line is named as "<file>: <library> may not include <header>"; the check passes when there is none.
+cmake_minimum_required(VERSION 3.25)
+foreach(var ROOT LAYER LIBRARY ALLOWED)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "CheckLayerIncludes: ${var} is not set")
+    endif()
+endforeach()
+string(REPLACE "," ";" allowed "${ALLOWED}")
+file(GLOB_RECURSE files ${ROOT}/${LAYER}/*.h ${ROOT}/${LAYER}/*.cpp)
+set(found "")
+foreach(file IN LISTS files)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"game/")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"(game/[^\"]*)\".*$" "\\1" header "${line}")
+        string(REGEX REPLACE "^game/([^/]*)(/.*)?$" "\\1" folder "${header}")
+        if(NOT folder IN_LIST allowed)
+            file(RELATIVE_PATH shown ${ROOT}/.. ${file})
+            string(APPEND found "\n  ${shown}: ${LIBRARY} may not include ${header}")
+        endif()
+    endforeach()
+endforeach()
+if(found)
+    message(FATAL_ERROR "Upward include (a library includes only the game libraries below it):${found}")
+endif()
+if(DEFINED STAMP)
+    file(TOUCH ${STAMP})
+endif()

@@ -19,14 +19,12 @@
 #include "game/foundation/panels/UIManager.h"
 #include "game/foundation/tables/MyData.h"
 #include "game/services/SDK.h"
-#include "game/stage/BulletScript.h"
 #include "game/stage/CameraControl.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/Launch.h"
 #include "game/stage/PlayerPointReset.h"
 #include "game/stage/StageMenu.h"
 #include "game/stage/StagePanel.h"
-#include "game/stage/WaveManager.h"
 #include "game/stage/WeaponScript.h"
 
 namespace game {
@@ -282,7 +280,7 @@ void GameManager::CancelStageTimers() {
     CancelInvoke(kLatterMethod);
     if (Launch *ride = Launch::instance.Get())
         ride->CancelInvoke("LaunchStart");
-    BulletScript::CloseAll();
+    session_.ReturnBullets();
     engine::Time::SetTimeScale(1.f);
     session_.VoiceCleanUp();
 }
@@ -295,10 +293,7 @@ void GameManager::FailBackToMain() {
     AudioManager::Instance().PuaseDuckJiaoshengBGM();
     AudioManager::Instance().PausePlayBGM();
     StagePanel *stage = StagePanel::Current();
-    if (WaveManager *wave = WaveManager::_instance.Get()) {
-        wave->DisableAnimals();
-        wave->isFishComeOut = false;
-    }
+    session_.StopSpawner();
     AudioManager::Instance().PausekuaitingBGM();
     if (!stage) {
         engine::Debug::LogError("FailBackToMain: no stage chooser");
@@ -316,10 +311,7 @@ void GameManager::FailBackToMain() {
                 return;
             if (self->sceneCamera)
                 self->sceneCamera->SetEnabled(true);
-            if (WaveManager *wave = WaveManager::_instance.Get()) {
-                if (wave->sky)
-                    wave->sky->SetActive(false);
-            }
+            self->session_.HideStageSky();
             // The menu music comes back with the menu after a loss too, not only after a win.
             if (AudioManager::Instance().bgm)
                 AudioManager::Instance().bgm->mute = false;

@@ -6,6 +6,7 @@
 #include "game/foundation/core/GameObjectPool.h"
 #include "game/foundation/panels/UIManager.h"
 #include "game/stage/BirdBase.h"
+#include "game/stage/BulletScript.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/OpponentKuaiting.h"
 #include "game/stage/OpponentKuaiting_JIUPING.h"
@@ -69,5 +70,21 @@ void StageSession::StopStageChannels() {
 }
 
 void StageSession::RemoveStageDisplay() { UIManager::Instance().RemovePanel(kStageDisplayName); }
+
+void StageSession::ReturnBullets() { BulletScript::CloseAll(); }
+
+void StageSession::StopSpawner() {
+    if (WaveManager *wave = WaveManager::_instance.Get()) {
+        wave->DisableAnimals();
+        wave->isFishComeOut = false;
+    }
+}
+
+void StageSession::HideStageSky() {
+    if (WaveManager *wave = WaveManager::_instance.Get()) {
+        if (wave->sky)
+            wave->sky->SetActive(false);
+    }
+}
 
 } // namespace game

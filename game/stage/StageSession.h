@@ -26,6 +26,12 @@ class StageSession {
     void StopStageChannels();
     /// Removes the stage display from the panel stack wherever it is.
     void RemoveStageDisplay();
+    /// Returns the bullets in flight.
+    void ReturnBullets();
+    /// The spawner disables its animals and fish and stops the fish coming out.
+    void StopSpawner();
+    /// Hides the sky object of the stage scene now loaded (the menu shows the scene without it).
+    void HideStageSky();
 
   private:
     GameManager &controller_;

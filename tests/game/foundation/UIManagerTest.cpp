@@ -65,6 +65,25 @@ TEST_F(UIManagerTest, APopThatDoesNotNameTheTopIsIgnored) {
     EXPECT_TRUE(ui().panelStack.empty());
 }
 
+TEST_F(UIManagerTest, RemoveClosesAPanelWhereverItIsAndResumesOnlyWhenItWasInFront) {
+    ui().PushPanel(UIPanelType::RankPanel);
+    ui().PushPanel(UIPanelType::RatePanel);
+    RecordingPanel::calls.clear();
+    EXPECT_TRUE(ui().RemovePanel("RankPanel(Clone)")); // covered: closed, nothing uncovered
+    EXPECT_EQ(RecordingPanel::calls, (Calls{"Rank:Exit"}));
+    ASSERT_EQ(ui().panelStack.size(), 1u);
+    EXPECT_EQ(ui().panelStack.back()->gameObject().name(), "RatePanel(Clone)");
+    EXPECT_FALSE(ui().RemovePanel("RankPanel(Clone)"));
+
+    ui().PushPanel(UIPanelType::RankPanel);
+    RecordingPanel::calls.clear();
+    EXPECT_TRUE(ui().RemovePanel("RankPanel(Clone)")); // in front: the panel below comes back
+    EXPECT_EQ(RecordingPanel::calls, (Calls{"Rank:Exit", "Rate:Resume"}));
+    EXPECT_TRUE(ui().RemovePanel("RatePanel(Clone)"));
+    EXPECT_TRUE(ui().panelStack.empty());
+    EXPECT_FALSE(ui().RemovePanel("RatePanel(Clone)"));
+}
+
 TEST_F(UIManagerTest, PushingTheTopKindAgainStacksItTwice) {
     UIBase *rank = ui().PushPanel(UIPanelType::RankPanel);
     EXPECT_EQ(ui().PushPanel(UIPanelType::RankPanel), rank);

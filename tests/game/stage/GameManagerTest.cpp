@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/foundation/tables/MyData.h"
+#include "game/menu/UIController.h"
 #include "game/stage/GameManager.h"
 
 using engine::Engine;
@@ -24,6 +25,28 @@ class GameManagerTest : public ::testing::Test {
         return gm;
     }
 };
+
+// The lower libraries reach the stage controller and the menu through what registered itself, and only while it
+// lives: a destroyed controller or menu reads as absent.
+TEST_F(GameManagerTest, LowerLibrariesReachTheControllerAndTheMenuOnlyWhileTheyLive) {
+    EXPECT_EQ(game::FindStageController(), nullptr);
+    EXPECT_EQ(game::StageFacts(), nullptr);
+    EXPECT_EQ(game::StageMenu(), nullptr);
+    GameManager &gm = Make();
+    auto &menu = engine::GameObject::Create("UIController").AddComponent<game::UIController>();
+    ASSERT_EQ(game::FindStageController(), static_cast<game::IStageController *>(&gm));
+    ASSERT_EQ(game::StageFacts(), static_cast<game::IStageFacts *>(&gm));
+    EXPECT_EQ(game::StageMenu(), static_cast<game::IStageMenu *>(&menu));
+    EXPECT_EQ(&game::FindStageController()->ControllerTransform(), &gm.transform());
+    gm.WhitchAd = 5;
+    EXPECT_EQ(game::StageFacts()->PendingRewardCode(), 5);
+
+    engine::Object::DestroyImmediate(&menu.gameObject());
+    engine::Object::DestroyImmediate(&gm.gameObject());
+    EXPECT_EQ(game::FindStageController(), nullptr);
+    EXPECT_EQ(game::StageFacts(), nullptr);
+    EXPECT_EQ(game::StageMenu(), nullptr);
+}
 
 TEST_F(GameManagerTest, CreationLoadsTheTables) {
     Make();

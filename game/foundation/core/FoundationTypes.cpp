@@ -67,9 +67,4 @@ void RegisterFoundationTypes() {
     ComponentRegistry::Register<CaptureMarker>("CaptureMarker");
 }
 
-void EnsureFoundationTypes() {
-    if (!engine::ComponentRegistry::Find(typeid(RecyclePool)))
-        RegisterFoundationTypes();
-}
-
 } // namespace game

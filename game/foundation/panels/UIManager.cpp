@@ -3,7 +3,6 @@
 #include "engine/core/Debug.h"
 #include "engine/scene/Instantiate.h"
 #include "game/foundation/core/AssetManager.h"
-#include "game/foundation/core/FoundationTypes.h"
 #include "game/foundation/save/GameDefines.h"
 
 namespace game {
@@ -19,7 +18,6 @@ engine::Transform *UIManager::CanvasTransform() {
 void UIManager::SetDic(UIPanelType kind) {
     if (panelObjDict.count(kind))
         return;
-    EnsureFoundationTypes();
     const std::string path = std::string(GameDefines::PREFAB_DIRECTORY_UI) + UIPanelTypeName(kind);
     panelObjDict[kind] = AssetManager::LoadAssetsFormResource<engine::GameObject>(path);
 }

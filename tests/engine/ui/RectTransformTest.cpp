@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -25,13 +26,12 @@ void ExpectNear(const Vector2 &actual, const Vector2 &expected, const char *what
     EXPECT_NEAR(actual.y, expected.y, 0.01f) << what;
 }
 
-class RectTransformTest : public testing::Test {
+class RectTransformTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         Canvas::SetScreenSize({1280, 720});
     }
-    void TearDown() override { Engine::Reset(); }
 
     static RectTransform &Element(const char *name, Transform *parent) {
         GameObject &go = GameObject::Create(name, parent);

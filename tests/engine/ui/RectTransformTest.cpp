@@ -170,8 +170,6 @@ TEST_F(RectTransformTest, RotatedAndScaledElementsHitInTheirOwnPlane) {
 // A template panel stretched over a stretched layer, with buttons anchored to its bottom edge, one of them inside
 // a page: each button's place in the file must survive its parents being laid out while the copy is attached.
 TEST_F(RectTransformTest, TemplateChildrenKeepTheirAnchoredPlaceAtEveryDepth) {
-    RegisterEngineTypes();
-    RegisterUiTypes();
     const auto root = std::filesystem::temp_directory_path() / ("rect-template-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Prefabs");
     std::ofstream(root / "Prefabs" / "Panel.json") << R"({"name": "Panel", "components": [{"type": "RectTransform",

@@ -3,9 +3,9 @@
 
 namespace game {
 
-/// Registers every component type of the game (foundation, services, stage, menu) and the engine types their
-/// templates use, and names the game's layers (again after every Engine::Reset). Call once, after engine::Boot;
-/// safe to call more than once.
+/// Registers every component type of the game (foundation, services, stage, menu) and names the game's layers
+/// (again after every Engine::Reset). The engine's types come from engine::Boot, which goes first. Call once, after
+/// engine::Boot; safe to call more than once.
 void RegisterGameTypes();
 
 } // namespace game

@@ -80,6 +80,12 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char *const *argv, s
             if (!value(v))
                 return std::nullopt;
             o.contentDir = v;
+        } else if (arg == "--screenshot") {
+            if (i + 1 >= argc) {
+                error = "--screenshot needs a file";
+                return std::nullopt;
+            }
+            o.screenshot = argv[++i];
         } else {
             error = "unknown argument \"" + std::string(arg) + "\"";
             return std::nullopt;

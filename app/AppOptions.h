@@ -18,10 +18,12 @@ struct AppOptions {
     double step = 1.0 / 50.0;
     /// The content folder (empty: the shipped one).
     std::string contentDir;
+    /// Write a PNG of the last frame here (empty: no screenshot); the display needs it to open.
+    std::string screenshot;
     /// Print the usage and stop.
     bool help = false;
 
-    /// Parses argv; on a bad argument returns nothing and sets `error`.
+    /// Parses every flag of argv, once; on a bad argument returns nothing and sets `error`.
     static std::optional<AppOptions> Parse(int argc, const char *const *argv, std::string &error);
     /// The usage text.
     static const char *Usage();

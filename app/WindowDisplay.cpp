@@ -15,21 +15,6 @@ WindowDisplay::WindowDisplay() = default;
 
 WindowDisplay::~WindowDisplay() { Close(); }
 
-bool WindowDisplay::TakeScreenshotFlag(std::vector<char *> &args, std::string &file, std::string &error) {
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (std::string_view(args[i]) != "--screenshot")
-            continue;
-        if (i + 1 >= args.size()) {
-            error = "--screenshot needs a file";
-            return false;
-        }
-        file = args[i + 1];
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-        --i;
-    }
-    return true;
-}
-
 bool WindowDisplay::Open(bool headless, std::string screenshotFile) {
     headless_ = headless;
     screenshot_ = std::move(screenshotFile);

@@ -21,10 +21,6 @@ class WindowDisplay {
     WindowDisplay();
     ~WindowDisplay();
 
-    /// Removes "--screenshot FILE" from the arguments (the rest pass on unchanged); false with an error when FILE is
-    /// missing.
-    static bool TakeScreenshotFlag(std::vector<char *> &args, std::string &file, std::string &error);
-
     /// Opens the display; false (logged) when a window was wanted and none opens.
     bool Open(bool headless, std::string screenshotFile);
     /// Runs one frame: window events, the engine's frame, presenting.

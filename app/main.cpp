@@ -1,7 +1,6 @@
 // The wildshot program: registers the engine's and the game's types, loads the first scene and runs the frame loop.
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "AppOptions.h"
 #include "WindowDisplay.h"
@@ -13,10 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
-
-namespace game {
-void RegisterGameTypes();
-}
+#include "game/Game.h"
 
 namespace {
 
@@ -27,14 +23,7 @@ constexpr const char *kFirstScene = "Main";
 
 int main(int argc, char **argv) {
     std::string error;
-    // "--screenshot FILE" belongs to the display; every other flag to the options.
-    std::vector<char *> args(argv, argv + argc);
-    std::string screenshot;
-    if (!app::WindowDisplay::TakeScreenshotFlag(args, screenshot, error)) {
-        std::fprintf(stderr, "wildshot: %s\n%s", error.c_str(), app::AppOptions::Usage());
-        return 2;
-    }
-    auto options = app::AppOptions::Parse(static_cast<int>(args.size()), args.data(), error);
+    auto options = app::AppOptions::Parse(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "wildshot: %s\n%s", error.c_str(), app::AppOptions::Usage());
         return 2;
@@ -48,14 +37,13 @@ int main(int argc, char **argv) {
     if (!options->contentDir.empty())
         engine::Resources::SetRoot(options->contentDir);
 
-    // Every area with components registers them; the game's own come last.
-    engine::RegisterAllEngineTypes();
+    // The engine's areas (types, frame services, resets), then the game's types.
+    engine::Boot();
     game::RegisterGameTypes();
-    engine::InstallFrameServices();
 
     // A window with the GL renderer, or headless with the null one (offscreen GL for a screenshot).
     app::WindowDisplay display;
-    if (!display.Open(options->headless, screenshot))
+    if (!display.Open(options->headless, options->screenshot))
         return 1;
     // A window plays real sound (OpenAL, or the silent device when there is no sound hardware); headless is silent.
     if (!options->headless)

@@ -11,14 +11,11 @@
 #include "engine/resources/TextAsset.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
+#include "game/Game.h"
 #include "game/foundation/save/GameDefines.h"
 #include "game/foundation/save/IOHelper.h"
 #include "game/foundation/save/SaveData.h"
 #include "game/foundation/tables/MyData.h"
-
-namespace game {
-void RegisterGameTypes();
-}
 
 namespace {
 
@@ -60,12 +57,10 @@ BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMicrosecond);
 void BM_LoadFirstScene(benchmark::State &state) {
     const auto dir = std::filesystem::temp_directory_path() / "wildshot-bench-scene";
     engine::Platform::SetPersistentDataPath(dir);
-    engine::RegisterAllEngineTypes();
+    engine::Boot();
     game::RegisterGameTypes();
     for (auto _ : state) {
-        engine::Engine::Reset();
-        engine::SceneManager::SetSceneBuilder(
-            [](const std::string &name, engine::Scene &into) { return engine::SceneFile::LoadScene(name, into); });
+        engine::Engine::Reset(); // scenes load from their files again
         engine::SceneManager::LoadScene("Main");
         engine::Engine::StepFrame(0.02);
     }

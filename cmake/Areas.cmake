@@ -2,8 +2,10 @@
 #
 # engine_area(<name> [DEPS targets...]) builds engine/<name>/**/*.cpp (back ends and other subfolders included) into the
 # static library engine_<name>; `engine` links every area.
-# wildshot_tests(<name> [LIBS targets...] [PROPERTIES prop value...]) builds the *.cpp files of the current
-# folder into one GoogleTest program <name>_tests registered with CTest, each test with the given properties.
+# wildshot_tests(<name> [LIBS targets...] [FIXTURE engine|game] [PROPERTIES prop value...]) builds the *.cpp files of
+# the current folder into one GoogleTest program <name>_tests registered with CTest, each test with the given
+# properties. FIXTURE links the shared fixture of that kind (tests/support): the engine booted, or the game on the
+# shipped content.
 
 include(GoogleTest)
 
@@ -23,13 +25,16 @@ function(engine_area name)
 endfunction()
 
 function(wildshot_tests name)
-    cmake_parse_arguments(A "" "" "LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(A "" "FIXTURE" "LIBS;PROPERTIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
     endif()
     add_executable(${name}_tests ${sources})
     target_link_libraries(${name}_tests PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(A_FIXTURE)
+        target_link_libraries(${name}_tests PRIVATE wildshot_test_${A_FIXTURE})
+    endif()
     target_compile_definitions(${name}_tests PRIVATE
         WILDSHOT_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         WILDSHOT_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")

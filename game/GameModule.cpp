@@ -1,5 +1,8 @@
 // Registers the game's component types with the engine, so scene files and templates can name them.
+#include "game/Game.h"
+
 #include "engine/core/LayerMask.h"
+#include "engine/core/ResetSteps.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/foundation/core/FoundationTypes.h"
 #include "game/foundation/core/MyGame.h"
@@ -109,8 +112,11 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<Tongzi>("Tongzi");
     ComponentRegistry::Register<DieBoolController>("DieBoolController");
     ComponentRegistry::Register<FlyAnimalsArea>("FlyAnimalsArea");
-    // The river surface's own layer: parachute targets look for it below them.
-    engine::LayerMask::SetLayerName(8, "riversurface");
+    // The river surface's own layer: parachute targets look for it below them. Engine::Reset forgets layer names;
+    // the game names it again after each.
+    const auto nameLayers = [] { engine::LayerMask::SetLayerName(8, "riversurface"); };
+    nameLayers();
+    engine::AddResetStep("game layers", nameLayers);
     RegisterFoundationTypes();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/DelayedCalls.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/ResetSteps.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -25,8 +26,14 @@ struct Hook {
     bool removed = false;
 };
 
+struct ResetStep {
+    std::string name;
+    std::function<void()> fn;
+};
+
 struct State {
     std::vector<Hook> hooks;
+    std::vector<ResetStep> resetSteps;
     int nextId = 1;
     int running = 0;
     bool inFrame = false;
@@ -192,6 +199,35 @@ void Engine::Reset() {
     s.inFrame = false;
     s.quit = false;
     s.clockStarted = false;
+    // The areas above the core last: their state may point at objects that are gone now. A step may add hooks.
+    const std::vector<ResetStep> steps = s.resetSteps; // a step may add or remove steps
+    for (const ResetStep &step : steps)
+        Guard("reset step '" + step.name + "'", step.fn);
+}
+
+void AddResetStep(const std::string &name, std::function<void()> step) {
+    auto &steps = S().resetSteps;
+    for (ResetStep &s : steps) {
+        if (s.name == name) {
+            s.fn = std::move(step);
+            return;
+        }
+    }
+    steps.push_back({name, std::move(step)});
+}
+
+void RemoveResetStep(const std::string &name) {
+    auto &steps = S().resetSteps;
+    steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const ResetStep &s) { return s.name == name; }),
+                steps.end());
+}
+
+bool HasResetStep(const std::string &name) {
+    for (const ResetStep &s : S().resetSteps) {
+        if (s.name == name)
+            return true;
+    }
+    return false;
 }
 
 void Engine::Guard(const std::string &where, const std::function<void()> &fn) {

@@ -56,7 +56,8 @@ class Engine {
     static bool QuitRequested();
 
     /// Destroys every object and scene, clears hooks, routines, delayed calls and time, and starts over with one
-    /// empty active scene. Meant for tests (call in SetUp) and for shutdown.
+    /// empty active scene; then runs the reset steps the areas above the core registered (ResetSteps.h; the
+    /// runtime's Boot registers every area's). Meant for tests (call in SetUp) and for shutdown.
     static void Reset();
 
     /// Runs a callback guarded like the frame loop does: an exception is logged with `where` and swallowed.

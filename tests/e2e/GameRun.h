@@ -1,4 +1,4 @@
-// Boots the real game headless on the shipped content, as the program does, for whole-game tests.
+// Boots the real game headless on the shipped content, through the game fixture's boot, for whole-game tests.
 #pragma once
 
 #include <filesystem>
@@ -9,19 +9,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
-#include "engine/resources/Resources.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/ui/EventSystem.h"
 #include "game/foundation/save/GameDefines.h"
 #include "game/foundation/save/IOHelper.h"
 #include "game/foundation/save/SaveData.h"
-#include "game/foundation/save/SaveData2.h"
-#include "game/foundation/save/SaveManager.h"
-
-namespace game {
-void RegisterGameTypes();
-}
+#include "tests/support/GameFixture.h"
 
 namespace e2e {
 
@@ -41,18 +33,9 @@ struct Boot {
 class GameRun {
   public:
     explicit GameRun(const std::filesystem::path &dataDir, Boot boot = {}) {
-        engine::Engine::Reset();
-        engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>())->FallBackTo(boot.seed);
-        game::SaveData::ResetInstance();
-        game::SaveData2::ResetForTests();
-        game::SaveManager::donsave = false;
         engine::Platform::SetPersistentDataPath(dataDir);
-        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
-        engine::RegisterAllEngineTypes();
-        game::RegisterGameTypes();
-        engine::InstallFrameServices();
-        engine::SceneManager::SetSceneBuilder(
-            [](const std::string &name, engine::Scene &into) { return engine::SceneFile::LoadScene(name, into); });
+        testsupport::BootGame();
+        engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>())->FallBackTo(boot.seed);
         engine::SceneManager::LoadScene("Main");
         engine::Engine::StepFrame(kFrame);
         // The scene loads in that first frame; without an event system of its own no tap would reach a button.
@@ -74,9 +57,7 @@ class GameRun {
         quit_ = true;
         engine::Engine::NotifyQuit();
         engine::Engine::Reset();
-        game::SaveData::ResetInstance();
-        game::SaveData2::ResetForTests();
-        engine::Random::ResetSource();
+        testsupport::ForgetSavedRecords();
     }
 
   private:

@@ -5,7 +5,6 @@
 
 #include "engine/core/Debug.h"
 #include "game/foundation/core/AssetManager.h"
-#include "game/foundation/core/FoundationTypes.h"
 #include "game/foundation/core/GameObjectPool.h"
 #include "game/foundation/core/StageControllerLookup.h"
 #include "game/foundation/save/GameDefines.h"
@@ -28,7 +27,6 @@ engine::Ref<engine::GameObject> LoadCarrier(const char *name) {
 SaveData &AudioManager::Save() { return *SaveData::Instance(); }
 
 void AudioManager::Awake() {
-    EnsureFoundationTypes();
     effects.clear();
     effectClip = LoadCarrier("EffectClip");
     effectClip3D = LoadCarrier("EffectClip3d");

@@ -1,13 +1,6 @@
 #include "game/foundation/core/FoundationTypes.h"
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/fx/ParticleSystem.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/core/GameObjectPool.h"
 #include "game/foundation/core/TimerSystem.h"
@@ -28,25 +21,7 @@
 
 namespace game {
 
-namespace {
-
-/// Registers an engine type unless the engine registered it already.
-template <class T> void RegisterEngineType(const char *name) {
-    if (!engine::ComponentRegistry::Find(typeid(T)))
-        engine::ComponentRegistry::Register<T>(name);
-}
-
-} // namespace
-
 void RegisterFoundationTypes() {
-    engine::RegisterAudioTypes();
-    RegisterEngineType<engine::RectTransform>("RectTransform");
-    RegisterEngineType<engine::Canvas>("Canvas");
-    RegisterEngineType<engine::CanvasGroup>("CanvasGroup");
-    RegisterEngineType<engine::Text>("Text");
-    RegisterEngineType<engine::Image>("Image");
-    RegisterEngineType<engine::ParticleSystem>("ParticleSystem");
-
     using engine::ComponentRegistry;
     ComponentRegistry::Register<UIEventListener>("UIEventListener");
     ComponentRegistry::Register<UIBase>("UIBase");
@@ -65,11 +40,6 @@ void RegisterFoundationTypes() {
     ComponentRegistry::Register<AnitionHelp>("AnitionHelp");
     ComponentRegistry::Register<LL>("LL");
     ComponentRegistry::Register<CaptureMarker>("CaptureMarker");
-}
-
-void EnsureFoundationTypes() {
-    if (!engine::ComponentRegistry::Find(typeid(RecyclePool)))
-        RegisterFoundationTypes();
 }
 
 } // namespace game

@@ -1,13 +1,11 @@
-// Registration of the foundation's component types (and the engine types their templates use).
+// Registration of the foundation's component types.
 #pragma once
 
 namespace game {
 
-/// Registers the foundation components, the audio types and clip loader, and the engine interface and particle
-/// types the panel, sound and effect templates are made of. Safe to call more than once.
+/// Registers the foundation components. The engine types their panel, sound and effect templates are made of come
+/// from engine::Boot. Safe to call more than once. Part of game::RegisterGameTypes (game/Game.h), which the program
+/// and the test fixtures call, once.
 void RegisterFoundationTypes();
-/// Registers them unless they are registered already; the template loaders of the panel, sound and particle
-/// services call it so their templates load even where the program forgot the registration.
-void EnsureFoundationTypes();
 
 } // namespace game

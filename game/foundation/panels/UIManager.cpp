@@ -5,7 +5,6 @@
 #include "engine/core/Debug.h"
 #include "engine/scene/Instantiate.h"
 #include "game/foundation/core/AssetManager.h"
-#include "game/foundation/core/FoundationTypes.h"
 #include "game/foundation/save/GameDefines.h"
 
 namespace game {
@@ -21,7 +20,6 @@ engine::Transform *UIManager::CanvasTransform() {
 void UIManager::SetDic(UIPanelType kind) {
     if (panelObjDict.count(kind))
         return;
-    EnsureFoundationTypes();
     const std::string path = std::string(GameDefines::PREFAB_DIRECTORY_UI) + UIPanelTypeName(kind);
     panelObjDict[kind] = AssetManager::LoadAssetsFormResource<engine::GameObject>(path);
 }

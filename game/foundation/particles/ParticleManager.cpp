@@ -3,7 +3,6 @@
 #include "engine/core/Debug.h"
 #include "engine/scene/Instantiate.h"
 #include "game/foundation/core/AssetManager.h"
-#include "game/foundation/core/FoundationTypes.h"
 #include "game/foundation/core/GameObjectPool.h"
 #include "game/foundation/core/StageControllerLookup.h"
 
@@ -11,7 +10,6 @@ namespace game {
 
 void ParticleManager::PlayParticle(EParticleType type, const engine::Vector3 &position,
                                    const engine::Quaternion &rotation, float scaleX, bool temp) {
-    EnsureFoundationTypes();
     const std::string path = "Prefabs/Particle/" + std::string(EParticleTypeName(type));
     auto prefab = AssetManager::LoadAssetsFormResource<engine::GameObject>(path);
     if (!prefab) {

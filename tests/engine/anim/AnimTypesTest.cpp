@@ -9,22 +9,21 @@
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
 namespace {
 
-struct AnimTypesTest : ::testing::Test {
+struct AnimTypesTest : testsupport::EngineFixture {
     std::filesystem::path oldRoot;
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         oldRoot = Resources::Root();
         Resources::SetRoot(WILDSHOT_TEST_DIR "/fixtures/content");
-        RegisterEngineTypes();
-        RegisterAnimTypes();
     }
     void TearDown() override {
-        Engine::Reset();
+        EngineFixture::TearDown();
         Resources::SetRoot(oldRoot);
         Animator::SetControllerLoader(nullptr);
     }

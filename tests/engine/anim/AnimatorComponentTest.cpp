@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -33,13 +34,7 @@ class Receiver : public Behaviour {
     }
 };
 
-struct AnimatorComponentTest : ::testing::Test {
-    void SetUp() override {
-        Engine::Reset();
-        Animator::InstallHook();
-    }
-    void TearDown() override { Engine::Reset(); }
-};
+struct AnimatorComponentTest : testsupport::EngineFixture {};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -16,17 +17,8 @@ std::shared_ptr<const AudioClip> Clip(double seconds) {
     return AudioClip::FromSamples("clip", 1, 1000, std::vector<std::int16_t>(static_cast<size_t>(seconds * 1000)));
 }
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public testsupport::EngineFixture {
   protected:
-    void SetUp() override {
-        Engine::Reset();
-        AudioSystem::SetDevice(std::make_unique<NullAudioDevice>());
-        RegisterAudioTypes();
-    }
-    void TearDown() override {
-        Engine::Reset();
-        Time::SetTimeScale(1);
-    }
     const AudioSourceState &StateOf(AudioSource &s) { return *AudioSystem::Device().Find(s.handle()); }
 };
 

@@ -1,4 +1,4 @@
-// Shared fixture of the core tests: a fresh engine per test and a behaviour that records its callbacks.
+// Shared fixture of the core tests: the engine fixture and a behaviour that records its callbacks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "tests/support/EngineFixture.h"
 
 namespace coretest {
 
@@ -63,15 +64,16 @@ inline std::vector<std::string> CallsOf(const std::string &label) {
     return out;
 }
 
-/// Resets the engine around each test.
-class CoreTest : public ::testing::Test {
+/// The engine fixture with scenes without files, and no recorded calls.
+class CoreTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        engine::Engine::Reset();
+        EngineFixture::SetUp();
+        testsupport::UseEmptyScenes();
         Calls().clear();
     }
     void TearDown() override {
-        engine::Engine::Reset();
+        EngineFixture::TearDown();
         Calls().clear();
     }
     /// One frame of 0.02 s.

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "engine/core/ResetSteps.h"
 
 #include <cmath>
 
@@ -186,6 +187,27 @@ TEST_F(EngineTest, ResetDestroysEverythingMadeWhileItRunsExactlyOnce) {
         Frame(2); // nothing made during the reset lives on
         EXPECT_TRUE(Calls().empty()) << c.name;
     }
+}
+
+TEST_F(CoreTest, ResetStepsRunAfterTheCoreInOrderAndStayForTheNextReset) {
+    std::vector<int> objectsSeen;
+    engine::AddResetStep("test: first", [&] { objectsSeen.push_back(SceneManager::GetActiveScene().rootCount()); });
+    engine::AddResetStep("test: second", [] { Calls().push_back("second"); });
+    engine::AddResetStep("test: third", [] { Calls().push_back("third"); });
+    engine::AddResetStep("test: second", [] { Calls().push_back("second again"); }); // replaced in its place
+    MakeProbe("a");
+    Engine::Reset();
+    EXPECT_EQ(objectsSeen, std::vector<int>{0}) << "the steps run once the objects are gone";
+    EXPECT_EQ(CallsOf("a").back(), "OnDestroy");
+    EXPECT_EQ(std::vector<std::string>(Calls().end() - 2, Calls().end()), (Strings{"second again", "third"}));
+    Calls().clear();
+    engine::RemoveResetStep("test: second");
+    EXPECT_FALSE(engine::HasResetStep("test: second"));
+    Engine::Reset();
+    EXPECT_EQ(Calls(), (Strings{"third"}));
+    EXPECT_EQ(objectsSeen.size(), 2u);
+    engine::RemoveResetStep("test: first");
+    engine::RemoveResetStep("test: third");
 }
 
 } // namespace

@@ -33,10 +33,6 @@ class SceneTest : public CoreTest {
         CoreTest::SetUp();
         SceneManager::SetSceneBuilder(BuildTestScene);
     }
-    void TearDown() override {
-        SceneManager::SetSceneBuilder(nullptr);
-        CoreTest::TearDown();
-    }
 };
 
 TEST_F(SceneTest, LoadIsDeferredAndAwakesEverythingBeforeAnyStart) {

@@ -3,16 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/fx/CombatTextOverlay.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class CombatTextOverlayTest : public ::testing::Test {
-  protected:
-    void SetUp() override { Engine::Reset(); }
-    void TearDown() override { Engine::Reset(); }
-};
+class CombatTextOverlayTest : public testsupport::EngineFixture {};
 
 TEST_F(CombatTextOverlayTest, NumbersRiseFadeAndGo) {
     EXPECT_EQ(CombatTextOverlay::Instance(), nullptr);

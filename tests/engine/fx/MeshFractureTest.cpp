@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -14,14 +15,7 @@ namespace {
 
 constexpr double kFrame = 0.02;
 
-class MeshFractureTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Engine::Reset();
-        Physics::ResetSettings();
-    }
-    void TearDown() override { Engine::Reset(); }
-};
+class MeshFractureTest : public testsupport::EngineFixture {};
 
 TEST_F(MeshFractureTest, ShatterHidesTheTargetAndScattersPiecesThatVanish) {
     GameObject &crate = GameObject::Create("crate");

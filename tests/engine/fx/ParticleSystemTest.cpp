@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -12,11 +13,8 @@ namespace {
 
 constexpr double kFrame = 0.02;
 
-class ParticleSystemTest : public ::testing::Test {
+class ParticleSystemTest : public testsupport::EngineFixture {
   protected:
-    void SetUp() override { Engine::Reset(); }
-    void TearDown() override { Engine::Reset(); }
-
     // A one-second splash: ten particles at once, living half a second, not looping.
     static void Splash(ParticleSystem &ps) {
         ps.main().duration = 1.0f;

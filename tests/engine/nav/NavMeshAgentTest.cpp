@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -18,17 +19,13 @@ constexpr double kFrame = 0.02;
 
 float Flat(const Vector3 &v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
-class NavMeshAgentTest : public ::testing::Test {
+class NavMeshAgentTest : public testsupport::EngineFixture {
   protected:
     static void SetUpTestSuite() { mesh_ = navtest::BuildPlaneWithBox(); }
     static void TearDownTestSuite() { mesh_.reset(); }
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         NavMesh::SetActive(mesh_);
-    }
-    void TearDown() override {
-        Engine::Reset();
-        NavMesh::SetActive(nullptr);
     }
     static NavMeshAgent &MakeAgent(const Vector3 &at) {
         GameObject &go = GameObject::Create("deer");

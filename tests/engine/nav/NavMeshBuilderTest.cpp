@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -40,8 +41,9 @@ TEST(NavMeshBuilder, PlacedAndMirroredPiecesJoinIntoOneWalkableMesh) {
     EXPECT_NEAR(path.Length(), 11.0f, 0.05f);
 }
 
-TEST(NavMeshBuilder, ObjectsPlaceTheirMeshesAndFailuresClearTheActiveMesh) {
-    Engine::Reset();
+class NavMeshBuilderObjects : public testsupport::EngineFixture {};
+
+TEST_F(NavMeshBuilderObjects, ObjectsPlaceTheirMeshesAndFailuresClearTheActiveMesh) {
     GameObject &ground = GameObject::Create("ground");
     ground.transform().SetPosition({10, 2, 10});
     NavMeshBuilder builder;
@@ -61,7 +63,6 @@ TEST(NavMeshBuilder, ObjectsPlaceTheirMeshesAndFailuresClearTheActiveMesh) {
         EXPECT_EQ(log.Count(LogLevel::Error), 2u);
     }
     EXPECT_FALSE(NavMesh::GetActive());
-    Engine::Reset();
 }
 
 } // namespace

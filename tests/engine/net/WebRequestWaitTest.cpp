@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -27,17 +28,9 @@ class Fetcher : public Behaviour {
     }
 };
 
-class WebRequestWaitTest : public ::testing::Test {
+// The fixture's frame services pump the requests before Update, as in the program.
+class WebRequestWaitTest : public testsupport::EngineFixture {
   protected:
-    void SetUp() override {
-        Engine::Reset();
-        pumpHook = Engine::AddHook(
-            Phase::PreUpdate, [] { WebRequest::PumpAll(); }, "web requests");
-    }
-    void TearDown() override {
-        Engine::RemoveHook(pumpHook);
-        Engine::Reset();
-    }
     // Real sockets: frames run until the condition holds, bounded so a fault fails instead of hanging.
     static void StepUntil(const std::function<bool()> &done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -48,7 +41,6 @@ class WebRequestWaitTest : public ::testing::Test {
     }
 
     test::LoopbackServer server;
-    int pumpHook = 0;
 };
 
 TEST_F(WebRequestWaitTest, RoutineResumesWithTheResponse) {

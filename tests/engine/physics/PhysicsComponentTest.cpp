@@ -18,6 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -50,14 +51,12 @@ class ContactLog : public Behaviour {
     void Add(const char *kind, const std::string &other) { Lines().push_back(label + ":" + kind + ":" + other); }
 };
 
-class PhysicsComponents : public ::testing::Test {
+class PhysicsComponents : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         ContactLog::Lines().clear();
-        Physics::ResetSettings();
     }
-    void TearDown() override { Engine::Reset(); }
 
     static ContactLog &Log(GameObject &go, std::string label) {
         auto &log = go.AddComponent<ContactLog>();

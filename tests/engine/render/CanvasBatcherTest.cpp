@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -15,15 +16,11 @@ namespace {
 using test::MakeBox;
 using test::MakeCanvas;
 
-class CanvasBatcherTest : public testing::Test {
+class CanvasBatcherTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         Canvas::SetScreenSize({400, 300});
-    }
-    void TearDown() override {
-        Engine::Reset();
-        Canvas::SetScreenSize({1280, 720});
     }
     static std::vector<UiQuad> Quads() { return FrameBuilder::Build(400, 300).ui; }
     static std::vector<std::string> Names(const std::vector<UiQuad> &quads) {

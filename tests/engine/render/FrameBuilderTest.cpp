@@ -15,6 +15,7 @@
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -23,18 +24,16 @@ using test::ColorMaterial;
 using test::MakeCamera;
 using test::MakeShape;
 
-class FrameBuilderTest : public testing::Test {
+class FrameBuilderTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
-        LineDrawing::Clear();
+        EngineFixture::SetUp();
+        UseScreen();
+    }
+    /// A 320 x 180 screen drawn by the null renderer (a reset takes the renderer away).
+    static void UseScreen() {
         Screen::SetSize(320, 180);
         RenderSystem::InstallNull();
-    }
-    void TearDown() override {
-        RenderSystem::Uninstall();
-        Engine::Reset();
-        Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
     }
     static const RenderFrame &Frame() {
         Engine::StepFrame(0.02);
@@ -180,17 +179,7 @@ Light &MakeSun(LightShadows shadows, float intensity = 1.0f) {
     return light;
 }
 
-class ShadowPassTest : public FrameBuilderTest {
-  protected:
-    void SetUp() override {
-        FrameBuilderTest::SetUp();
-        RenderSettings::Reset();
-    }
-    void TearDown() override {
-        RenderSettings::Reset();
-        FrameBuilderTest::TearDown();
-    }
-};
+class ShadowPassTest : public FrameBuilderTest {};
 
 TEST_F(ShadowPassTest, ListsOpaqueLitCastersThatCanShadowTheViewWithinTheShadowDistance) {
     Camera &camera = MakeCamera("Camera");
@@ -273,6 +262,7 @@ TEST_F(ShadowPassTest, NoShadowPassWhenNoLightCastsOrNothingCasts) {
     };
     for (const Case &c : cases) {
         Engine::Reset();
+        UseScreen();
         MakeCamera("Camera");
         MakeSun(c.shadows).shadowStrength = c.strength;
         if (c.brighterPlainSun)
@@ -284,13 +274,15 @@ TEST_F(ShadowPassTest, NoShadowPassWhenNoLightCastsOrNothingCasts) {
         EXPECT_TRUE(shadow.casters.empty()) << c.what;
     }
     Engine::Reset();
+    UseScreen();
     MakeShape("Deer", PrimitiveType::Cube, {0, 0, 5}, test::LitMaterial());
     MakeSun(LightShadows::Hard);
     EXPECT_FALSE(Frame().shadow.active) << "no camera to fit the map to";
 }
 
-TEST(RendererMaterials, OwnMaterialIsACopyMadeOnce) {
-    Engine::Reset();
+class RendererMaterials : public testsupport::EngineFixture {};
+
+TEST_F(RendererMaterials, OwnMaterialIsACopyMadeOnce) {
     auto shared = test::ColorMaterial(Color::red);
     MeshRenderer &a = MakeShape("A", PrimitiveType::Cube, {}, shared);
     MeshRenderer &b = MakeShape("B", PrimitiveType::Cube, {}, shared);
@@ -303,7 +295,6 @@ TEST(RendererMaterials, OwnMaterialIsACopyMadeOnce) {
     // A new shared material replaces the copy; the next material() copies again.
     a.SetSharedMaterial(shared);
     EXPECT_NE(a.material(), shared);
-    Engine::Reset();
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/window/Window.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -36,7 +37,7 @@ std::string Show(std::array<uint8_t, 4> px) {
            std::to_string(px[3]);
 }
 
-class GlPixels : public testing::Test {
+class GlPixels : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
         if (!std::getenv(test::kGlRunVariable))
@@ -50,7 +51,7 @@ class GlPixels : public testing::Test {
         auto opened = Window::Open(settings);
         ASSERT_TRUE(opened) << opened.Error();
         window = std::move(opened).Value();
-        Engine::Reset();
+        EngineFixture::SetUp();
         Screen::SetSize(kWidth, kHeight);
         Canvas::SetScreenSize({kWidth, kHeight});
         auto owned = std::make_unique<GlRenderDevice>();
@@ -59,8 +60,8 @@ class GlPixels : public testing::Test {
         RenderSystem::Install(std::move(owned));
     }
     void TearDown() override {
-        RenderSystem::Uninstall();
-        Engine::Reset();
+        RenderSystem::Uninstall(); // while the window's context lives
+        EngineFixture::TearDown();
         window.reset();
     }
 

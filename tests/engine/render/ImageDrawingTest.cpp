@@ -15,6 +15,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -29,10 +30,10 @@ float Area(const UiQuad &q) {
     return std::fabs(a) * 0.5f;
 }
 
-class ImageDrawingTest : public testing::Test {
+class ImageDrawingTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         Canvas::SetScreenSize({400, 300});
         canvas = &test::MakeCanvas("Canvas");
     }
@@ -41,8 +42,7 @@ class ImageDrawingTest : public testing::Test {
             Resources::SetRoot(oldRoot);
             std::filesystem::remove_all(textureRoot);
         }
-        Engine::Reset();
-        Canvas::SetScreenSize({1280, 720});
+        EngineFixture::TearDown();
     }
     /// Serves a white texture of this size as the resource "UI/<name>" for the rest of the test.
     void UseTexture(const std::string &name, int width, int height) {
@@ -51,7 +51,6 @@ class ImageDrawingTest : public testing::Test {
             std::filesystem::create_directories(textureRoot / "UI");
             oldRoot = Resources::Root();
             Resources::SetRoot(textureRoot);
-            RegisterRenderTypes();
         }
         PixelImage pixels{width, height, std::vector<uint8_t>(static_cast<size_t>(width * height * 4), 255)};
         ASSERT_TRUE(PngWriter::Write(textureRoot / "UI" / (name + ".png"), pixels));

@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -19,10 +20,10 @@ namespace {
 using test::MakeBox;
 using test::MakeCanvas;
 
-class MaskedDrawingTest : public testing::Test {
+class MaskedDrawingTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         Screen::SetSize(400, 300);
         Canvas::SetScreenSize({400, 300});
         RenderSystem::InstallNull();
@@ -31,12 +32,6 @@ class MaskedDrawingTest : public testing::Test {
         Graphic &view = MakeBox("Viewport", *canvas, {100, 100}, {200, 100}, Color::white);
         viewport = &view.gameObject();
         viewport->AddComponent<RectMask2D>();
-    }
-    void TearDown() override {
-        RenderSystem::Uninstall();
-        Engine::Reset();
-        Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-        Canvas::SetScreenSize({1280, 720});
     }
     static const RenderFrame &Frame() {
         Engine::StepFrame(0.02);

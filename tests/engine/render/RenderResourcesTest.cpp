@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneFile.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -36,20 +37,19 @@ std::string TriangleGltf(int lastIndex = 2, int positionCount = 3) {
                 {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}]})";
 }
 
-class RenderResourcesTest : public testing::Test {
+class RenderResourcesTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         oldRoot = Resources::Root();
         root = std::filesystem::temp_directory_path() / ("wildshot-render-resources-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "Models");
         Resources::SetRoot(root);
-        RegisterRenderTypes();
     }
     void TearDown() override {
         Resources::SetRoot(oldRoot);
         std::filesystem::remove_all(root);
-        Engine::Reset();
+        EngineFixture::TearDown();
     }
     void Write(const std::string &name, const std::string &text) { std::ofstream(root / name) << text; }
 

@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/window/Window.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -24,13 +25,12 @@ class Lifecycle : public Behaviour {
     void OnApplicationFocus(bool focused) override { seen.push_back(focused ? "focus" : "blur"); }
 };
 
-class WindowEventsTest : public testing::Test {
+class WindowEventsTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
         if (!std::getenv(test::kGlRunVariable))
             GTEST_SKIP() << "runs inside xvfb-run (see XvfbRender)";
-        Engine::Reset();
-        Input::Reset();
+        EngineFixture::SetUp();
         WindowSettings settings;
         settings.width = 100;
         settings.height = 50;
@@ -47,9 +47,7 @@ class WindowEventsTest : public testing::Test {
     }
     void TearDown() override {
         window.reset();
-        Input::Reset();
-        Engine::Reset();
-        Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+        EngineFixture::TearDown();
     }
     void Frame() {
         window->PumpEvents();

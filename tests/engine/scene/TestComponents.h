@@ -10,6 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "tests/support/EngineFixture.h"
 
 namespace scenetest {
 
@@ -98,11 +99,10 @@ class FastProbe : public Probe {
 /// A component without fields.
 class Marker : public engine::Component {};
 
-/// Fresh engine, test content folder, test types registered.
+/// The booted engine on the test content folder, test types registered.
 inline void SetUpWorld() {
-    engine::Engine::Reset();
     engine::Resources::SetRoot(WILDSHOT_TEST_DIR "/content");
-    engine::RegisterEngineTypes();
+    testsupport::BootEngine();
     engine::ComponentRegistry::Register<Probe>("Probe");
     engine::ComponentRegistry::Register<FastProbe>("FastProbe");
     engine::ComponentRegistry::Register<Marker>("Marker");
@@ -111,7 +111,6 @@ inline void SetUpWorld() {
 }
 
 inline void TearDownWorld() {
-    engine::Resources::ClearCache();
     engine::Engine::Reset();
     engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
 }

@@ -8,22 +8,13 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Quat.h"
 #include "engine/tween/Sequence.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
 namespace {
 
-struct TransformTweensTest : ::testing::Test {
-    void SetUp() override {
-        Engine::Reset();
-        TweenManager::Reset();
-        TweenManager::InstallHook();
-    }
-    void TearDown() override {
-        TweenManager::Reset();
-        Engine::Reset();
-    }
-};
+struct TransformTweensTest : testsupport::EngineFixture {};
 
 void ExpectVec(const Vector3 &a, const Vector3 &b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);

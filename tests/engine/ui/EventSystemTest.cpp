@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -48,16 +49,15 @@ class Thrower : public Behaviour, public IPointerClickHandler {
     void OnPointerClick(PointerEventData &) override { throw std::runtime_error("broken handler"); }
 };
 
-class EventSystemTest : public testing::Test {
+class EventSystemTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         gEvents.clear();
         Canvas::SetScreenSize({1280, 720});
         canvas = &MakeCanvas("UICanvas", 0);
         events = &GameObject::Create("EventSystem").AddComponent<EventSystem>();
     }
-    void TearDown() override { Engine::Reset(); }
 
     static Canvas &MakeCanvas(const char *name, int order) {
         GameObject &go = GameObject::Create(name);

@@ -10,14 +10,15 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
 
-class LayoutGroupTest : public testing::Test {
+class LayoutGroupTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         Canvas::SetScreenSize({1280, 720});
         GameObject &root = GameObject::Create("UICanvas");
         root.AddComponent<RectTransform>();
@@ -26,7 +27,6 @@ class LayoutGroupTest : public testing::Test {
         group = &go.AddComponent<RectTransform>();
         group->SetSizeDelta({400, 100});
     }
-    void TearDown() override { Engine::Reset(); }
 
     RectTransform &Child(const char *name, float preferredWidth, float minWidth = -1) {
         GameObject &go = GameObject::Create(name, group);

@@ -11,6 +11,7 @@
 #include "engine/ui/ListViewItem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -20,11 +21,10 @@ constexpr float kItemHeight = 200.0f;
 constexpr float kViewHeight = 1000.0f;
 
 // A vertical list 1000 high with 200-high entries, snapping entries onto its middle.
-class ListViewTest : public testing::Test {
+class ListViewTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
-        RegisterUiTypes();
+        EngineFixture::SetUp();
         Canvas::SetScreenSize({720, 1280});
         GameObject &root = GameObject::Create("UICanvas");
         root.AddComponent<RectTransform>();
@@ -39,7 +39,6 @@ class ListViewTest : public testing::Test {
         list->itemTemplates.push_back({"", cell});
         list->onSnapFinished.AddListener([this](ListView &, ListViewItem &item) { snaps.push_back(item.itemIndex()); });
     }
-    void TearDown() override { Engine::Reset(); }
 
     void InitLevels(int64_t count) {
         list->Init(count, [this](ListView &view, int64_t index) -> ListViewItem * {

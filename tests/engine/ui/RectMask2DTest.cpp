@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -27,12 +28,10 @@ const char *kViewport = R"({
   ]
 })";
 
-class RectMask2DTest : public testing::Test {
+class RectMask2DTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
-        RegisterEngineTypes();
-        RegisterUiTypes();
+        EngineFixture::SetUp();
         // The canvas doubles everything: clips are in screen pixels, not canvas units.
         Canvas::SetScreenSize({1280, 720});
         GameObject &root = GameObject::Create("UICanvas");
@@ -45,7 +44,6 @@ class RectMask2DTest : public testing::Test {
         mask = viewport->GetComponent<RectMask2D>();
         ASSERT_NE(mask, nullptr);
     }
-    void TearDown() override { Engine::Reset(); }
 
     // A graphic with its lower-left corner at a point of its parent's rect, in canvas units.
     static GameObject &Box(const char *name, GameObject &parent, Vector2 lowerLeft, Vector2 size) {

@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UiTypes.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -25,13 +26,12 @@ void ExpectNear(const Vector2 &actual, const Vector2 &expected, const char *what
     EXPECT_NEAR(actual.y, expected.y, 0.01f) << what;
 }
 
-class RectTransformTest : public testing::Test {
+class RectTransformTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         Canvas::SetScreenSize({1280, 720});
     }
-    void TearDown() override { Engine::Reset(); }
 
     static RectTransform &Element(const char *name, Transform *parent) {
         GameObject &go = GameObject::Create(name, parent);
@@ -170,8 +170,6 @@ TEST_F(RectTransformTest, RotatedAndScaledElementsHitInTheirOwnPlane) {
 // A template panel stretched over a stretched layer, with buttons anchored to its bottom edge, one of them inside
 // a page: each button's place in the file must survive its parents being laid out while the copy is attached.
 TEST_F(RectTransformTest, TemplateChildrenKeepTheirAnchoredPlaceAtEveryDepth) {
-    RegisterEngineTypes();
-    RegisterUiTypes();
     const auto root = std::filesystem::temp_directory_path() / ("rect-template-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Prefabs");
     std::ofstream(root / "Prefabs" / "Panel.json") << R"({"name": "Panel", "components": [{"type": "RectTransform",

@@ -12,14 +12,15 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
 
-class UiTimelineTest : public testing::Test {
+class UiTimelineTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         GameObject &root = GameObject::Create("UICanvas");
         root.AddComponent<RectTransform>();
         root.AddComponent<Canvas>().Refresh();
@@ -41,10 +42,6 @@ class UiTimelineTest : public testing::Test {
         timeline->RegisterMessage("OnHalf",
                                   [this](const MessageArg &arg) { calls.push_back("OnHalf:" + arg.AsString()); });
         timeline->RegisterMessage("OnEnd", [this](const MessageArg &) { calls.push_back("OnEnd"); });
-    }
-    void TearDown() override {
-        Time::SetTimeScale(1.0f);
-        Engine::Reset();
     }
 
     static void Run(float seconds) {

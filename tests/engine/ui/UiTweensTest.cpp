@@ -11,14 +11,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
 
-TEST(UiTweensTest, FadesAndMovesReachTheirEndsAndDieWithTheirTargets) {
-    Engine::Reset();
-    TweenManager::Reset();
-    TweenManager::InstallHook();
+class UiTweensTest : public testsupport::EngineFixture {};
+
+TEST_F(UiTweensTest, FadesAndMovesReachTheirEndsAndDieWithTheirTargets) {
     GameObject &root = GameObject::Create("UICanvas");
     root.AddComponent<RectTransform>();
     root.AddComponent<Canvas>().Refresh();
@@ -50,8 +50,6 @@ TEST(UiTweensTest, FadesAndMovesReachTheirEndsAndDieWithTheirTargets) {
     for (int i = 0; i < 10; ++i)
         Engine::StepFrame(1.0 / 60);
     EXPECT_EQ(TweenManager::ActiveCount(), 0);
-    TweenManager::Reset();
-    Engine::Reset();
 }
 
 } // namespace

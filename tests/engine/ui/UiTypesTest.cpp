@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
@@ -35,10 +36,9 @@ const char *kPanel = R"({
   ]
 })";
 
-TEST(UiTypesTest, TemplateFilesPlaceAndConfigureWidgets) {
-    Engine::Reset();
-    RegisterEngineTypes();
-    RegisterUiTypes();
+class UiTypesTest : public testsupport::EngineFixture {};
+
+TEST_F(UiTypesTest, TemplateFilesPlaceAndConfigureWidgets) {
     Canvas::SetScreenSize({1280, 720});
     GameObject &root = GameObject::Create("UICanvas");
     root.AddComponent<RectTransform>();
@@ -66,7 +66,6 @@ TEST(UiTypesTest, TemplateFilesPlaceAndConfigureWidgets) {
     GameObject &copy = Instantiate(panel, &root.transform());
     EXPECT_EQ(dynamic_cast<RectTransform &>(copy.transform()).anchoredPosition(), Vector2(-10, -20));
     EXPECT_FLOAT_EQ(copy.GetComponent<Image>()->fillAmount(), 0.25f);
-    Engine::Reset();
 }
 
 } // namespace

@@ -17,25 +17,21 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
 
-class WidgetControlTest : public testing::Test {
+class WidgetControlTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
-        Input::Reset();
+        EngineFixture::SetUp();
         Canvas::SetScreenSize({1280, 720});
         GameObject &root = GameObject::Create("UICanvas");
         root.AddComponent<RectTransform>();
         canvas = &root.AddComponent<Canvas>();
         canvas->Refresh();
         events = &GameObject::Create("EventSystem").AddComponent<EventSystem>();
-    }
-    void TearDown() override {
-        Input::Reset();
-        Engine::Reset();
     }
 
     // An image of this size centred at a screen point (the canvas covers the screen 1:1).

@@ -6,21 +6,21 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
 
-class WidgetTest : public testing::Test {
+class WidgetTest : public testsupport::EngineFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
+        EngineFixture::SetUp();
         Canvas::SetScreenSize({1280, 720});
         GameObject &go = GameObject::Create("UICanvas");
         go.AddComponent<RectTransform>();
         canvas = &go.AddComponent<Canvas>();
         canvas->Refresh();
     }
-    void TearDown() override { Engine::Reset(); }
 
     GameObject &Child(const char *name, GameObject &parent) {
         GameObject &go = GameObject::Create(name, &parent.transform());

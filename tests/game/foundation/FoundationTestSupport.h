@@ -1,46 +1,30 @@
-// Shared set-up of the foundation service tests: a fresh engine, the registered types, the null audio device,
-// a default saved record and the panel canvas.
+// Shared set-up of the foundation service tests: the game fixture on the shipped content with empty scenes, a
+// default saved record and the panel canvas.
 #pragma once
-#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/tween/TweenManager.h"
-#include "game/foundation/core/FoundationTypes.h"
 #include "game/foundation/save/SaveData.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace game::testing {
 
-/// Fixture base: every test starts on an empty engine with the shipped content.
-class FoundationTest : public ::testing::Test {
+/// Fixture base: every test starts on the booted game with the shipped content, scenes without files and the
+/// default saved record.
+class FoundationTest : public testsupport::GameFixture {
   protected:
     void SetUp() override {
-        engine::Engine::Reset();
-        engine::TweenManager::Reset();
-        engine::Time::SetTimeScale(1);
-        engine::SceneManager::SetSceneBuilder([](const std::string &, engine::Scene &) { return true; });
-        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
-        engine::RegisterEngineTypes();
-        RegisterFoundationTypes();
-        engine::AudioSystem::SetDevice(std::make_unique<engine::NullAudioDevice>());
-        SaveData::ResetInstance();
+        GameFixture::SetUp();
+        testsupport::UseEmptyScenes();
         SaveData::GetDefaultSaveData();
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::SceneManager::SetSceneExists({}); // the runtime's registration installs a file check
-        engine::TweenManager::Reset();
-        engine::Time::SetTimeScale(1);
-        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
-        SaveData::ResetInstance();
     }
     /// Makes the node path panels are placed under and returns its last node.
     static engine::GameObject &MakeCanvas() {

@@ -5,14 +5,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Platform.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/core/GameObjectPool.h"
 #include "game/foundation/panels/UIManager.h"
 
 namespace game {
-void RegisterGameTypes();
 namespace {
 
 class HeadlessRunTest : public testing::FoundationTest {};
@@ -46,9 +44,6 @@ TEST_F(HeadlessRunTest, TheFirstSceneHoldsThePanelLayer) {
         std::filesystem::temp_directory_path() / ("wildshot-foundation-headless-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     engine::Platform::SetPersistentDataPath(data);
-    engine::RegisterAllEngineTypes();
-    RegisterGameTypes();
-    RegisterFoundationTypes();
     bool built = false;
     engine::SceneManager::SetSceneBuilder([&](const std::string &name, engine::Scene &into) {
         built = engine::SceneFile::LoadScene(name, into);
@@ -71,15 +66,6 @@ TEST_F(HeadlessRunTest, TheFirstSceneHoldsThePanelLayer) {
     EXPECT_TRUE(carriers.front()->GetComponent<engine::AudioSource>()->isPlaying());
     engine::Engine::Reset();
     std::filesystem::remove_all(data);
-}
-
-TEST_F(HeadlessRunTest, TemplatesLoadWhereTheProgramRegisteredOnlyTheEngine) {
-    engine::ComponentRegistry::Clear();
-    engine::RegisterAllEngineTypes();
-    engine::SceneManager::SetSceneExists({});
-    MakeCanvas();
-    EXPECT_NE(UIManager::Instance().PushTips(UIPanelType::TipsPanel), nullptr);
-    RegisterFoundationTypes();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "game/foundation/core/MonoSingleton.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -18,13 +20,12 @@ class AudioManagerStandIn : public MonoSingleton<AudioManagerStandIn> {
     void Awake() override { ++awakes; }
 };
 
-class MonoSingletonTest : public ::testing::Test {
+class MonoSingletonTest : public testsupport::GameFixture {
   protected:
     void SetUp() override {
-        Engine::Reset();
-        engine::SceneManager::SetSceneBuilder([](const std::string &, engine::Scene &) { return true; });
+        GameFixture::SetUp();
+        testsupport::UseEmptyScenes();
     }
-    void TearDown() override { Engine::Reset(); }
 };
 
 TEST_F(MonoSingletonTest, CreatesANamedObjectOnceAndRunsItsAwake) {

@@ -19,6 +19,8 @@
 #include "game/foundation/legacy/SaveManangr.h"
 #include "game/foundation/legacy/StringEncryption.h"
 #include "game/foundation/save/Archive.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 
 using game::IOhelper;
 using game::PlayerInfo;
@@ -50,11 +52,11 @@ std::vector<fs::path> FilesIn(const fs::path &dir) {
     return out;
 }
 
-class PlayerInfoSaveTest : public ::testing::Test {
+class PlayerInfoSaveTest : public testsupport::GameFixture {
   protected:
     void SetUp() override {
-        engine::Engine::Reset();
-        engine::SceneManager::SetSceneBuilder([](const std::string &, engine::Scene &) { return true; });
+        GameFixture::SetUp();
+        testsupport::UseEmptyScenes();
         dir_ = fs::temp_directory_path() / fmt::format("wildshot-playerinfo-{}-{}", ::getpid(),
                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
@@ -62,7 +64,7 @@ class PlayerInfoSaveTest : public ::testing::Test {
         engine::Platform::SetPersistentDataPath(dir_);
     }
     void TearDown() override {
-        engine::Engine::Reset();
+        GameFixture::TearDown();
         engine::Platform::SetPersistentDataPath({});
         fs::remove_all(dir_);
     }

@@ -4,20 +4,15 @@
 #include "engine/core/Random.h"
 #include "game/foundation/save/SaveData.h"
 #include "game/foundation/save/SaveData2.h"
+#include "tests/support/GameFixture.h"
 
 using game::SaveData;
 using game::SaveData2;
 
 namespace {
 
-class SaveDataTest : public ::testing::Test {
+class SaveDataTest : public testsupport::GameFixture {
   protected:
-    void SetUp() override { SaveData::ResetInstance(); }
-    void TearDown() override {
-        SaveData::ResetInstance();
-        SaveData2::ResetForTests();
-        engine::Random::ResetSource();
-    }
     static SaveData &DefaultWithDigits(std::initializer_list<int> draws) {
         engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>())->Ints(draws);
         return SaveData::GetDefaultSaveData();

@@ -21,6 +21,7 @@
 #include "game/foundation/save/IOHelper.h"
 #include "game/foundation/save/SaveData.h"
 #include "game/foundation/save/SaveManager.h"
+#include "tests/support/GameFixture.h"
 
 using game::GameDefines;
 using game::IOHelper;
@@ -62,9 +63,10 @@ std::string RunCommand(const std::string &command) {
     return out;
 }
 
-class SaveFileTest : public ::testing::Test {
+class SaveFileTest : public testsupport::GameFixture {
   protected:
     void SetUp() override {
+        GameFixture::SetUp();
         // CTest runs each test as its own process, in parallel: one folder per test and process.
         dir_ = fs::temp_directory_path() / fmt::format("wildshot-save-{}-{}",
                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name(),
@@ -72,13 +74,10 @@ class SaveFileTest : public ::testing::Test {
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "Data");
         engine::Platform::SetPersistentDataPath(dir_);
-        SaveData::ResetInstance();
-        SaveManager::donsave = false;
         engine::Random::InitState(7);
     }
     void TearDown() override {
-        SaveData::ResetInstance();
-        SaveManager::donsave = false;
+        GameFixture::TearDown();
         fs::remove_all(dir_);
     }
     fs::path file() const { return GameDefines::SAVEDATA_FILENAME(); }
@@ -199,7 +198,6 @@ TEST_F(SaveFileTest, AFailedWriteIsReportedAndAnInterruptedOneLeavesThePreviousS
 }
 
 TEST_F(SaveFileTest, SaveManagerWritesAtFirstLaunchAndOnFocusAndQuit) {
-    engine::Engine::Reset();
     auto &go = engine::GameObject::Create("SaveManager");
     go.AddComponent<SaveManager>();
     ASSERT_TRUE(fs::exists(file())) << "the default record is written when the object is created";
@@ -216,7 +214,6 @@ TEST_F(SaveFileTest, SaveManagerWritesAtFirstLaunchAndOnFocusAndQuit) {
     live->Money(12);
     engine::Engine::NotifyQuit();
     EXPECT_EQ(IOHelper::GetData(file().string()).Value()->Money(), 11) << "suppressed after the clear action";
-    engine::Engine::Reset();
 }
 
 } // namespace

@@ -3,16 +3,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/foundation/panels/UIEventListener.h"
+#include "tests/support/GameFixture.h"
 
 using engine::GameObject;
 using game::UIEventListener;
 
 namespace {
 
-class UIEventListenerTest : public ::testing::Test {
+class UIEventListenerTest : public testsupport::GameFixture {
   protected:
-    void SetUp() override { engine::Engine::Reset(); }
-    void TearDown() override { engine::Engine::Reset(); }
     engine::PointerEventData data;
 };
 

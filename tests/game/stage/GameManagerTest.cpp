@@ -7,6 +7,7 @@
 #include "game/foundation/tables/MyData.h"
 #include "game/menu/UIController.h"
 #include "game/stage/GameManager.h"
+#include "tests/support/GameFixture.h"
 
 using engine::Engine;
 using game::GameManager;
@@ -15,10 +16,8 @@ namespace {
 
 constexpr double kStep = 0.02;
 
-class GameManagerTest : public ::testing::Test {
+class GameManagerTest : public testsupport::GameFixture {
   protected:
-    void SetUp() override { Engine::Reset(); }
-    void TearDown() override { Engine::Reset(); }
     GameManager &Make() {
         auto &gm = engine::GameObject::Create("GameManager").AddComponent<GameManager>();
         Engine::StepFrame(kStep);

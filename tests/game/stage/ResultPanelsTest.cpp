@@ -27,10 +27,7 @@
 #include "game/stage/GameManager.h"
 #include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
-
-namespace game {
-void RegisterGameTypes();
-}
+#include "tests/support/GameFixture.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -45,23 +42,15 @@ namespace {
 constexpr double kStep = 0.02;
 
 // The stage controller, the menu controller, the panel layer, a stage display on the stack and a score basis.
-class ResultPanelsTest : public ::testing::Test {
+class ResultPanelsTest : public testsupport::GameFixture {
   protected:
     GameManager *gm = nullptr;
     game::SaveData *save = nullptr;
 
     void SetUp() override {
-        Engine::Reset();
-        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() /
-                                                ("wildshot-result-panels-" + std::to_string(::getpid())));
-        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
-        engine::RegisterAllEngineTypes();
-        engine::RegisterUiTypes();
-        engine::RegisterRenderTypes();
-        game::RegisterGameTypes();
-        engine::TweenManager::InstallHook();
+        engine::Platform::SetPersistentDataPath(testsupport::ProcessDataDir("wildshot-result-panels"));
+        GameFixture::SetUp();
         game::EventCenter::ClearForTests();
-        game::SaveData2::ResetForTests();
         save = &game::SaveData::SetInstance(game::SaveData{});
         SDK::TrackedEvents().clear();
         SDK::Advert().Reset();
@@ -81,11 +70,8 @@ class ResultPanelsTest : public ::testing::Test {
         gm->gameState = GameState::Battle;
     }
     void TearDown() override {
-        Engine::Reset();
+        GameFixture::TearDown();
         game::EventCenter::ClearForTests();
-        game::SaveData::ResetInstance();
-        game::SaveData2::ResetForTests();
-        engine::Time::SetTimeScale(1.f);
     }
 
     void Frames(int n) { Engine::StepFrames(n, kStep); }

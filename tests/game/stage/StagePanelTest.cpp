@@ -23,10 +23,7 @@
 #include "game/stage/GameManager.h"
 #include "game/stage/LevelItem.h"
 #include "game/stage/StagePanel.h"
-
-namespace game {
-void RegisterGameTypes();
-}
+#include "tests/support/GameFixture.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -38,23 +35,15 @@ namespace {
 constexpr double kStep = 0.02;
 
 // The chooser from its template over a scene builder that only records which stage scenes were built.
-class StagePanelTest : public ::testing::Test {
+class StagePanelTest : public testsupport::GameFixture {
   protected:
     std::vector<std::string> built;
     GameManager *gm = nullptr;
     game::SaveData *save = nullptr;
 
     void SetUp() override {
-        Engine::Reset();
-        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() /
-                                                ("wildshot-stage-panel-" + std::to_string(::getpid())));
-        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
-        engine::RegisterAllEngineTypes();
-        engine::RegisterUiTypes();
-        engine::RegisterRenderTypes();
-        game::RegisterGameTypes();
-        engine::TweenManager::InstallHook();
-        game::SaveData2::ResetForTests();
+        engine::Platform::SetPersistentDataPath(testsupport::ProcessDataDir("wildshot-stage-panel"));
+        GameFixture::SetUp();
         save = &game::SaveData::SetInstance(game::SaveData{});
         engine::SceneManager::SetSceneBuilder([this](const std::string &name, engine::Scene &) {
             built.push_back(name);
@@ -65,11 +54,6 @@ class StagePanelTest : public ::testing::Test {
         gm = &GameObject::Create("GameManager", &root.transform()).AddComponent<GameManager>();
         GameObject::Create("UIController", &root.transform()).AddComponent<game::UIController>();
         Engine::StepFrame(kStep);
-    }
-    void TearDown() override {
-        Engine::Reset();
-        game::SaveData::ResetInstance();
-        game::SaveData2::ResetForTests();
     }
 
     StagePanel &Make() {

@@ -1,5 +1,5 @@
-// A headless stage for the stage tests: the engine with every type registered, the shipped content, a stage
-// controller, a flat ground with its navigation mesh, and a scripted or seeded random generator.
+// A headless stage for the stage tests: the game fixture on the shipped content, a stage controller, a flat ground with
+// its navigation mesh, and a scripted or seeded random generator.
 #pragma once
 
 #include <filesystem>
@@ -26,42 +26,23 @@
 #include "game/foundation/tables/MyData.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/WaveManager.h"
-
-namespace game {
-void RegisterGameTypes();
-}
+#include "tests/support/GameFixture.h"
 
 namespace stagetest {
 
 constexpr double kStep = 0.02;
 constexpr int kGroundHalf = 100;
 
-class StageTest : public ::testing::Test {
+class StageTest : public testsupport::GameFixture {
   protected:
     void SetUp() override {
-        engine::Engine::Reset();
-        engine::NavMesh::SetActive(nullptr);
         // A data folder of this test process: the player's own saved game is no test's to read or write.
-        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() /
-                                                ("wildshot-stage-tests-" + std::to_string(::getpid())));
-        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
-        engine::RegisterAllEngineTypes();
-        engine::RegisterRenderTypes();
-        game::RegisterGameTypes();
-        engine::TweenManager::InstallHook();
-        engine::Animator::InstallHook();
-        engine::SceneManager::SetSceneBuilder(
-            [](const std::string &name, engine::Scene &into) { return engine::SceneFile::LoadScene(name, into); });
+        engine::Platform::SetPersistentDataPath(testsupport::ProcessDataDir("wildshot-stage-tests"));
+        GameFixture::SetUp();
         engine::Random::SetSource(std::make_unique<engine::DefaultRandomSource>(7));
         gm = &engine::GameObject::Create("GameManager").AddComponent<game::GameManager>();
         engine::GameObject::DontDestroyOnLoad(&gm->gameObject());
         engine::Engine::StepFrame(kStep);
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::NavMesh::SetActive(nullptr);
-        engine::Random::ResetSource();
-        engine::Resources::ClearCache();
     }
 
     /// A flat ground of 200 x 200 at y = 0 with a collider for the downward rays and a navigation mesh.

@@ -29,10 +29,7 @@
 #include "game/stage/GameManager.h"
 #include "game/stage/WaveManager.h"
 #include "game/stage/WeaponScript.h"
-
-namespace game {
-void RegisterGameTypes();
-}
+#include "tests/support/GameFixture.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -69,7 +66,7 @@ const char *kGunController = R"({
 })";
 
 // A stage controller, a spawner with a score basis of 100, and a pistol rig looking down +z.
-class WeaponRigTest : public ::testing::Test {
+class WeaponRigTest : public testsupport::GameFixture {
   protected:
     GameManager *gm = nullptr;
     WeaponScript *weapon = nullptr;
@@ -77,27 +74,14 @@ class WeaponRigTest : public ::testing::Test {
     GameObject *bulletTemplate = nullptr;
 
     void SetUp() override {
-        Engine::Reset();
-        engine::Platform::SetPersistentDataPath(std::filesystem::temp_directory_path() /
-                                                ("wildshot-weapon-rig-" + std::to_string(::getpid())));
-        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
-        engine::RegisterAllEngineTypes();
-        engine::RegisterUiTypes();
-        engine::RegisterRenderTypes();
-        game::RegisterGameTypes();
-        engine::TweenManager::InstallHook();
-        engine::Animator::InstallHook();
+        engine::Platform::SetPersistentDataPath(testsupport::ProcessDataDir("wildshot-weapon-rig"));
+        GameFixture::SetUp();
         gm = &GameObject::Create("GameManager").AddComponent<GameManager>();
         Engine::StepFrame(kStep);
         auto &wave = GameObject::Create("Stage").AddComponent<game::WaveManager>();
         wave.sumAttack = 100;
         gm->gameState = game::GameState::Battle;
         gm->BulletNumber(8);
-    }
-    void TearDown() override {
-        Input::Reset();
-        Engine::Reset();
-        Time::SetTimeScale(1.f);
     }
 
     void BuildRig(int weaponId) {
@@ -275,14 +259,14 @@ TEST(WeaponSounds, NamesResolveExactlyAndMissingOnesPlayNothing) {
     EXPECT_EQ(WeaponScript::WeaponAudioName(10, 0), "");
 }
 
-TEST(BulletStart, ZeroLengthDirectionIsNotNaN) {
-    Engine::Reset();
+class BulletStart : public testsupport::GameFixture {};
+
+TEST_F(BulletStart, ZeroLengthDirectionIsNotNaN) {
     auto &gun = GameObject::Create("Gun");
     const Vector3 at = gun.transform().position() + Vector3(0, 0, 5);
     const Vector3 p = WeaponScript::GetPosition(gun.transform(), at);
     EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z));
     EXPECT_FLOAT_EQ(p.z, 5.f);
-    Engine::Reset();
 }
 
 class CameraControlTest : public WeaponRigTest {

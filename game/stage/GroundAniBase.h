@@ -17,6 +17,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/stage/AnimalState.h"
+#include "game/stage/GroundAniMovement.h"
+#include "game/stage/GroundAniTriggerQueue.h"
 #include "game/stage/IDisableAnimals.h"
 #include "game/stage/IEnemyFlee.h"
 #include "game/stage/IEnemyInfo.h"
@@ -54,7 +56,7 @@ class GroundAniBase : public engine::Behaviour,
     static constexpr int kMaxTriggerWaitSteps = 100;
     /// Fixed steps a hit clip may hold the queue between Pause and Restart before the queue restarts itself.
     static constexpr int kMaxHitHoldSteps = 250;
-    /// The six triggers of every ground-animal controller.
+    /// The six triggers of every ground-animal controller (GroundAniTriggers.h).
     static const std::vector<std::string> &AllTriggers();
 
     // Fields set on the template.
@@ -187,6 +189,9 @@ class GroundAniBase : public engine::Behaviour,
     void OnDestroy() override;
 
   private:
+    friend class GroundAniMovement;
+    friend class GroundAniTriggerQueue;
+
     const MyEnemyData *Row() const;
     void Send(const std::string &message, engine::Object *obj = nullptr, std::optional<float> seconds = {});
     void CancelRunMessage();
@@ -196,23 +201,12 @@ class GroundAniBase : public engine::Behaviour,
     float SpeedFactor() const { return isSmall ? kSmallSpeed : 1.f; }
     void SetAgentSpeed(float v);
     void StopRoutines();
-    void StartRoar();
-    void StartIdle();
-    void Reverse();
-    bool Walk();
-    bool Run();
-    bool Flee();
-    void Wander();
     bool RunToAttack();
     void Attack();
     void Death();
     AnimalState ChooseAfterHit() const;
 
-    engine::Routine StartUp();
     engine::Routine Reaction();
-    engine::Routine TriggerQueue();
-    engine::Routine RoarWait();
-    engine::Routine IdleWait();
     engine::Routine AttackSequence();
     engine::Routine Sink();
 
@@ -220,7 +214,8 @@ class GroundAniBase : public engine::Behaviour,
     engine::Ref<engine::NavMeshAgent> agent_;
     engine::Ref<engine::Animator> animator_;
     engine::Coroutine queueCR_, roarCR_, idleCR_;
-    int hitHoldSteps_ = 0;
+    GroundAniMovement movement_{*this};
+    GroundAniTriggerQueue queue_{*this};
     engine::Ref<engine::GameObject> body_;
     std::shared_ptr<engine::Material> normalmat_;
     std::shared_ptr<engine::Material> nightvisionmat_;

@@ -12,7 +12,6 @@
 #include "game/foundation/tables/MyData.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/GroundAniTriggers.h"
-#include "game/stage/NightVisionLook.h"
 #include "game/stage/WaveManager.h"
 
 namespace game {
@@ -109,14 +108,6 @@ void GroundAniBase::OnDestroy() {
 
 // ---- facts --------------------------------------------------------------------------------------------------
 
-const MyEnemyData *GroundAniBase::Row() const { return MyData::GetEnemyDataByID(id_); }
-
-void GroundAniBase::CurrentHp(int v) {
-    currentHp_ = v;
-    if (bloodUI && maxHp != 0)
-        bloodUI->SetBlood(static_cast<float>(v) / static_cast<float>(maxHp));
-}
-
 std::string GroundAniBase::chineseName() const { return Row() ? Row()->chineseName : std::string(); }
 std::string GroundAniBase::englishName() const { return Row() ? Row()->englishName : std::string(); }
 std::string GroundAniBase::describe() const { return Row() ? Row()->describe : std::string(); }
@@ -128,35 +119,7 @@ int GroundAniBase::money() const {
     return isSmall ? static_cast<int>(bodyscale * static_cast<float>(m)) : m;
 }
 
-std::string GroundAniBase::GetInfo() {
-    std::string name = englishName();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    return name + (isSmall ? "  (little)\n" : "\n") + std::to_string(money());
-}
-
-void GroundAniBase::OpenUI() {
-    if (bloodUI)
-        bloodUI->Open();
-}
-
-void GroundAniBase::CloseUI() {
-    if (bloodUI)
-        bloodUI->Close();
-}
-
-std::shared_ptr<engine::Material> GroundAniBase::normalmat() { return normalmat_; }
-
-std::shared_ptr<engine::Material> GroundAniBase::nightvisionmat() {
-    if (!nightvisionmat_)
-        nightvisionmat_ = nightvision::MakeMaterial(normalmat_);
-    return nightvisionmat_;
-}
-
-engine::GameObject *GroundAniBase::body() { return body_.Get(); }
-
-void GroundAniBase::TurnToNightVisionMode() { nightvision::Wear(body_.Get(), nightvisionmat()); }
-
-void GroundAniBase::TurnToNormalMode() { nightvision::Wear(body_.Get(), normalmat_); }
+std::string GroundAniBase::GetInfo() { return InfoText(isSmall ? "  (little)\n" : "\n"); }
 
 // ---- requests from outside ------------------------------------------------------------------------------------
 
@@ -365,10 +328,7 @@ void GroundAniBase::Death() {
     PlayOther(deathSound);
     const int rowMoney = Row() ? Row()->money : 0;
     const int v = isSmall ? static_cast<int>(kSmallKillShare * static_cast<float>(rowMoney)) : rowMoney;
-    GameManager &gm = GameManager::Instance();
-    gm.NowScore(gm.NowScore() + v);
-    if (WaveManager::_instance && WaveManager::_instance->OnDeathEvent)
-        WaveManager::_instance->OnDeathEvent(v);
+    PayKill(v);
     SetTrigger(groundani::kDie);
     StartCoroutine(Sink());
 }

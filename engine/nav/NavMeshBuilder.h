@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/math/MathTypes.h"
@@ -11,6 +12,17 @@
 namespace engine {
 
 class GameObject;
+class Scene;
+
+/// Which objects of a scene give their meshes to the scene's navigation mesh.
+struct NavSceneSource {
+    /// The drawn mesh of an active object is gathered when the object or one of its parents carries one of these
+    /// tags; every drawn mesh when empty.
+    std::vector<std::string> tags;
+    /// Meshes are surfaces, not solids: a mesh taller than this gets a flat lid this high above its lowest point, so
+    /// the ground inside an obstacle does not stay walkable. 0 adds no lids.
+    float obstacleLid = 0.0f;
+};
 
 /// Collects triangles (from meshes placed in the world) into one soup and builds the navigation mesh from it.
 class NavMeshBuilder {
@@ -21,6 +33,9 @@ class NavMeshBuilder {
              const Matrix4x4 &localToWorld = Matrix4x4(1.0f));
     /// Adds triangles of a mesh on an object, placed where the object is.
     bool Add(const GameObject &object, std::span<const Vector3> vertices, std::span<const int> indices);
+    /// Adds the drawn meshes of the active objects of `scene` that `source` names (with their lids), walking the
+    /// roots directly so a scene that is still being built works too. Returns the number of meshes added.
+    size_t AddScene(const Scene &scene, const NavSceneSource &source);
     /// Drops everything gathered.
     void Clear();
 
@@ -34,6 +49,11 @@ class NavMeshBuilder {
     std::shared_ptr<NavMesh> Build(const NavMeshBuildSettings &settings = {}) const;
     /// Builds and makes the result the active mesh (the active mesh is cleared on failure).
     bool BuildActive(const NavMeshBuildSettings &settings = {}) const;
+
+    /// Builds the mesh of a scene's walkable geometry (see `AddScene`); null when the scene gives no triangle or the
+    /// build fails. The active mesh is left alone.
+    static std::shared_ptr<NavMesh> BuildFromScene(const Scene &scene, const NavSceneSource &source,
+                                                   const NavMeshBuildSettings &settings = {});
 
   private:
     std::vector<Vector3> vertices_;

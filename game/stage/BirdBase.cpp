@@ -20,7 +20,6 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/stage/GameManager.h"
-#include "game/stage/NightVisionLook.h"
 #include "game/stage/StageMenu.h"
 #include "game/stage/WaveManager.h"
 
@@ -199,14 +198,6 @@ void BirdBase::setCollider(engine::Transform &node) {
 
 // ---- facts ----------------------------------------------------------------------------------------------------
 
-const MyEnemyData *BirdBase::Row() const { return MyData::GetEnemyDataByID(id_); }
-
-void BirdBase::CurrentHp(int v) {
-    currentHp_ = v;
-    if (bloodUI && maxHp != 0)
-        bloodUI->SetBlood(static_cast<float>(v) / static_cast<float>(maxHp));
-}
-
 void BirdBase::currentflyspeed(float v) {
     currentflyspeed_ = v;
     if (anm)
@@ -220,16 +211,7 @@ bool BirdBase::isbird() const { return Row() ? Row()->bird : data.bird; }
 std::string BirdBase::prefabName() const { return Row() ? Row()->name : data.name; }
 int BirdBase::money() const { return Row() ? Row()->money : data.money; }
 
-std::string BirdBase::GetInfo() {
-    std::string n = englishName();
-    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::toupper(c); });
-    return n + "\n" + std::to_string(money());
-}
-
-void BirdBase::OpenUI() {
-    if (bloodUI)
-        bloodUI->Open();
-}
+std::string BirdBase::GetInfo() { return InfoText("\n"); }
 
 void BirdBase::CloseUI() {
     if (!bloodUI)
@@ -238,20 +220,6 @@ void BirdBase::CloseUI() {
     if (auto *r = GetComponentInChildren<engine::SkinnedMeshRenderer>(true))
         engine::Debug::Log(r->gameObject().name() + "animalname");
 }
-
-std::shared_ptr<engine::Material> BirdBase::normalmat() { return normalmat_; }
-
-std::shared_ptr<engine::Material> BirdBase::nightvisionmat() {
-    if (!nightvisionmat_)
-        nightvisionmat_ = nightvision::MakeMaterial(normalmat_);
-    return nightvisionmat_;
-}
-
-engine::GameObject *BirdBase::body() { return body_.Get(); }
-
-void BirdBase::TurnToNightVisionMode() { nightvision::Wear(body_.Get(), nightvisionmat()); }
-
-void BirdBase::TurnToNormalMode() { nightvision::Wear(body_.Get(), normalmat_); }
 
 // ---- requests ---------------------------------------------------------------------------------------------------
 
@@ -328,11 +296,7 @@ void BirdBase::Death() {
         c->SetEnabled(false);
 
     RecordCaughtFish(TrophyRecord(), id_);
-    const int value = money();
-    GameManager &gm = GameManager::Instance();
-    gm.NowScore(gm.NowScore() + value);
-    if (WaveManager::_instance && WaveManager::_instance->OnDeathEvent)
-        WaveManager::_instance->OnDeathEvent(value);
+    PayKill(money());
 
     if (auto *own = GetComponent<engine::Animator>())
         own->SetEnabled(false);

@@ -22,11 +22,8 @@
 #include "game/stage/AnimalState.h"
 #include "game/stage/IDisableAnimals.h"
 #include "game/stage/IEnemyFlee.h"
-#include "game/stage/IEnemyInfo.h"
-#include "game/stage/INightVisionMode.h"
-#include "game/stage/IShowBloodUI.h"
 #include "game/stage/IShowEnemyInfo.h"
-#include "game/stage/MyBloodUI.h"
+#include "game/stage/TargetFacts.h"
 
 namespace game {
 
@@ -39,9 +36,7 @@ class BirdBase : public engine::Behaviour,
                  public IDisableAnimals,
                  public IShowEnemyInfo,
                  public IEnemyFlee,
-                 public IEnemyInfo,
-                 public IShowBloodUI,
-                 public INightVisionMode {
+                 public TargetFacts {
   public:
     /// Resource folder of the per-animal model, swim clip and texture.
     static constexpr const char *kFishFolder = "EnemyPrefab/My/fish/";
@@ -68,8 +63,6 @@ class BirdBase : public engine::Behaviour,
     engine::Ref<engine::AudioSource> dieaudio;
     /// Clip played on the target's own source at death.
     std::shared_ptr<engine::AudioClip> deathSound;
-    /// The health bar (optional on ride targets).
-    engine::Ref<MyBloodUI> bloodUI;
     /// Speeds: wandering, fleeing, and the animator speed per unit of speed.
     float wanderSpeed = 1.f;
     float fleeSpeed = 2.f;
@@ -87,27 +80,19 @@ class BirdBase : public engine::Behaviour,
     /// Empty aim marker, a child made when the target is created.
     engine::Ref<engine::GameObject> lookatobj;
 
-    // Fields set by the spawner.
-    int score_ = 0;
-    int fleeHp = 0;
-    int atkHp = 0;
-    int maxHp = 0;
-    int id_ = 0;
+    /// The table id is the target fact's, not the engine object's own id.
+    using TargetFacts::id_;
+
+    // Fields set by the spawner (besides the target facts).
     float size = 1.f;
     float atkRatio = 0;
     float fleepRatio = 0;
     /// The animal row.
     MyEnemyData data;
-    float minLength = 0, maxLength = 0;
     engine::Vector3 centerPos{0.f};
-    float angleRange = 0;
     float minflyLength = 0, maxflyLength = 0;
-    float PlayerYRotation = 0;
-    /// Ends the stage when the target's attack lands.
-    std::function<void()> attackEvent;
 
     // Run-time state.
-    AnimalState state_ = AnimalState::wander;
     fish_state staten = fish_state::swim;
     /// Seconds of speed burst left.
     float addspeedtime = 0;
@@ -143,9 +128,6 @@ class BirdBase : public engine::Behaviour,
     /// Fills the hit points and starts the swim start-up.
     void Init();
 
-    int CurrentHp() const { return currentHp_; }
-    /// Sets the hit points; the health bar follows.
-    void CurrentHp(int v);
     float currentflyspeed() const { return currentflyspeed_; }
     /// Sets the speed; the model animator's "flyspeed" follows.
     void currentflyspeed(float v);
@@ -155,29 +137,15 @@ class BirdBase : public engine::Behaviour,
     /// The row's English name in upper case, a line feed, its value.
     std::string GetInfo() override;
     void EnemyFlee() override;
-    // IEnemyInfo.
-    int id() const override { return id_; }
+    // IEnemyInfo, the facts read from the row (else from the stored row).
     std::string chineseName() const override;
     std::string englishName() const override;
-    int currentHP() const override { return currentHp_; }
-    int maxHP() const override { return maxHp; }
-    int fleeRatio() const override { return fleeHp; }
-    int attackRatio() const override { return atkHp; }
-    int score() const override { return score_; }
     int money() const override;
     std::string describe() const override;
     bool isbird() const override;
     std::string prefabName() const override;
-    AnimalState state() const override { return state_; }
-    // IShowBloodUI.
-    void OpenUI() override;
+    // IShowBloodUI: closing also names the model in the log.
     void CloseUI() override;
-    // INightVisionMode.
-    std::shared_ptr<engine::Material> normalmat() override;
-    std::shared_ptr<engine::Material> nightvisionmat() override;
-    engine::GameObject *body() override;
-    void TurnToNightVisionMode() override;
-    void TurnToNormalMode() override;
 
     /// A bullet's hit with `power` (double for the head) and the ray that found it.
     virtual void Attacked(int power, const engine::RaycastHit &hit);
@@ -227,18 +195,13 @@ class BirdBase : public engine::Behaviour,
     static void playsound(engine::AudioSource *source);
 
   private:
-    const MyEnemyData *Row() const;
     void setfish();
     void setCollider(engine::Transform &node);
     engine::Routine StartSwim();
     engine::Routine BackToFly();
 
-    int currentHp_ = 0;
     float currentflyspeed_ = 0;
     std::shared_ptr<engine::AnimatorOverrideController> override_;
-    engine::Ref<engine::GameObject> body_;
-    std::shared_ptr<engine::Material> normalmat_;
-    std::shared_ptr<engine::Material> nightvisionmat_;
 };
 
 } // namespace game

@@ -1,4 +1,5 @@
-// A pooled bullet: flies to the aimed point for show and applies its hit once, by the hit collider's tag and name.
+// A pooled bullet: flies to the aimed point for show and applies its hit once, by the hit collider's tag and name
+// (the table of hits is in BulletHits.cpp).
 #pragma once
 
 #include <memory>
@@ -97,10 +98,47 @@ class BulletScript : public engine::Behaviour {
   private:
     void ReturnToPool();
     void DeactivateSlowCamera();
+    /// What a row of the hit table answers to: the hit object's name, or its tag.
+    enum class HitKey { Name, Tag };
+    /// One hit as the table's handlers see it: the collider, its object and the stage's score basis.
+    struct HitContext {
+        engine::Collider &c;
+        engine::GameObject &go;
+        int sumAttack;
+    };
+    /// One row of the hit table: the names or tags it answers to and its handler.
+    struct HitRow {
+        HitKey key;
+        std::vector<const char *> values;
+        void (BulletScript::*apply)(const HitContext &);
+        /// Applies only while the collider is still there (an earlier row may have destroyed it).
+        bool needsCollider;
+        bool Matches(const engine::GameObject &go) const;
+    };
+    /// The hit table, in the order its rows apply (BulletHits.cpp).
+    static const std::vector<HitRow> &HitTable();
+
+    // The table's handlers.
+    /// A head: double power, critical text; a ground animal's or a fish's.
+    void HeadHit(const HitContext &h);
+    /// A ground animal's body.
+    void AnimalHit(const HitContext &h);
+    /// A fish's body: it keeps the bullet.
+    void FishHit(const HitContext &h);
+    /// A parachute target: the crate gives bullets, the pumpkin a fixed award.
+    void ParachuteHit(const HitContext &h);
+    /// A balloon or a barrel: shattered, a fixed award.
+    void BalloonOrBarrelHit(const HitContext &h);
+    /// A bottle: shattered, a fixed award.
+    void BottleHit(const HitContext &h);
+    /// The board of a speedboat or of a drone: the ring award.
+    void SpeedboatBoardHit(const HitContext &h);
+    void DroneBoardHit(const HitContext &h);
+    /// A shot duck or hummingbird: it dies, keeps the bullet and pays through its award controller.
+    void FlyingTargetHit(const HitContext &h);
     /// A board hit (speedboat or drone `owner`, which may be missing): stuck bullet, ring award and score text.
     template <class Board> void RingHit(engine::Collider &c, Board *owner);
-    /// A shot duck or hummingbird: it dies, keeps the bullet and pays through its award controller.
-    void FlyingTargetHit(engine::Collider &c);
+
     void PlayOnParent(const std::shared_ptr<engine::AudioClip> &clip);
     void ShowCombatText(engine::Collider &c, int number, bool critical);
     engine::GameObject *StuckBullet();

@@ -17,15 +17,14 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/stage/AnimalState.h"
+#include "game/stage/GroundAniMovement.h"
+#include "game/stage/GroundAniTriggerQueue.h"
 #include "game/stage/IDisableAnimals.h"
 #include "game/stage/IEnemyFlee.h"
-#include "game/stage/IEnemyInfo.h"
 #include "game/stage/IEnemyRunAttack.h"
 #include "game/stage/IEnemyState.h"
-#include "game/stage/INightVisionMode.h"
-#include "game/stage/IShowBloodUI.h"
 #include "game/stage/IShowEnemyInfo.h"
-#include "game/stage/MyBloodUI.h"
+#include "game/stage/TargetFacts.h"
 
 namespace game {
 
@@ -37,10 +36,8 @@ class GroundAniBase : public engine::Behaviour,
                       public IShowEnemyInfo,
                       public IEnemyFlee,
                       public IEnemyRunAttack,
-                      public IEnemyInfo,
                       public IEnemyState,
-                      public IShowBloodUI,
-                      public INightVisionMode {
+                      public TargetFacts {
   public:
     /// Game seconds between the first hit and the reaction.
     static constexpr float kReactionDelay = 0.2f;
@@ -54,7 +51,7 @@ class GroundAniBase : public engine::Behaviour,
     static constexpr int kMaxTriggerWaitSteps = 100;
     /// Fixed steps a hit clip may hold the queue between Pause and Restart before the queue restarts itself.
     static constexpr int kMaxHitHoldSteps = 250;
-    /// The six triggers of every ground-animal controller.
+    /// The six triggers of every ground-animal controller (GroundAniTriggers.h).
     static const std::vector<std::string> &AllTriggers();
 
     // Fields set on the template.
@@ -64,28 +61,21 @@ class GroundAniBase : public engine::Behaviour,
     engine::Ref<engine::AudioSource> footStepAudio;
     engine::Ref<engine::AudioSource> otherAudio;
     std::shared_ptr<engine::AudioClip> randomRoar, hitedSound, deathSound, attackSound, footStepSound;
-    engine::Ref<MyBloodUI> bloodUI;
     float wanderSpeed = 2.f;
     float fleeSpeed = 6.f;
     float wanderAniSpeedRatio = 1.f;
     float fleeAniSpeedRatio = 1.f;
 
-    // Fields set by the spawner.
-    int score_ = 0;
-    int fleeHp = 0;
-    int atkHp = 0;
-    int maxHp = 0;
-    int id_ = 0;
+    /// The table id is the target fact's, not the engine object's own id.
+    using TargetFacts::id_;
+
+    // Fields set by the spawner (besides the target facts).
     bool isSmall = false;
     float bodyscale = 1.f;
-    float minLength = 0, maxLength = 0;
     engine::Vector3 PlayerPos{0.f};
-    float PlayerYRotation = 0;
-    float angleRange = 0, maxMoveLength = 0, minMoveLength = 0;
-    std::function<void()> attackEvent;
+    float maxMoveLength = 0, minMoveLength = 0;
 
     // Run-time state.
-    AnimalState state_ = AnimalState::wander;
     bool act = false;
     bool stopstate = false;
     bool holdrunmessage = false;
@@ -109,41 +99,21 @@ class GroundAniBase : public engine::Behaviour,
     /// Places the animal, sets up its agent and starts wandering; `attackEvent` ends the stage when its attack lands.
     void Init(engine::Vector3 groundPos, std::function<void()> attackEvent);
 
-    int CurrentHp() const { return currentHp_; }
-    /// Sets the hit points; the health bar follows.
-    void CurrentHp(int v);
-
     // IDisableAnimals, IShowEnemyInfo, IEnemyFlee, IEnemyRunAttack.
     void DisableSelf() override;
     std::string GetInfo() override;
     void EnemyFlee() override;
     void EnemyRunAttack() override;
-    // IEnemyInfo.
-    int id() const override { return id_; }
+    // IEnemyInfo, the facts read from the row.
     std::string chineseName() const override;
     std::string englishName() const override;
-    int currentHP() const override { return currentHp_; }
-    int maxHP() const override { return maxHp; }
-    int fleeRatio() const override { return fleeHp; }
-    int attackRatio() const override { return atkHp; }
-    int score() const override { return score_; }
     int money() const override;
     std::string describe() const override;
     bool isbird() const override;
     std::string prefabName() const override;
-    AnimalState state() const override { return state_; }
     // IEnemyState.
     AnimalState CurrentState() const override { return state_; }
     bool ChangeState(AnimalState s) override;
-    // IShowBloodUI.
-    void OpenUI() override;
-    void CloseUI() override;
-    // INightVisionMode.
-    std::shared_ptr<engine::Material> normalmat() override;
-    std::shared_ptr<engine::Material> nightvisionmat() override;
-    engine::GameObject *body() override;
-    void TurnToNightVisionMode() override;
-    void TurnToNormalMode() override;
 
     /// A bullet's hit with `power` (double for a head hit).
     virtual void Attacked(int power);
@@ -187,7 +157,9 @@ class GroundAniBase : public engine::Behaviour,
     void OnDestroy() override;
 
   private:
-    const MyEnemyData *Row() const;
+    friend class GroundAniMovement;
+    friend class GroundAniTriggerQueue;
+
     void Send(const std::string &message, engine::Object *obj = nullptr, std::optional<float> seconds = {});
     void CancelRunMessage();
     void PlayOther(const std::shared_ptr<engine::AudioClip> &clip);
@@ -196,34 +168,20 @@ class GroundAniBase : public engine::Behaviour,
     float SpeedFactor() const { return isSmall ? kSmallSpeed : 1.f; }
     void SetAgentSpeed(float v);
     void StopRoutines();
-    void StartRoar();
-    void StartIdle();
-    void Reverse();
-    bool Walk();
-    bool Run();
-    bool Flee();
-    void Wander();
     bool RunToAttack();
     void Attack();
     void Death();
     AnimalState ChooseAfterHit() const;
 
-    engine::Routine StartUp();
     engine::Routine Reaction();
-    engine::Routine TriggerQueue();
-    engine::Routine RoarWait();
-    engine::Routine IdleWait();
     engine::Routine AttackSequence();
     engine::Routine Sink();
 
-    int currentHp_ = 0;
     engine::Ref<engine::NavMeshAgent> agent_;
     engine::Ref<engine::Animator> animator_;
     engine::Coroutine queueCR_, roarCR_, idleCR_;
-    int hitHoldSteps_ = 0;
-    engine::Ref<engine::GameObject> body_;
-    std::shared_ptr<engine::Material> normalmat_;
-    std::shared_ptr<engine::Material> nightvisionmat_;
+    GroundAniMovement movement_{*this};
+    GroundAniTriggerQueue queue_{*this};
 };
 
 } // namespace game

@@ -3,8 +3,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,16 +14,13 @@
 #include "engine/math/MathTypes.h"
 #include "engine/render/Light.h"
 #include "game/foundation/core/EventCenter.h"
-
-namespace engine {
-class NavMesh;
-}
+#include "game/stage/WaveEndActions.h"
+#include "game/stage/WaveRideStreams.h"
+#include "game/stage/WaveSpawner.h"
 
 namespace game {
 
 class BirdBase;
-struct MyEnemyData;
-struct MySceneData;
 
 /// The spawner of the loaded stage scene, on the stage's root object beside the start point.
 class WaveManager : public engine::Behaviour {
@@ -189,41 +184,12 @@ class WaveManager : public engine::Behaviour {
     void Update() override;
 
   private:
-    const MyEnemyData *PickAnimal(const MySceneData &level);
-    void SpawnFish(const MyEnemyData &a, int &i, float &sum);
-    void SpawnGroundAnimal(const MyEnemyData &a, const MySceneData &level, float &sum);
-    void SpawnCompanion(const MyEnemyData &a, const MySceneData &level, engine::GameObject &templ);
-    float PlayerYaw() const;
-
-    engine::Routine DuckStream();
-    engine::Routine TongziStream();
-    engine::Routine QiqiuBurst();
-    engine::Routine Qiqiu2Burst();
-    engine::Routine FlyAnimalBurst();
-    engine::Routine BoatBurst(int kind);
-    /// Takes a target from the pool and places it relative to the duck anchor; null (logged) without a template.
-    engine::GameObject *SpawnAtDuckAnchor(const engine::Ref<engine::GameObject> &templ, const char *field,
-                                          const engine::Quaternion &rotation, engine::Vector3 localPos,
-                                          bool resetScaleAndRotation);
-    /// Takes a target from the pool into the fly area; null (logged) without a template.
-    engine::GameObject *SpawnInFlyArea(const engine::Ref<engine::GameObject> &templ, const char *field,
-                                       const engine::Quaternion &rotation, engine::Vector3 localScale,
-                                       engine::Vector3 localPos);
-    /// The fly area's local scale (x, y), or (0, 0) without one.
-    glm::vec2 FlyAreaSize() const;
-
-    /// Kinds of the one-target bursts in the fly area.
-    static constexpr int kDrone = 0, kSpeedboat = 1, kBottleBoat = 2;
-    /// True (with one error line per missing template) when `templ` is empty.
-    bool ReportMissing(const engine::Ref<engine::GameObject> &templ, const char *field);
     /// The listener of the event that asks for a hummingbird burst.
     CallBack<> FlyAnimalListener();
 
-    std::set<std::string> reportedMissing_;
-    /// The navigation mesh this stage built from its scenery (none when one was already active).
-    std::shared_ptr<engine::NavMesh> navMesh_;
-    float levelDir_ = 0;
-    bool jumpMarkersReported_ = false;
+    WaveSpawner spawner_{*this};
+    WaveRideStreams rides_{*this};
+    WaveEndActions endActions_{*this};
 };
 
 } // namespace game

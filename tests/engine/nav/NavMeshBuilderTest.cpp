@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -63,6 +65,70 @@ TEST_F(NavMeshBuilderObjects, ObjectsPlaceTheirMeshesAndFailuresClearTheActiveMe
         EXPECT_EQ(log.Count(LogLevel::Error), 2u);
     }
     EXPECT_FALSE(NavMesh::GetActive());
+}
+
+// A mesh object: `vertices` and triangles on a MeshFilter, the object tagged `tag` under `parent`.
+GameObject &MeshObject(const char *name, const char *tag, std::vector<Vector3> vertices, std::vector<uint32_t> tris,
+                       GameObject *parent = nullptr) {
+    GameObject &go = GameObject::Create(name, parent ? &parent->transform() : nullptr);
+    go.SetTag(tag);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetTriangles(std::move(tris));
+    go.AddComponent<MeshFilter>().SetMesh(mesh);
+    return go;
+}
+
+// An open box (four walls, no top or bottom) standing on the ground, half extents (x, z), height h.
+std::vector<Vector3> Walls(float x, float z, float h) {
+    return {{-x, 0, -z}, {-x, h, -z}, {x, h, -z}, {x, 0, -z}, {x, 0, z},   {x, h, z},
+            {-x, h, z},  {-x, 0, z},  {-x, 0, z}, {-x, h, z}, {-x, h, -z}, {-x, 0, -z}};
+}
+const std::vector<uint32_t> kWallTris{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11};
+
+TEST_F(NavMeshBuilderObjects, SceneGivesTheTaggedMeshesOfActiveObjectsAndLidsItsObstacles) {
+    // The ground 0..20 is scenery through its parent's tag; a box of walls stands at (10, 10).
+    GameObject &land = GameObject::Create("land");
+    land.SetTag("sceneobj");
+    MeshObject("ground", "Untagged", {{0, 0, 0}, {0, 0, 20}, {20, 0, 20}, {20, 0, 0}}, {0, 1, 2, 0, 2, 3}, &land);
+    GameObject &rock = MeshObject("rock", "rock", Walls(2, 2, 3), kWallTris);
+    rock.transform().SetPosition({10, 0, 10});
+    // Untagged and inactive meshes stay out: a raised floor that would otherwise be walkable.
+    MeshObject("prop", "Untagged", {{0, 2, 0}, {0, 2, 4}, {4, 2, 4}, {4, 2, 0}}, {0, 1, 2, 0, 2, 3});
+    GameObject &off = MeshObject("off", "sceneobj", {{0, 4, 0}, {0, 4, 4}, {4, 4, 4}, {4, 4, 0}}, {0, 1, 2, 0, 2, 3});
+    off.SetActive(false);
+
+    NavSceneSource source;
+    source.tags = {"sceneobj", "rock"};
+    source.obstacleLid = 1.0f;
+    NavMeshBuilder builder;
+    EXPECT_EQ(builder.AddScene(land.scene(), source), 2u);
+    EXPECT_EQ(builder.triangleCount(), 2u + 6u + 2u); // ground, walls, the rock's lid
+
+    NavMeshBuildSettings settings = Coarse();
+    settings.cellSize = 0.25f;
+    auto mesh = NavMeshBuilder::BuildFromScene(land.scene(), source, settings);
+    ASSERT_TRUE(mesh);
+    EXPECT_FALSE(NavMesh::GetActive());
+    NavMeshHit hit;
+    ASSERT_TRUE(mesh->SamplePosition({3, 0.5f, 3}, hit, 1.0f));
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.15f); // the prop's raised floor is not in the mesh
+    // Inside the rock the lid leaves no walkable ground, so no point of the floor is found there.
+    EXPECT_FALSE(mesh->SamplePosition({10, 0, 10}, hit, 0.5f));
+    NavMeshPath path;
+    ASSERT_TRUE(mesh->CalculatePath({5, 0, 10}, {15, 0, 10}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_GT(path.Length(), 10.5f); // the way goes round the rock
+
+    // Without lids the floor inside the walls stays walkable.
+    source.obstacleLid = 0.0f;
+    auto open = NavMeshBuilder::BuildFromScene(land.scene(), source, settings);
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->SamplePosition({10, 0, 10}, hit, 0.5f));
+
+    // A scene without scenery gives nothing to build.
+    source.tags = {"nothing"};
+    EXPECT_FALSE(NavMeshBuilder::BuildFromScene(land.scene(), source, settings));
 }
 
 } // namespace

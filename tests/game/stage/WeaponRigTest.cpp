@@ -234,6 +234,28 @@ TEST_F(WeaponRigTest, CrateHitGivesBulletsAndNoScore) {
     EXPECT_EQ(gm->NowScore(), 0);
 }
 
+// Each target is looked up by its tag or name; a collider that answers to two rows (a "head" tagged as a bottle) gets
+// both, and an unlisted one gets nothing but the sound.
+TEST_F(WeaponRigTest, HitsScoreByTagAndNameAndEveryMatchingRowApplies) {
+    BuildRig(0);
+    struct Case {
+        const char *tag, *name;
+        int score, bullets;
+    };
+    for (Case k : {Case{"qiqiu", "南瓜", 20, 8}, Case{"qiqiu", "箱子", 0, 13}, Case{"qiqiu2", "target", 20, 8},
+                   Case{"yuantong", "target", 20, 8}, Case{"jiuping", "target", 10, 8}, Case{"jiuping", "head", 10, 8},
+                   Case{"Untagged", "head", 0, 8}, Case{"rock", "target", 0, 8}}) {
+        gm->NowScore(0);
+        gm->BulletNumber(8);
+        auto &target = Target(k.tag, k.name);
+        auto &bullet = GameObject::Create("Bullet_Prefab").AddComponent<BulletScript>();
+        bullet.HitedEffect(target.GetComponent<engine::BoxCollider>());
+        EXPECT_EQ(gm->NowScore(), k.score) << k.tag << " " << k.name;
+        EXPECT_EQ(gm->BulletNumber(), k.bullets) << k.tag << " " << k.name;
+        GameObject::DestroyImmediate(&target);
+    }
+}
+
 TEST(BulletAwards, FractionsOfTheScoreBasisInSinglePrecision) {
     EXPECT_EQ(BulletScript::CeilAward(100, 0.2f), 20);
     EXPECT_EQ(BulletScript::CeilAward(100, 0.1f), 10);

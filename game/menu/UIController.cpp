@@ -65,11 +65,13 @@ void UIController::AddMoney(int money, int count) {
 }
 
 void UIController::Awake() {
-    if (list_HomePanel.size() < 3)
+    // A controller made on demand (no scene references) has no pages; a scene that gives some must give page 2.
+    if (!list_HomePanel.empty() && list_HomePanel.size() < 3)
         engine::Debug::LogError(
             fmt::format("UIController: {} home pages, the stage chooser needs page 2", list_HomePanel.size()));
     LastClick = btn_Stage;
-    LastOpen = HomePage(2);
+    if (list_HomePanel.size() > 2)
+        LastOpen = list_HomePanel[2];
     using C = UIController;
     menu::BindClick(btn_Shop, this, &C::btn_ShopClick);
     menu::BindClick(btn_Trophy, this, &C::btn_TrophyClick);

@@ -31,6 +31,7 @@
 #include "game/services/SDK.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/StagePanel.h"
+#include "game/stage/SuccessPanel.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/Player.h"
 #include "tests/e2e/Screens.h"
@@ -64,6 +65,24 @@ class MenuRun : public ::testing::Test {
         run->Seconds(seconds);
         return tapped;
     }
+    /// Opens the settings page and picks a dropdown entry, as a player does.
+    ::testing::AssertionResult ChooseLanguage(int entry) {
+        auto tapped = TapAndWait(ui->btn_Setting.Get());
+        if (!tapped)
+            return tapped;
+        auto *settings = engine::GameObject::FindObjectOfType<game::SettingPanel>();
+        if (!settings)
+            return ::testing::AssertionFailure() << "no settings page";
+        tapped = TapAndWait(&settings->dropdown_Language->gameObject());
+        if (!tapped || !settings->dropdown_Language->expanded())
+            return ::testing::AssertionFailure() << "the language list did not open";
+        std::vector<engine::GameObject *> entries;
+        for (auto *t : settings->dropdown_Language->list()->GetComponentsInChildren<engine::Text>())
+            entries.push_back(&t->transform().parent()->gameObject());
+        if (entries.size() <= static_cast<size_t>(entry))
+            return ::testing::AssertionFailure() << entries.size() << " entries";
+        return TapAndWait(entries[static_cast<size_t>(entry)]);
+    }
     game::ShopPanel &Shop() { return *dynamic_cast<game::ShopPanel *>(ui->GetPanel(game::UIPanelType::ShopPanel)); }
     game::WeaponPanel &Weapons() {
         return *dynamic_cast<game::WeaponPanel *>(ui->GetPanel(game::UIPanelType::WeaponPanel));
@@ -81,7 +100,7 @@ class MenuRun : public ::testing::Test {
         return out;
     }
 
-    e2e::TempDataDir data{"menu"};
+    e2e::TempDataDir data{std::string("menu-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
     game::DateTime now = game::DateTime::FromDate(2026, 5, 4).AddSeconds(20 * 3600);
     std::unique_ptr<e2e::GameRun> run;
     std::unique_ptr<e2e::Player> me;
@@ -237,9 +256,6 @@ std::set<std::string> EnglishWordsShown() {
 }
 
 TEST_F(MenuRun, TheLanguageDropdownRelocalisesEveryLabelInactiveOnesIncluded) {
-    ASSERT_TRUE(TapAndWait(ui->btn_Setting.Get()));
-    auto *settings = engine::GameObject::FindObjectOfType<game::SettingPanel>();
-    ASSERT_NE(settings, nullptr);
     engine::Text *inactive = nullptr;
     for (game::mTextAdd *label :
          engine::GameObject::Find("DontDestroy")->GetComponentsInChildren<game::mTextAdd>(true)) {
@@ -252,23 +268,30 @@ TEST_F(MenuRun, TheLanguageDropdownRelocalisesEveryLabelInactiveOnesIncluded) {
         const char *trophies;
     };
     for (const Case &c : {Case{5, 23, "트로피"}, Case{1, 6, "奖杯"}, Case{0, 1, "الجوائز"}}) {
-        ASSERT_TRUE(TapAndWait(&settings->dropdown_Language->gameObject()));
-        ASSERT_TRUE(settings->dropdown_Language->expanded());
-        engine::GameObject *list = settings->dropdown_Language->list();
-        std::vector<engine::GameObject *> entries;
-        for (auto *t : list->GetComponentsInChildren<engine::Text>())
-            entries.push_back(&t->transform().parent()->gameObject());
-        ASSERT_GT(entries.size(), static_cast<size_t>(c.entry));
-        ASSERT_TRUE(TapAndWait(entries[static_cast<size_t>(c.entry)]));
+        ASSERT_TRUE(ChooseLanguage(c.entry));
         EXPECT_EQ(SaveData::Instance()->language(), c.code);
         EXPECT_EQ(inactive->text(), c.trophies);
         if (c.code == 6 || c.code == 1) {
             ASSERT_TRUE(TapAndWait(ui->btn_Stage.Get()));
             EXPECT_EQ(EnglishWordsShown(), std::set<std::string>{}) << "home screen, language " << c.code;
-            ASSERT_TRUE(TapAndWait(ui->btn_Setting.Get()));
         }
     }
 }
+
+class WinPanelLanguage : public MenuRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WinPanelLanguage, TheWonStagesPanelShowsNoEnglishWord) {
+    ASSERT_TRUE(ChooseLanguage(GetParam()));
+    ASSERT_TRUE(TapAndWait(ui->btn_Stage.Get()));
+    ASSERT_TRUE(TapAndWait(game::StagePanel::Current()->btn_Play.Get(), 1.1));
+    const e2e::StageEnd end = me->PlayStage();
+    ASSERT_EQ(end.state, game::GameState::Success) << end.story;
+    run->Seconds(3.0);
+    ASSERT_NE(e2e::Shown<game::SuccessPanel>(game::UIPanelType::SuccessPanel), nullptr);
+    EXPECT_EQ(EnglishWordsShown(), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(ArabicAndChinese, WinPanelLanguage, ::testing::Values(0, 1));
 
 TEST_F(MenuRun, TheRatingPromptOpensTheStorePageAndThenPaysTwoThousand) {
     engine::UrlOpener::ClearOpenedUrls();

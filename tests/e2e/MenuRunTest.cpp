@@ -2,6 +2,7 @@
 // its pages, the coin shop's daily gift and advert coins, buying weapons, the profile, the language and the rating
 // prompt.
 #include <algorithm>
+#include <climits>
 #include <regex>
 #include <set>
 #include <string>
@@ -21,12 +22,14 @@
 #include "game/foundation/save/SaveData.h"
 #include "game/foundation/tables/MyData.h"
 #include "game/menu/MenuRules.h"
+#include "game/menu/OnlineRevenuePanel.h"
 #include "game/menu/PlayerInfoPanel.h"
 #include "game/menu/RatePanel.h"
 #include "game/menu/SettingPanel.h"
 #include "game/menu/ShopPanel.h"
 #include "game/menu/UIController.h"
 #include "game/menu/WeaponItem.h"
+#include "game/menu/WeaponOffers.h"
 #include "game/menu/WeaponPanel.h"
 #include "game/services/SDK.h"
 #include "game/stage/GameManager.h"
@@ -308,6 +311,50 @@ TEST_F(MenuRun, TheRatingPromptOpensTheStorePageAndThenPaysTwoThousand) {
     ASSERT_TRUE(TapAndWait(rate->btn_Get.Get()));
     EXPECT_EQ(SaveData::Instance()->Money(), before + 2000);
     EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
+}
+
+TEST_F(MenuRun, ASavedCountryOutsideTheFlagsShowsFlagZeroAndNoMarkerWithoutRewritingIt) {
+    engine::LogCapture log;
+    SaveData::Instance()->Country(99);
+    EXPECT_EQ(ui->image_Country->sprite.texture, ui->list_County[0].texture);
+    ASSERT_TRUE(TapAndWait(ui->btn_PlayerInfo.Get()));
+    auto *profile = e2e::Shown<game::PlayerInfoPanel>(game::UIPanelType::PlayerInfoPanel);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_FALSE(profile->tr_Selected->gameObject().activeSelf()) << "no marker";
+    EXPECT_EQ(SaveData::Instance()->Country(), 99) << "the saved value stays";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u) << "one line for the header, one for the picker";
+}
+
+TEST_F(MenuRun, TheAirdropOffersWeaponTwoFromItsFirstOpeningAndGrantsItForAnAdvert) {
+    game::SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    ASSERT_TRUE(TapAndWait(ui->btn_Airdrop.Get()));
+    auto *offer = e2e::Shown<game::RookiePanel>(game::UIPanelType::RookiePanel);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->WeaponIndex, 2);
+    ASSERT_TRUE(offer->tempObj);
+    EXPECT_EQ(offer->tempObj.Get(), &Weapons().WeaponContent->transform().GetChild(2).gameObject());
+    EXPECT_TRUE(offer->tempObj->activeSelf()) << "its preview model is shown";
+    EXPECT_EQ(offer->text_Bullet->text(), "30");
+    ASSERT_TRUE(TapAndWait(offer->btn_AdFree.Get()));
+    EXPECT_EQ(SaveData::Instance()->List_WeaponGot().Items(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(SaveData::Instance()->nowSelectWeapon, 2);
+    EXPECT_FALSE(ui->btn_Airdrop->activeSelf()) << "the airdrop is taken";
+    EXPECT_FALSE(offer->tempObj->activeSelf());
+    EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
+}
+
+TEST_F(MenuRun, IdleIncomeCollectedPastTheLargestAmountOfMoneyHoldsItThereWithOneLogLine) {
+    SaveData::Instance()->Money(INT_MAX - 100);
+    game::GameManager::Instance().OnlineRevenue = 500;
+    ASSERT_TRUE(TapAndWait(ui->btn_OnlineRevenue.Get()));
+    auto *idle = e2e::Shown<game::OnlineRevenuePanel>(game::UIPanelType::OnlineRevenuePanel);
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->text_Money->text(), "500");
+    engine::LogCapture log;
+    ASSERT_TRUE(TapAndWait(idle->btn_No.Get()));
+    EXPECT_EQ(SaveData::Instance()->Money(), INT_MAX);
+    EXPECT_EQ(game::GameManager::Instance().OnlineRevenue, 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
 }
 
 } // namespace

@@ -140,6 +140,11 @@ void UIController::MenuBtnOpen(engine::GameObject *page) {
     page->SetActive(true);
     if (LastOpen && LastOpen.Get() != page)
         LastOpen->SetActive(false);
+    // A shop slid down shows the chooser again while staying the open page; the chooser then leaves with it, so
+    // the next page does not show it underneath.
+    engine::GameObject *chooser = list_HomePanel.size() > 2 ? list_HomePanel[2].Get() : nullptr;
+    if (chooser && chooser != page && chooser->activeSelf())
+        chooser->SetActive(false);
     LastOpen = page;
 }
 

@@ -182,6 +182,13 @@ TEST_F(MenuRun, TheAdvertCoinRewardPaysARandomAmountAndATapBesideTheShopSlidesIt
     run->Seconds(0.5);
     EXPECT_FALSE(ui->isNotOnMainPanel);
     EXPECT_TRUE(ui->list_HomePanel[2]->activeInHierarchy());
+    EXPECT_EQ(ui->LastOpen.Get(), ui->list_HomePanel[0].Get()) << "the shop stays the open page";
+
+    // The next tab's page shows alone: neither the shop nor the chooser stay under it.
+    ASSERT_TRUE(TapAndWait(ui->btn_Trophy.Get()));
+    EXPECT_TRUE(ui->list_HomePanel[1]->activeInHierarchy());
+    EXPECT_FALSE(ui->list_HomePanel[0]->activeInHierarchy());
+    EXPECT_FALSE(ui->list_HomePanel[2]->activeInHierarchy());
 }
 
 TEST_F(MenuRun, BuyingAWeaponSortsTheOwnedListSelectsItAndReportsThePurchase) {

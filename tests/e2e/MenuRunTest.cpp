@@ -15,12 +15,14 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/panels/TipsPanel.h"
 #include "game/foundation/panels/UIManager.h"
 #include "game/foundation/panels/mTextAdd.h"
 #include "game/foundation/save/SaveData.h"
 #include "game/foundation/tables/MyData.h"
+#include "game/menu/MainButtonTween.h"
 #include "game/menu/MenuRules.h"
 #include "game/menu/OnlineRevenuePanel.h"
 #include "game/menu/PlayerInfoPanel.h"
@@ -127,6 +129,16 @@ TEST_F(MenuRun, EveryTabOpensItsPageAndMovesTheHighlightUnderItself) {
         for (int other : {1, 4, 5}) {
             if (other != tab.page)
                 EXPECT_FALSE(ui->list_HomePanel[other]->activeInHierarchy()) << "page " << other;
+        }
+        // The pressed tab has grown to 1.3 times the normal size and the others are back to it.
+        run->Seconds(1.5);
+        auto *bar = engine::GameObject::FindObjectOfType<game::MainButtonTween>();
+        ASSERT_NE(bar, nullptr);
+        for (const auto &item : bar->items) {
+            const float f = item.Get() == tab.button ? bar->time : 1.f;
+            auto *size = item->GetComponent<engine::LayoutElement>();
+            EXPECT_NEAR(size->preferredWidthValue, bar->oldSize.x * f, 0.5f) << item->name();
+            EXPECT_NEAR(size->preferredHeightValue, 122.f * f, 0.5f) << item->name();
         }
     }
 }
@@ -362,6 +374,26 @@ TEST_F(MenuRun, IdleIncomeCollectedPastTheLargestAmountOfMoneyHoldsItThereWithOn
     EXPECT_EQ(SaveData::Instance()->Money(), INT_MAX);
     EXPECT_EQ(game::GameManager::Instance().OnlineRevenue, 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+}
+
+TEST_F(MenuRun, OffersDrawAWeaponNotOwnedAndTheLargestOneWhenEveryWeaponIsOwned) {
+    SaveData &save = *SaveData::Instance();
+    save.List_WeaponGot().Add(2);
+    EXPECT_EQ(game::WeaponOfferPanel::NotOwnedWeapons(), (std::vector<int>{1, 3, 4, 5}));
+    for (int id : {1, 3, 4, 5})
+        save.List_WeaponGot().Add(id);
+    EXPECT_EQ(game::WeaponOfferPanel::NotOwnedWeapons(), std::vector<int>{5});
+
+    // The free-weapon offer outside a stage offers the largest weapon without the advert button; declining it
+    // opens the failure panel.
+    auto *offer = dynamic_cast<game::SuperWeaponPanel *>(
+        game::UIManager::Instance().PushPanel(game::UIPanelType::SuperWeaponPanel));
+    ASSERT_NE(offer, nullptr);
+    run->Seconds(0.5);
+    EXPECT_EQ(offer->WeaponIndex, 5);
+    EXPECT_FALSE(offer->btn_AdFree->activeSelf());
+    ASSERT_TRUE(TapAndWait(offer->btn_No.Get()));
+    EXPECT_NE(e2e::Shown<game::UIBase>(game::UIPanelType::FailPanel), nullptr);
 }
 
 } // namespace

@@ -59,6 +59,8 @@
 
 namespace game {
 
+void RegisterMenuTypes();
+
 void RegisterGameTypes() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<SaveManager>("SaveManager");
@@ -92,6 +94,7 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<UIController>("UIController");
     ComponentRegistry::Register<AddMoneyTween>("AddMoneyTween");
     ComponentRegistry::Register<TrophyPanel>("TrophyPanel");
+    RegisterMenuTypes();
     ComponentRegistry::Register<SDK>("SDK");
     ComponentRegistry::Register<LogServerManager>("LogServerManager");
     ComponentRegistry::Register<cloud_behav>("cloud_behav");

@@ -67,7 +67,7 @@ TEST_F(RiverRun, StageThreeIsWonByShootingTheLeapingFishFromTheBoat) {
     EXPECT_EQ(gm.gameState, GameState::Success);
     EXPECT_NE(e2e::Shown<game::SuccessPanel>(game::UIPanelType::SuccessPanel), nullptr);
     // The deer on the banks log when a wander point falls where they cannot walk, as their movement does by design.
-    e2e::ExpectOnlyErrorsAbout(log, {"生成位置出去了或者在不能行走的地方"});
+    e2e::ExpectOnlyErrorsAbout(log, {e2e::kAdvertNote, "生成位置出去了或者在不能行走的地方"});
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST_F(ShootingRun, StageOneWonByShootingPaysTheScoreAndIsStillWonAfterARestart)
         moneyAfter = game::SaveData::Instance()->Money();
         EXPECT_EQ(gm.NowLevel(), 2) << "the chooser shows the next stage";
         run.Quit();
-        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << "no error line";
+        e2e::ExpectOnlyErrorsAbout(log, {e2e::kAdvertNote}); // the menu's advert at start
     }
     {
         engine::LogCapture log;

@@ -131,9 +131,9 @@ TEST_F(StagePlay, PlayAimFireAndBackLeavesNothingRunning) {
     ASSERT_TRUE(game::AudioManager::Instance().bgm);
     EXPECT_FALSE(game::AudioManager::Instance().bgm->mute) << "the menu music is back with the menu";
     ASSERT_NE(game::WaveManager::_instance.Get(), nullptr) << "the same stage's scene is back";
-    e2e::ExpectOnlyErrorsAbout(log, {"BattlePanel",        // the stage display's template
-                                     "NavMeshAgent",       // the parked animal
-                                     "flee destination"}); // the parked animal
+    e2e::ExpectOnlyErrorsAbout(log, {e2e::kAdvertNote, "BattlePanel", // the stage display's template
+                                     "NavMeshAgent",                  // the parked animal
+                                     "flee destination"});            // the parked animal
 }
 
 // Launch, the menu, Play and the hand-over: the stage is in battle with the player in control.

@@ -132,6 +132,9 @@ std::vector<MyWeaponData> ParseWeapons(std::string_view text) {
         w.bulletCount = r.Int(2, "bulletCount");
         w.power = r.Real(3, "power");
         w.money = r.Int(4, "money");
+        // The shop takes the price off the player's money: a negative price would be a grant.
+        if (w.money < 0)
+            r.Fail(4, "money", "a price of 0 or more");
         w.Type = r.Text(5);
         // The weapon rig converts this text to its kind; an unknown kind is refused here, not mid-stage.
         if (!ParseWeaponType(w.Type))

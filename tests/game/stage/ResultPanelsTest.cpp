@@ -60,6 +60,11 @@ class ResultPanelsTest : public testsupport::GameFixture {
         GameObject::Create("PopPanel", &bg.transform());
         game::UIController::Instance();
         Engine::StepFrame(kStep);
+        // The menu's start asks for its advert and, 0.2 s later, the banner; each test begins after that.
+        Engine::StepFrames(11, kStep);
+        SDK::Advert().Reset();
+        SDK::TrackedEvents().clear();
+        gm->AllLookedADLevel.clear();
         GameObject::Create("Stage").AddComponent<game::WaveManager>().sumAttack = 100;
         // The stage display stands for itself on the stack.
         auto &battle = GameObject::Create("BattlePanel(Clone)", &bg.transform());

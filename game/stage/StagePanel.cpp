@@ -42,6 +42,12 @@ constexpr float kCounterFade = 0.2f;
 
 SaveData *Save() { return SaveData::Instance(); }
 
+/// The level after the highest cleared one, counted without overflow; with the last level cleared, the last level.
+int NextLevel() {
+    const int done = Save() ? Save()->CompleteLevel() : 0;
+    return done >= MyData::kMaxLevel ? MyData::kMaxLevel : (done < 0 ? 0 : done) + 1;
+}
+
 void Bind(const engine::Ref<engine::GameObject> &button, std::function<void()> fn) {
     if (!button)
         return;
@@ -119,7 +125,7 @@ void StagePanel::MoveListTo(int level) {
 void StagePanel::Update() {
     if (!listView2)
         return;
-    const int next = (Save() ? Save()->CompleteLevel() : 0) + 1;
+    const int next = NextLevel();
     if (!unLockLevel && listView2->nearestItemIndex() > next) {
         listView2->SetSnapTarget(next);
     } else if (!listView2->snapping()) {
@@ -153,8 +159,7 @@ void StagePanel::OnDestroy() {
 
 void StagePanel::Init() {
     GameManager &gm = GameManager::Instance();
-    const int completeLevel = Save() ? Save()->CompleteLevel() : 0;
-    gm.SetNowLevel(completeLevel + 1);
+    gm.SetNowLevel(NextLevel());
     try {
         scendDataHid = MyData::GetSceneDataByID(gm.NowLevel());
     } catch (const std::exception &e) {
@@ -258,7 +263,7 @@ void StagePanel::SelectWeapon(int index) {
 }
 
 int StagePanel::ClampLevel(int level) const {
-    const int next = (Save() ? Save()->CompleteLevel() : 0) + 1;
+    const int next = NextLevel();
     if (!unLockLevel && level > next)
         return next;
     return level < 1 ? 1 : level;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/files/FileIO.h"
 
@@ -70,9 +71,10 @@ struct Store {
     }
 
     void Parse(const std::filesystem::path &path, const std::string &text) {
-        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+        bool tooDeep = false;
+        nlohmann::json doc = ParseJsonBounded(text, tooDeep);
         if (doc.is_discarded() || !doc.is_object()) {
-            SetAside(path, "not a JSON object");
+            SetAside(path, tooDeep ? "nested too deep" : "not a JSON object");
             return;
         }
         std::map<std::string, Value, std::less<>> read;

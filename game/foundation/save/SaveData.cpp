@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Random.h"
 #include "game/foundation/save/SaveData2.h"
 #include "game/foundation/save/SaveManager.h"
@@ -247,10 +248,12 @@ std::string SaveData::ToJson() const {
 }
 
 std::optional<SaveData> SaveData::FromJson(const std::string &text, std::string *error) {
-    Json doc = Json::parse(text, nullptr, false);
+    bool tooDeep = false;
+    Json doc = engine::ParseJsonBounded<Json>(text, tooDeep);
     if (doc.is_discarded() || !doc.is_object()) {
         if (error)
-            *error = "the text is not a JSON object";
+            *error = tooDeep ? fmt::format("the text is nested deeper than {} levels", engine::kMaxJsonDepth)
+                             : "the text is not a JSON object";
         return std::nullopt;
     }
     SaveData s;

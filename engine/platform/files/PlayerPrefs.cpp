@@ -108,10 +108,15 @@ struct Store {
         dirty = false;
         values.clear();
         const std::filesystem::path path = Path();
+        FileIO::RemoveLeftoverTemporaries(path.has_parent_path() ? path.parent_path() : ".");
         std::error_code ec;
         if (!std::filesystem::exists(path, ec))
             return;
-        Result<std::string> text = FileIO::ReadText(path);
+        Result<std::string> text = FileIO::ReadText(path, PlayerPrefs::kMaxFileBytes);
+        if (!text && FileIO::IsTooLarge(text.Error())) {
+            SetAside(path, fmt::format("larger than {} bytes", PlayerPrefs::kMaxFileBytes));
+            return;
+        }
         if (!text) {
             // Unreadable but perhaps fine (permissions): leave it where it is.
             Debug::LogErrorf("Preferences file cannot be read: {}", text.Error());

@@ -158,6 +158,10 @@ void StagePanel::OnDestroy() {
 }
 
 void StagePanel::Init() {
+    if (!MyData::LoadError().empty()) {
+        MyData::ShowBrokenTablesMessage(); // the error line is written; no stage can be built
+        return;
+    }
     GameManager &gm = GameManager::Instance();
     gm.SetNowLevel(NextLevel());
     try {
@@ -284,6 +288,10 @@ void StagePanel::MyLoadScene(int LevelIndex, std::function<void()> onHasFadeIn, 
 }
 
 void StagePanel::StartLoad(Pending p) {
+    if (!MyData::LoadError().empty()) {
+        MyData::ShowBrokenTablesMessage();
+        return;
+    }
     // One load at a time: a request during a load waits, and only the latest one is kept.
     if (loading_) {
         pendingLevel_ = std::move(p);

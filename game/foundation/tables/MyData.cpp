@@ -6,8 +6,11 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Debug.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
+#include "game/foundation/panels/TipsPanel.h"
+#include "game/foundation/panels/UIManager.h"
 #include "game/foundation/tables/ReadCSV.h"
 #include "game/foundation/tables/TableText.h"
 #include "game/foundation/tables/WeaponType.h"
@@ -18,6 +21,7 @@ std::vector<MyEnemyData> MyData::myenemydatas;
 std::deque<MySceneData> MyData::myscenedatas;
 std::vector<MyWeaponData> MyData::myweapondatas;
 bool MyData::loaded_ = false;
+std::string MyData::loadError_;
 
 namespace {
 
@@ -158,7 +162,7 @@ std::vector<MyWeaponData> ParseWeapons(std::string_view text) {
 } // namespace
 
 void MyData::InitMyData() {
-    if (loaded_)
+    if (loaded_ || !loadError_.empty())
         return;
     auto text = [](std::string_view path) {
         auto asset = engine::Resources::Load<engine::TextAsset>(path);
@@ -166,7 +170,19 @@ void MyData::InitMyData() {
             throw TableError(fmt::format("{} is missing", path));
         return asset->text();
     };
-    LoadFromTexts(text(kEnemyTable), text(kSceneTable), text(kWeaponTable));
+    try {
+        LoadFromTexts(text(kEnemyTable), text(kSceneTable), text(kWeaponTable));
+    } catch (const TableError &e) {
+        loadError_ = e.what();
+        engine::Debug::LogError(fmt::format("The game tables cannot be read: {}", loadError_));
+    }
+}
+
+const std::string &MyData::LoadError() { return loadError_; }
+
+void MyData::ShowBrokenTablesMessage() {
+    TipsPanel::tipsStr = std::string(kBrokenTablesMessage);
+    UIManager::Instance().PushTips(UIPanelType::TipsPanel);
 }
 
 void MyData::LoadFromTexts(std::string_view enemyText, std::string_view sceneText, std::string_view weaponText) {
@@ -182,6 +198,7 @@ void MyData::LoadFromTexts(std::string_view enemyText, std::string_view sceneTex
 bool MyData::IsLoaded() { return loaded_; }
 
 void MyData::ResetForTests() {
+    loadError_.clear();
     myenemydatas.clear();
     myscenedatas.clear();
     myweapondatas.clear();
@@ -209,6 +226,8 @@ const MySceneData &MyData::GetSceneDataByID(int id) {
         throw std::invalid_argument("id is 0");
     if (id < 0 || id > kMaxLevel)
         throw std::out_of_range(fmt::format("level {} does not exist", id));
+    if (!loadError_.empty())
+        throw TableError(loadError_); // the failed load's own error, not a misleading count of levels
     while (static_cast<int>(myscenedatas.size()) < id) {
         const int held = static_cast<int>(myscenedatas.size());
         if (held < kGeneratedBatch) {

@@ -2,13 +2,19 @@
 
 #include <limits>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
+#include <unistd.h>
+
+#include "engine/core/Debug.h"
+#include "engine/resources/Resources.h"
 
 #include "game/foundation/tables/MyData.h"
 #include "game/foundation/tables/WeaponType.h"
+#include "tests/support/GameFixture.h"
 
 using game::MyData;
 using game::TableError;
@@ -236,6 +242,63 @@ TEST_F(MyDataTest, ShippedTablesLoad) {
         EXPECT_TRUE(found) << game::WeaponTypeName(type);
     }
     EXPECT_NE(MyData::GetMyWeaponDataByID(0), nullptr) << "the default selected weapon exists";
+}
+
+} // namespace
+
+namespace {
+
+class BrokenTablesTest : public testsupport::GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        MyData::ResetForTests();
+        root_ = std::filesystem::temp_directory_path() / fmt::format("wildshot-tables-{}", ::getpid());
+        std::filesystem::create_directories(root_ / "Datas");
+    }
+    void TearDown() override {
+        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
+        MyData::ResetForTests();
+        std::filesystem::remove_all(root_);
+        GameFixture::TearDown();
+    }
+    void Write(const char *name, const std::string &text) { std::ofstream(root_ / "Datas" / name) << text; }
+    std::filesystem::path root_;
+};
+
+TEST_F(BrokenTablesTest, ABrokenOrMissingTableStopsAtItsOwnErrorLine) {
+    struct Case {
+        bool withLevels;
+        std::string levels;
+        const char *error;
+    };
+    const Case cases[] = {
+        {true, Levels(30) + "31,1,3,10,thirty,0,1,1,1,0,0,0,0,0,0,0,0\n",
+         "The game tables cannot be read: Datas/ScendData row 31 column 4 (dir): \"thirty\" is not a number"},
+        {false, "", "The game tables cannot be read: Datas/ScendData is missing"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        MyData::ResetForTests();
+        std::filesystem::remove(root_ / "Datas" / "ScendData.csv");
+        Write("EnemyData.csv", kEnemies);
+        Write("WeaponData.csv", kWeapons);
+        if (c.withLevels)
+            Write("ScendData.csv", c.levels);
+        engine::Resources::SetRoot(root_);
+        engine::LogCapture log;
+        MyData::InitMyData();
+        MyData::InitMyData(); // no retry, no second line
+        EXPECT_FALSE(MyData::IsLoaded());
+        EXPECT_EQ(log.Texts(engine::LogLevel::Error), std::vector<std::string>{c.error});
+        try {
+            MyData::GetSceneDataByID(1);
+            ADD_FAILURE() << "a level without tables";
+        } catch (const TableError &e) {
+            EXPECT_EQ("The game tables cannot be read: " + std::string(e.what()), c.error)
+                << "the load's own error, not a count of levels";
+        }
+    }
 }
 
 } // namespace

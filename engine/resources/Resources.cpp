@@ -9,6 +9,7 @@
 
 #include "engine/BuildSettings.h"
 #include "engine/core/Debug.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/resources/JsonDocument.h"
 #include "engine/resources/TextAsset.h"
 
@@ -86,8 +87,15 @@ void RegisterBuiltIns() {
     Resources::RegisterLoader<JsonDocument>({".json"}, [](const ResourceSource &src) {
         std::string bytes = src.ReadBytes();
         std::string_view text = TextAsset::WithoutByteOrderMark(bytes);
+        bool tooDeep = false;
+        nlohmann::ordered_json doc = ParseJsonBounded<nlohmann::ordered_json>(text, tooDeep);
+        if (tooDeep)
+            throw ResourceLoadError("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        if (!doc.is_discarded())
+            return std::make_shared<JsonDocument>(StemOf(src.path), std::move(doc));
         try {
-            return std::make_shared<JsonDocument>(StemOf(src.path), nlohmann::ordered_json::parse(text));
+            (void)nlohmann::ordered_json::parse(text); // for the parser's own reason
+            throw ResourceLoadError("not valid JSON");
         } catch (const nlohmann::json::exception &e) {
             throw ResourceLoadError(std::string("not valid JSON: ") + e.what());
         }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/SceneManager.h"
 #include "engine/resources/Resources.h"
@@ -17,6 +18,11 @@ namespace engine {
 namespace {
 
 constexpr const char *kTemplateHolderName = "<templates>";
+/// Deepest nesting of objects in one file ("children" in "children"); shipped content goes 8 deep.
+constexpr int kMaxObjectDepth = 64;
+/// Longest chain of templates built inside one another while loading; together with kMaxObjectDepth this bounds the
+/// builder's recursion.
+constexpr size_t kMaxTemplateNesting = 8;
 const std::set<std::string> kComponentMembers = {"type", "id", "enabled", "fields"};
 const std::set<std::string> kNodeMembers = {"name",      "id",         "tag",      "layer",    "active",
                                             "transform", "components", "children", "template", "existing"};
@@ -26,7 +32,12 @@ class Builder {
   public:
     explicit Builder(ReadContext &ctx) : ctx_(ctx) {}
 
-    GameObject &Node(const Json &node, const std::string &parentPath, Transform *parent, Scene *scene) {
+    GameObject &Node(const Json &node, const std::string &parentPath, Transform *parent, Scene *scene, int depth = 1) {
+        if (depth > kMaxObjectDepth) {
+            ctx_.SetObjectPath(parentPath);
+            ctx_.SetComponent("");
+            ctx_.Fail(fmt::format("objects are nested deeper than {} levels", kMaxObjectDepth));
+        }
         if (!node.is_object()) {
             ctx_.SetObjectPath(parentPath);
             ctx_.SetComponent("");
@@ -117,7 +128,7 @@ class Builder {
             if (!it->is_array())
                 ctx_.Fail("\"children\" must be an array");
             for (const auto &child : *it)
-                Node(child, path, &go->transform(), nullptr);
+                Node(child, path, &go->transform(), nullptr, depth + 1);
             ctx_.SetObjectPath(path);
         }
         if (auto it = node.find("active"); it != node.end()) {
@@ -237,11 +248,19 @@ Json ParseFile(const std::filesystem::path &file) {
     } catch (const std::exception &e) {
         throw SceneFileError(file.string() + ": " + e.what());
     }
-    try {
-        return Json::parse(TextAsset::WithoutByteOrderMark(bytes));
-    } catch (const Json::exception &e) {
-        throw SceneFileError(file.string() + ": not valid JSON: " + e.what());
+    bool tooDeep = false;
+    Json doc = ParseJsonBounded<Json>(TextAsset::WithoutByteOrderMark(bytes), tooDeep);
+    if (tooDeep)
+        throw SceneFileError(fmt::format("{}: nested deeper than {} levels", file.string(), kMaxJsonDepth));
+    if (doc.is_discarded()) {
+        try {
+            (void)Json::parse(TextAsset::WithoutByteOrderMark(bytes)); // for the parser's own reason
+        } catch (const Json::exception &e) {
+            throw SceneFileError(file.string() + ": not valid JSON: " + e.what());
+        }
+        throw SceneFileError(file.string() + ": not valid JSON");
     }
+    return doc;
 }
 
 void AssignIds(const GameObject &go, WriteContext &ctx) {
@@ -316,6 +335,10 @@ TemplateState &Templates() {
 
 Ref<GameObject> LoadTemplate(const ResourceSource &src) {
     TemplateState &s = Templates();
+    if (s.loading.size() >= kMaxTemplateNesting) {
+        throw SceneFileError(fmt::format("{}: templates are built inside one another deeper than {} levels",
+                                         src.file.string(), kMaxTemplateNesting));
+    }
     s.loading.insert(src.path);
     struct Done {
         std::string path;

@@ -42,6 +42,12 @@ constexpr float kCounterFade = 0.2f;
 
 SaveData *Save() { return SaveData::Instance(); }
 
+/// The level after the highest cleared one, counted without overflow; with the last level cleared, the last level.
+int NextLevel() {
+    const int done = Save() ? Save()->CompleteLevel() : 0;
+    return done >= MyData::kMaxLevel ? MyData::kMaxLevel : (done < 0 ? 0 : done) + 1;
+}
+
 void Bind(const engine::Ref<engine::GameObject> &button, std::function<void()> fn) {
     if (!button)
         return;
@@ -119,7 +125,7 @@ void StagePanel::MoveListTo(int level) {
 void StagePanel::Update() {
     if (!listView2)
         return;
-    const int next = (Save() ? Save()->CompleteLevel() : 0) + 1;
+    const int next = NextLevel();
     if (!unLockLevel && listView2->nearestItemIndex() > next) {
         listView2->SetSnapTarget(next);
     } else if (!listView2->snapping()) {
@@ -152,9 +158,12 @@ void StagePanel::OnDestroy() {
 }
 
 void StagePanel::Init() {
+    if (!MyData::LoadError().empty()) {
+        MyData::ShowBrokenTablesMessage(); // the error line is written; no stage can be built
+        return;
+    }
     GameManager &gm = GameManager::Instance();
-    const int completeLevel = Save() ? Save()->CompleteLevel() : 0;
-    gm.SetNowLevel(completeLevel + 1);
+    gm.SetNowLevel(NextLevel());
     try {
         scendDataHid = MyData::GetSceneDataByID(gm.NowLevel());
     } catch (const std::exception &e) {
@@ -258,7 +267,7 @@ void StagePanel::SelectWeapon(int index) {
 }
 
 int StagePanel::ClampLevel(int level) const {
-    const int next = (Save() ? Save()->CompleteLevel() : 0) + 1;
+    const int next = NextLevel();
     if (!unLockLevel && level > next)
         return next;
     return level < 1 ? 1 : level;
@@ -279,6 +288,10 @@ void StagePanel::MyLoadScene(int LevelIndex, std::function<void()> onHasFadeIn, 
 }
 
 void StagePanel::StartLoad(Pending p) {
+    if (!MyData::LoadError().empty()) {
+        MyData::ShowBrokenTablesMessage();
+        return;
+    }
     // One load at a time: a request during a load waits, and only the latest one is kept.
     if (loading_) {
         pendingLevel_ = std::move(p);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/files/FileIO.h"
 
@@ -70,9 +71,10 @@ struct Store {
     }
 
     void Parse(const std::filesystem::path &path, const std::string &text) {
-        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+        bool tooDeep = false;
+        nlohmann::json doc = ParseJsonBounded(text, tooDeep);
         if (doc.is_discarded() || !doc.is_object()) {
-            SetAside(path, "not a JSON object");
+            SetAside(path, tooDeep ? "nested too deep" : "not a JSON object");
             return;
         }
         std::map<std::string, Value, std::less<>> read;
@@ -106,10 +108,15 @@ struct Store {
         dirty = false;
         values.clear();
         const std::filesystem::path path = Path();
+        FileIO::RemoveLeftoverTemporaries(path.has_parent_path() ? path.parent_path() : ".");
         std::error_code ec;
         if (!std::filesystem::exists(path, ec))
             return;
-        Result<std::string> text = FileIO::ReadText(path);
+        Result<std::string> text = FileIO::ReadText(path, PlayerPrefs::kMaxFileBytes);
+        if (!text && FileIO::IsTooLarge(text.Error())) {
+            SetAside(path, fmt::format("larger than {} bytes", PlayerPrefs::kMaxFileBytes));
+            return;
+        }
         if (!text) {
             // Unreadable but perhaps fine (permissions): leave it where it is.
             Debug::LogErrorf("Preferences file cannot be read: {}", text.Error());

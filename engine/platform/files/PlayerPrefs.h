@@ -1,6 +1,7 @@
 // The key-value preferences store of the game, kept in one JSON file in the data folder.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@ class PlayerPrefs {
   public:
     /// The store's file name inside the data folder.
     static constexpr const char *kFileName = "PlayerPrefs.json";
+    /// Largest store file read (4 MiB, far above any real one); a larger file is set aside as unreadable.
+    static constexpr std::uint64_t kMaxFileBytes = 4u << 20;
 
     /// The int under the key, or the fallback when the key is missing or holds another type.
     static int GetInt(std::string_view key, int fallback = 0);

@@ -42,7 +42,7 @@ Status IOHelper::SetData(const std::string &fileName, const SaveData &record) {
 
 Result<std::optional<SaveData>> IOHelper::GetData(const std::string &fileName) {
     using R = Result<std::optional<SaveData>>;
-    auto text = engine::FileIO::ReadText(fileName);
+    auto text = engine::FileIO::ReadText(fileName, kMaxFileBytes);
     if (!text)
         return R::Fail(text.Error());
     if (text.Value().empty())

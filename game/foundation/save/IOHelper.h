@@ -1,6 +1,7 @@
 // The save file's cipher and file helpers: Base64 of AES-256-ECB (PKCS#7) of the record's UTF-8 JSON.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ class IOHelper {
   public:
     /// Text that marks a file as plain JSON (every record's JSON holds it; Base64 never does).
     static constexpr std::string_view kPlainMarker = "OnlineTimeLog";
+    /// Largest save file read (4 MiB, far above any real record); a larger one is unreadable and set aside unread.
+    static constexpr std::uint64_t kMaxFileBytes = 4u << 20;
 
     /// Writes the record enciphered under the build's save key, atomically (the old file survives a crash).
     static engine::Status SetData(const std::string &fileName, const SaveData &record);

@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Random.h"
 #include "game/foundation/save/SaveData2.h"
 #include "game/foundation/save/SaveManager.h"
+#include "game/foundation/tables/MyData.h"
 
 namespace game {
 
@@ -26,6 +28,11 @@ constexpr int kDefaultFrequency = 400;
 constexpr float kDefaultKuaitingVolume = 0.4f;
 constexpr int kLanguageEnglish = 10;
 constexpr int kRankOffset = 5;
+/// Bound of the record's counters and ids: far above any value the game makes, far below where a step or a sum
+/// on them could overflow.
+constexpr int kCounterLimit = 1'000'000'000;
+/// Most coins a record may hold: with a whole stage's winnings added it still fits an int.
+constexpr int kMoneyMax = 1'000'000'000;
 /// 2^63, the first double past the 64-bit integers.
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
@@ -74,9 +81,19 @@ class Reader {
             throw std::runtime_error(fmt::format("member {} is out of range", name));
         return static_cast<int>(x);
     }
-    void Int(const char *name, int &out) const {
-        if (auto *v = Find(name))
-            out = Int32(*v, name);
+    /// An int member held inside [lo, hi]: a value outside the int range is refused, one inside it but outside the
+    /// member's range (a hand-edited file) is clamped with one error line, and the rest of the record is kept.
+    void Int(const char *name, int &out, int lo = -kCounterLimit, int hi = kCounterLimit) const {
+        const Json *v = Find(name);
+        if (!v)
+            return;
+        const int x = Int32(*v, name);
+        if (x < lo || x > hi) {
+            out = x < lo ? lo : hi;
+            engine::Debug::LogErrorf("save member {} is {}, outside {} to {}; using {}", name, x, lo, hi, out);
+            return;
+        }
+        out = x;
     }
     void Int64(const char *name, std::int64_t &out) const {
         if (auto *v = Find(name))
@@ -93,7 +110,11 @@ class Reader {
         if (auto *v = Find(name)) {
             if (!v->is_number())
                 throw std::runtime_error(fmt::format("member {} is not a number", name));
-            out = static_cast<float>(v->get<double>());
+            // Converting a double past the float range is undefined: such a value is refused.
+            const double d = v->get<double>();
+            if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+                throw std::runtime_error(fmt::format("member {} is out of range", name));
+            out = static_cast<float>(d);
         }
     }
     void String(const char *name, std::string &out) const {
@@ -227,10 +248,12 @@ std::string SaveData::ToJson() const {
 }
 
 std::optional<SaveData> SaveData::FromJson(const std::string &text, std::string *error) {
-    Json doc = Json::parse(text, nullptr, false);
+    bool tooDeep = false;
+    Json doc = engine::ParseJsonBounded<Json>(text, tooDeep);
     if (doc.is_discarded() || !doc.is_object()) {
         if (error)
-            *error = "the text is not a JSON object";
+            *error = tooDeep ? fmt::format("the text is nested deeper than {} levels", engine::kMaxJsonDepth)
+                             : "the text is not a JSON object";
         return std::nullopt;
     }
     SaveData s;
@@ -296,7 +319,7 @@ std::optional<SaveData> SaveData::FromJson(const std::string &text, std::string 
         r.Float("SensitivityVolume", s.sensitivityVolume_);
         r.Int("ResolutionVolume", s.resolutionVolume_);
         r.Int("language", s.language_);
-        r.Int("Money", s.money_);
+        r.Int("Money", s.money_, 0, kMoneyMax);
         r.String("PlayerName", s.playerName_);
         r.Int("Country", s.country_);
         r.Int("NowRank", s.nowRank_);
@@ -305,7 +328,7 @@ std::optional<SaveData> SaveData::FromJson(const std::string &text, std::string 
         r.IntList("List_WeaponGot", weapons);
         s.weaponGot_ = PList<int>(std::move(weapons));
         r.Bool("RatedGame", s.ratedGame_);
-        r.Int("CompleteLevel", s.completeLevel_);
+        r.Int("CompleteLevel", s.completeLevel_, 0, MyData::kMaxLevel);
         r.Int("totalRank", s.totalRank_);
     } catch (const std::exception &e) {
         if (error)

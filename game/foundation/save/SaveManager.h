@@ -10,7 +10,8 @@ class SaveData;
 /// The save manager, a component of the first scene kept across scene loads.
 class SaveManager : public engine::Behaviour {
   public:
-    /// While true, Save writes nothing (set by the cheat panel's clear-data action until the next launch).
+    /// While true, Save writes nothing until the next launch (set by the cheat panel's clear-data action, and when an
+    /// unreadable save could not be kept aside).
     static bool donsave;
 
     /// Writes the live record unless donsave is set; a failed write is logged and the previous file stays.

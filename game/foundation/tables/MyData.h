@@ -82,8 +82,17 @@ class MyData {
     static std::deque<MySceneData> myscenedatas;
     static std::vector<MyWeaponData> myweapondatas;
 
-    /// Loads the three tables from the resources once; later calls return at once. Throws TableError.
+    /// What the player is told when the tables cannot be read.
+    static constexpr std::string_view kBrokenTablesMessage = "The game data cannot be read. Please reinstall the game.";
+
+    /// Loads the three tables from the resources once; later calls return at once. A missing or broken table stops
+    /// the load at its own error: one error line naming the file, row, column and field, kept in LoadError; later
+    /// calls neither retry nor log again.
     static void InitMyData();
+    /// The error of the failed load, empty when none failed.
+    static const std::string &LoadError();
+    /// Shows the player kBrokenTablesMessage as a toast (when the tables failed, in place of playing).
+    static void ShowBrokenTablesMessage();
     /// Parses the three table texts; the tables change only when all three parse. Throws TableError.
     static void LoadFromTexts(std::string_view enemyText, std::string_view sceneText, std::string_view weaponText);
     /// True once the tables are loaded.
@@ -109,6 +118,7 @@ class MyData {
 
   private:
     static bool loaded_;
+    static std::string loadError_;
 };
 
 } // namespace game

@@ -1,9 +1,11 @@
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "PlatformTestSupport.h"
+#include "engine/core/Debug.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/files/FileIO.h"
 
@@ -27,6 +29,57 @@ TEST(FileIO, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {
     ASSERT_TRUE(text) << text.Error();
     EXPECT_EQ(text.Value(), "short");
     EXPECT_EQ(CountEntries(dir.Path()), 1u);
+}
+
+TEST(FileIO, LeftoverTemporariesOfAKilledWriteAreRemovedAndNothingElse) {
+    test::TempFolder dir;
+    struct Entry {
+        const char *name;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {".Save.tmp-a1B2c3", true},
+        {".PlayerPrefs.json.tmp-XyZ019", true},
+        {"Save", false},
+        {"Save.tmp-a1B2c3", false} /* no leading dot */,
+        {".Save.tmp-a1B2", false},
+        {".Save.tmp-a1B2c3d", false},
+        {".Save.tmp-a1B-c3", false},
+        {".tmp-a1B2c3", false},
+        {"notes.txt", false},
+    };
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto &e : entries) {
+        ASSERT_TRUE(FileIO::WriteTextAtomic(dir / e.name, "x"));
+        fs::last_write_time(dir / e.name, old);
+        EXPECT_EQ(FileIO::IsTemporaryName(e.name), e.removed) << e.name;
+    }
+    fs::create_directory(dir / ".Folder.tmp-abcdef"); // a folder is never the writer's
+    ASSERT_TRUE(FileIO::WriteTextAtomic(dir / ".Fresh.tmp-abcdef", "a write of this run"));
+    LogCapture log;
+    EXPECT_EQ(FileIO::RemoveLeftoverTemporaries(dir.Path()), 2);
+    EXPECT_EQ(log.AllTexts(),
+              std::vector<std::string>{"Removed 2 leftover temporary files of an interrupted write from " +
+                                       dir.Path().string()});
+    for (const auto &e : entries)
+        EXPECT_EQ(fs::exists(dir / e.name), !e.removed) << e.name;
+    EXPECT_TRUE(fs::exists(dir / ".Folder.tmp-abcdef"));
+    EXPECT_TRUE(fs::exists(dir / ".Fresh.tmp-abcdef"));
+    log.Clear();
+    EXPECT_EQ(FileIO::RemoveLeftoverTemporaries(dir.Path()), 0);
+    EXPECT_TRUE(log.AllTexts().empty()) << "no line when nothing went";
+}
+
+TEST(FileIO, ReadsPastTheSizeBoundAreRefusedBeforeReading) {
+    test::TempFolder dir;
+    ASSERT_TRUE(FileIO::WriteTextAtomic(dir / "big", std::string(1001, 'x')));
+    EXPECT_TRUE(FileIO::ReadText(dir / "big", 1001));
+    Result<std::string> refused = FileIO::ReadText(dir / "big", 1000);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.Error(), "Cannot read " + (dir / "big").string() + ": the file is larger than 1000 bytes");
+    EXPECT_TRUE(FileIO::IsTooLarge(refused.Error()));
+    EXPECT_FALSE(FileIO::ReadBytes(dir / "big", 10));
+    EXPECT_FALSE(FileIO::IsTooLarge(FileIO::ReadText(dir / "missing", 10).Error()));
 }
 
 TEST(FileIO, BytesRoundTripExactly) {

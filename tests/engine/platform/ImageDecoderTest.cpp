@@ -88,5 +88,17 @@ TEST(ImageDecoder, BadInputIsAnError) {
     EXPECT_NE(missing.Error().find("/nonexistent/picture.png"), std::string::npos);
 }
 
+TEST(ImageDecoder, PngWithAnEmptyImageDataChunkIsRefusedBeforeDecoding) {
+    const auto pixels = Pixels();
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &png, kW, kH, 4, pixels.data(), kW * 4));
+    // After the signature (8 bytes) and the header chunk (25), an empty IDAT before the real one.
+    const std::vector<std::uint8_t> empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
+    png.insert(png.begin() + 33, empty.begin(), empty.end());
+    Result<DecodedImage> image = ImageDecoder::FromMemory(png);
+    ASSERT_FALSE(image);
+    EXPECT_EQ(image.Error(), "cannot decode image: PNG chunk IDAT at byte 33 is empty");
+}
+
 } // namespace
 } // namespace engine

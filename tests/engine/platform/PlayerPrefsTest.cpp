@@ -93,11 +93,15 @@ TEST_F(PlayerPrefsTest, UnsavedChangesAreNotOnDisk) {
 
 TEST_F(PlayerPrefsTest, CorruptFileIsSetAsideWithOneErrorAndStoreStartsEmpty) {
     const fs::path file = dir / PlayerPrefs::kFileName;
-    const char *corrupt[] = {"{\"int\": {\"a\": 1", "[1,2]", "{\"int\": {\"a\": \"text\"}}",
-                             "{\"int\": {\"a\": 18446744073709551615}}", "\xff\xfe garbage"};
+    const std::string corrupt[] = {
+        "{\"int\": {\"a\": 1", "[1,2]", "{\"int\": {\"a\": \"text\"}}", "{\"int\": {\"a\": 18446744073709551615}}",
+        "\xff\xfe garbage",
+        // Nested past the bound, and larger than any store: both refused (the large one before it is read).
+        "{\"int\": " + std::string(5000, '[') + std::string(5000, ']') + "}",
+        "{\"int\": {\"a\": 1}}" + std::string(PlayerPrefs::kMaxFileBytes, ' ')};
     int asides = 0;
-    for (const char *text : corrupt) {
-        SCOPED_TRACE(text);
+    for (const std::string &text : corrupt) {
+        SCOPED_TRACE(text.substr(0, 40));
         ASSERT_TRUE(FileIO::WriteTextAtomic(file, text));
         Relaunch();
         LogCapture log;

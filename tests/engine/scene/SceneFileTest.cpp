@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include <fmt/format.h>
 
 #include "TestComponents.h"
 #include "engine/core/Debug.h"
 #include "engine/core/SceneManager.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
 
@@ -173,4 +180,59 @@ TEST_F(SceneFileTest, DumpReadsBackToTheSameTree) {
     EXPECT_EQ(dump["components"][0]["fields"]["text"], Json({{"res", "Texts/Hello"}}));
     EXPECT_EQ(again.tag(), "Respawn");
     EXPECT_EQ(Json(SceneFile::Dump(again)["components"]), dump["components"]);
+}
+
+namespace {
+
+/// An object holding `depth` objects nested in one another through "children".
+std::string Nested(int depth) {
+    std::string json;
+    for (int i = 0; i < depth; ++i)
+        json += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i)
+        json += "]}";
+    return json;
+}
+
+} // namespace
+
+TEST_F(SceneFileTest, DeepNestingIsRefusedNamingTheFileWithoutExhaustingTheStack) {
+    // 64 levels of objects build; one more, or a file nested far deeper, is an error of the file.
+    EXPECT_NO_THROW(SceneFile::BuildTree(Json::parse(Nested(64)), "t.json", nullptr));
+    try {
+        SceneFile::BuildTree(Json::parse(Nested(65)), "t.json", nullptr);
+        ADD_FAILURE() << "built 65 levels";
+    } catch (const SceneFileError &e) {
+        EXPECT_NE(std::string(e.what()).find("t.json: object \"N"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("objects are nested deeper than 64 levels"), std::string::npos);
+    }
+
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("wildshot-scene-nesting-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Scenes");
+    std::filesystem::create_directories(root / "Prefabs");
+    auto write = [&](const std::filesystem::path &file, const std::string &text) {
+        std::ofstream(root / file) << text;
+    };
+    write("Scenes/Deep.json", R"({"objects": [)" + Nested(20000) + "]}");
+    // Templates built inside one another, each placing the next: a chain of 12 passes the bound of 8.
+    for (int i = 0; i < 12; ++i) {
+        write(fmt::format("Prefabs/T{}.json", i),
+              i == 11 ? R"({"name": "Last"})" : fmt::format(R"({{"name": "T", "template": "Prefabs/T{}"}})", i + 1));
+    }
+    write("Scenes/Chain.json", R"({"objects": [{"template": "Prefabs/T0"}]})");
+    Resources::SetRoot(root);
+    LogCapture log;
+    try {
+        SceneFile::LoadScene("Deep", SceneManager::GetActiveScene());
+        ADD_FAILURE() << "loaded the deep scene";
+    } catch (const SceneFileError &e) {
+        EXPECT_NE(std::string(e.what()).find("Deep.json: nested deeper than 128 levels"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(SceneFile::LoadScene("Chain", SceneManager::GetActiveScene()), SceneFileError);
+    EXPECT_TRUE(log.ContainsPart("T8.json: templates are built inside one another deeper than 8 levels"))
+        << testing::PrintToString(log.AllTexts());
+    Resources::SetRoot(WILDSHOT_TEST_DIR "/content");
+    std::filesystem::remove_all(root);
 }

@@ -2,13 +2,19 @@
 
 #include <limits>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
+#include <unistd.h>
+
+#include "engine/core/Debug.h"
+#include "engine/resources/Resources.h"
 
 #include "game/foundation/tables/MyData.h"
 #include "game/foundation/tables/WeaponType.h"
+#include "tests/support/GameFixture.h"
 
 using game::MyData;
 using game::TableError;
@@ -155,6 +161,66 @@ TEST_F(MyDataTest, BrokenTableNamesThePlaceAndKeepsTheOldTables) {
     }
 }
 
+TEST_F(MyDataTest, NumbersOutsideTheirRangeAreRefusedWhereTheyAreRead) {
+    // Cells near the top of the int range would wrap in level generation and in the score sums.
+    const std::string levelHead = Levels(0);
+    auto level = [&](const std::string &row) { return levelHead + row + "\n" + Levels(30).substr(levelHead.size()); };
+    struct Case {
+        std::string enemies, levels, weapons;
+        const char *message;
+    };
+    const std::string enemyHead = std::string(kEnemies).substr(0, std::string(kEnemies).find('\n') + 1);
+    const Case cases[] = {
+        {kEnemies, level("1,2147483647,3,10,30,0,1,1,1,0,0,0,0,0,0,0,0"), kWeapons,
+         "Datas/ScendData row 1 column 1 (atkMax): \"2147483647\" is not an integer from 0 to 1000000"},
+        {kEnemies, level("1,1,2147483647,10,30,0,1,1,1,0,0,0,0,0,0,0,0"), kWeapons,
+         "Datas/ScendData row 1 column 2 (count): \"2147483647\" is not an integer from 0 to 1000"},
+        {kEnemies, level("1,1,-1,10,30,0,1,1,1,0,0,0,0,0,0,0,0"), kWeapons,
+         "Datas/ScendData row 1 column 2 (count): \"-1\" is not an integer from 0 to 1000"},
+        {kEnemies, level("1,1,3,2147483647,30,0,1,1,1,0,0,0,0,0,0,0,0"), kWeapons,
+         "Datas/ScendData row 1 column 3 (atkRatio): \"2147483647\" is not an integer from 0 to 1000000"},
+        {kEnemies, level("1,1,3,10,1e30,0,1,1,1,0,0,0,0,0,0,0,0"), kWeapons,
+         "Datas/ScendData row 1 column 4 (dir): \"1e30\" is not a number from -1000000 to 1000000"},
+        {kEnemies, level("1,1,3,10,30,0,1,1,1,0,0,0,0,0,0,0,0,99999999999"), kWeapons, nullptr},
+        {kEnemies, level("1,1,3,10,30,0,1,99999999999,1,0,0,0,0,0,0,0,0"), kWeapons,
+         "Datas/ScendData row 1 column 7 (pointIndex): \"99999999999\" is not an integer"},
+        {enemyHead + "0,1,Rabbit,r,90,0,40,0,d,Rabbit,2147483647,0,1,a,b,c,0\n", Levels(30), kWeapons,
+         "Datas/EnemyData row 1 column 10 (money): \"2147483647\" is not an integer from 0 to 1000000"},
+        {enemyHead + "0,1,Rabbit,r,101,0,40,0,d,Rabbit,1,0,1,a,b,c,0\n", Levels(30), kWeapons,
+         "Datas/EnemyData row 1 column 4 (fleeRatio): \"101\" is not an integer from 0 to 100"},
+        {kEnemies, Levels(30), "h\n0,P,2147483647,40,0,Pistol,0,P\n",
+         "Datas/WeaponData row 1 column 2 (bulletCount): \"2147483647\" is not an integer from 0 to 1000000"},
+        {kEnemies, Levels(30), "h\n0,P,8,40,-5,Pistol,0,P\n",
+         "Datas/WeaponData row 1 column 4 (money): \"-5\" is not an integer from 0 to 1000000"},
+    };
+    for (const auto &c : cases) {
+        MyData::ResetForTests();
+        if (!c.message) {
+            EXPECT_NO_THROW(MyData::LoadFromTexts(c.enemies, c.levels, c.weapons)) << "cells past the last column";
+            continue;
+        }
+        try {
+            MyData::LoadFromTexts(c.enemies, c.levels, c.weapons);
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const TableError &e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_FALSE(MyData::IsLoaded());
+    }
+}
+
+TEST_F(MyDataTest, GenerationUpToTheLastLevelStaysInRange) {
+    std::string text = Levels(0);
+    for (int i = 1; i <= 30; ++i)
+        text += fmt::format("{},1000000,1000,1000000,1000000,0,1,1,1,0,0,0,0,0,0,0,0\n", i);
+    MyData::LoadFromTexts(kEnemies, text, kWeapons);
+    const auto &last = MyData::GetSceneDataByID(MyData::kMaxLevel);
+    EXPECT_EQ(last.atkMax, 1000000 + (MyData::kMaxLevel - 1) / 30 * 10);
+    EXPECT_EQ(last.count, 15);
+    EXPECT_EQ(last.atkRatio, 100);
+    EXPECT_FLOAT_EQ(last.dir, 80);
+}
+
 std::string ReadContent(const char *name) {
     std::ifstream in(std::string(WILDSHOT_CONTENT_DIR) + "/Datas/" + name + ".csv");
     std::stringstream s;
@@ -176,6 +242,63 @@ TEST_F(MyDataTest, ShippedTablesLoad) {
         EXPECT_TRUE(found) << game::WeaponTypeName(type);
     }
     EXPECT_NE(MyData::GetMyWeaponDataByID(0), nullptr) << "the default selected weapon exists";
+}
+
+} // namespace
+
+namespace {
+
+class BrokenTablesTest : public testsupport::GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        MyData::ResetForTests();
+        root_ = std::filesystem::temp_directory_path() / fmt::format("wildshot-tables-{}", ::getpid());
+        std::filesystem::create_directories(root_ / "Datas");
+    }
+    void TearDown() override {
+        engine::Resources::SetRoot(WILDSHOT_CONTENT_DIR);
+        MyData::ResetForTests();
+        std::filesystem::remove_all(root_);
+        GameFixture::TearDown();
+    }
+    void Write(const char *name, const std::string &text) { std::ofstream(root_ / "Datas" / name) << text; }
+    std::filesystem::path root_;
+};
+
+TEST_F(BrokenTablesTest, ABrokenOrMissingTableStopsAtItsOwnErrorLine) {
+    struct Case {
+        bool withLevels;
+        std::string levels;
+        const char *error;
+    };
+    const Case cases[] = {
+        {true, Levels(30) + "31,1,3,10,thirty,0,1,1,1,0,0,0,0,0,0,0,0\n",
+         "The game tables cannot be read: Datas/ScendData row 31 column 4 (dir): \"thirty\" is not a number"},
+        {false, "", "The game tables cannot be read: Datas/ScendData is missing"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        MyData::ResetForTests();
+        std::filesystem::remove(root_ / "Datas" / "ScendData.csv");
+        Write("EnemyData.csv", kEnemies);
+        Write("WeaponData.csv", kWeapons);
+        if (c.withLevels)
+            Write("ScendData.csv", c.levels);
+        engine::Resources::SetRoot(root_);
+        engine::LogCapture log;
+        MyData::InitMyData();
+        MyData::InitMyData(); // no retry, no second line
+        EXPECT_FALSE(MyData::IsLoaded());
+        EXPECT_EQ(log.Texts(engine::LogLevel::Error), std::vector<std::string>{c.error});
+        try {
+            MyData::GetSceneDataByID(1);
+            ADD_FAILURE() << "a level without tables";
+        } catch (const TableError &e) {
+            EXPECT_EQ("The game tables cannot be read: " + std::string(e.what()), c.error)
+                << "the load's own error, not a count of levels";
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "game/foundation/save/SaveData.h"
 #include "game/foundation/save/SaveData2.h"
+#include "game/foundation/tables/MyData.h"
 #include "tests/support/GameFixture.h"
 
 using game::SaveData;
@@ -81,6 +82,37 @@ TEST_F(SaveDataTest, MalformedJsonIsRefusedWithAReason) {
         std::string error;
         EXPECT_FALSE(SaveData::FromJson(text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST_F(SaveDataTest, NumbersPastTheirMembersRangeAreClampedWithOneErrorAndTheRestKept) {
+    struct Case {
+        const char *json;
+        int completeLevel, money, killfish;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"{\"CompleteLevel\":2147483647,\"Money\":12,\"killfish\":3}", game::MyData::kMaxLevel, 12, 3,
+         "save member CompleteLevel is 2147483647, outside 0 to 100000; using 100000"},
+        {"{\"CompleteLevel\":-4,\"Money\":12,\"killfish\":3}", 0, 12, 3,
+         "save member CompleteLevel is -4, outside 0 to 100000; using 0"},
+        {"{\"CompleteLevel\":7,\"Money\":-1,\"killfish\":3}", 7, 0, 3,
+         "save member Money is -1, outside 0 to 1000000000; using 0"},
+        {"{\"CompleteLevel\":7,\"Money\":12,\"killfish\":2147483647}", 7, 12, 1000000000,
+         "save member killfish is 2147483647, outside -1000000000 to 1000000000; using 1000000000"},
+        {"{\"CompleteLevel\":100000,\"Money\":1000000000,\"killfish\":3}", 100000, 1000000000, 3, nullptr},
+    };
+    for (const auto &c : cases) {
+        engine::LogCapture log;
+        auto s = SaveData::FromJson(c.json);
+        ASSERT_TRUE(s) << c.json;
+        EXPECT_EQ(s->CompleteLevel(), c.completeLevel) << c.json;
+        EXPECT_EQ(s->Money(), c.money) << c.json;
+        EXPECT_EQ(s->killfish, c.killfish) << c.json;
+        if (c.error)
+            EXPECT_EQ(log.Texts(engine::LogLevel::Error), std::vector<std::string>{c.error}) << c.json;
+        else
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << c.json;
     }
 }
 

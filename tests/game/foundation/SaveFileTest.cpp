@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <unistd.h>
@@ -144,6 +146,62 @@ TEST_F(SaveFileTest, UnreadableFilesAreKeptAsideAndTheGameStartsFresh) {
         ASSERT_EQ(aside.size(), 1u) << content;
         EXPECT_EQ(ReadAll(aside[0]), content) << "the player's bytes are kept";
     }
+}
+
+TEST_F(SaveFileTest, ASaveThatCannotBeReadOrReplacedIsKeptAsideWithOneLine) {
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a folder named Save",
+         [&] {
+             fs::create_directories(file());
+             WriteAll(file() / "inside", "kept");
+         },
+         "(it is not a file)"},
+        {"a save larger than any record",
+         [&] { WriteAll(file(), "{\"OnlineTimeLog\":{}}" + std::string(IOHelper::kMaxFileBytes, ' ')); },
+         "the file is larger than 4194304 bytes"},
+        {"a record nested past the bound",
+         [&] { WriteAll(file(), "{\"OnlineTimeLog\":" + std::string(100000, '[') + "}"); },
+         "nested deeper than 128 levels"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveData::ResetInstance();
+        for (auto &p : AsideFiles())
+            fs::remove_all(p);
+        c.make();
+        engine::LogCapture log;
+        // The first scene's save manager: the default record goes live and is written in the save's place.
+        auto &go = engine::GameObject::Create("SaveManager");
+        go.AddComponent<SaveManager>();
+        EXPECT_EQ(SaveData::Instance()->Money(), 3000);
+        const auto errors = log.Texts(engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("starting on a new record"), std::string::npos) << errors[0];
+        ASSERT_EQ(AsideFiles().size(), 1u) << "the player's file is kept";
+        if (fs::is_directory(AsideFiles()[0]))
+            EXPECT_EQ(ReadAll(AsideFiles()[0] / "inside"), "kept");
+        SaveManager::Save(); // the next save writes the new record in the save's place
+        EXPECT_TRUE(fs::is_regular_file(file()));
+        EXPECT_EQ(IOHelper::GetData(file().string()).Value()->Money(), 3000);
+        engine::Object::DestroyImmediate(&go);
+    }
+}
+
+TEST_F(SaveFileTest, LeftoversOfAKilledWriteAreRemovedWhenTheSaveManagerStarts) {
+    WriteAll(dir_ / "Data" / ".Save.tmp-Ab12Cd", "half a rec");
+    WriteAll(dir_ / "Data" / "Save.unreadable-1", "kept");
+    fs::last_write_time(dir_ / "Data" / ".Save.tmp-Ab12Cd", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    engine::LogCapture log;
+    engine::GameObject::Create("SaveManager").AddComponent<SaveManager>();
+    EXPECT_FALSE(fs::exists(dir_ / "Data" / ".Save.tmp-Ab12Cd"));
+    EXPECT_TRUE(fs::exists(dir_ / "Data" / "Save.unreadable-1"));
+    EXPECT_TRUE(log.ContainsPart("Removed 1 leftover temporary file of an interrupted write from "));
 }
 
 TEST_F(SaveFileTest, EveryUnreadableFileKeptAsideStaysKept) {

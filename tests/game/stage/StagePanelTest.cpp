@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <unistd.h>
 
 #include "engine/core/Engine.h"
@@ -76,6 +78,18 @@ TEST_F(StagePanelTest, LaunchLoadsTheNextLevelToClearAndTheListCannotPassIt) {
     panel.SnapTo(2); // the current level: nothing loads
     Frames(5);
     EXPECT_EQ(built.size(), 1u);
+}
+
+TEST_F(StagePanelTest, WithTheLastLevelClearedTheChooserStaysOnTheLastLevel) {
+    // The record's reader clamps a hand-edited level; the chooser never counts past the last one either way.
+    for (int done : {game::MyData::kMaxLevel, std::numeric_limits<int>::max()}) {
+        save->CompleteLevel(done);
+        StagePanel &panel = Make();
+        EXPECT_EQ(gm->NowLevel(), game::MyData::kMaxLevel) << done;
+        EXPECT_EQ(panel.scendDataHid.id, game::MyData::kMaxLevel) << done;
+        EXPECT_EQ(panel.ClampLevel(std::numeric_limits<int>::max()), game::MyData::kMaxLevel) << done;
+        engine::Object::DestroyImmediate(&panel.gameObject());
+    }
 }
 
 TEST_F(StagePanelTest, OneLoadAtATimeAndOnlyTheLatestWaitingLevelLoadsAfter) {

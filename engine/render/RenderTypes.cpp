@@ -1,7 +1,10 @@
 #include "engine/render/RenderTypes.h"
 
+#include "engine/anim/AnimationClipLibrary.h"
+
 #include <nlohmann/json.hpp>
 
+#include "engine/render/Billboards.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/Light.h"
@@ -108,6 +111,8 @@ std::shared_ptr<Model> LoadModel(const ResourceSource &src) {
 } // namespace
 
 void RegisterRenderTypes() {
+    EnumNames<BillboardBlend>::Set({{"Alpha", 0}, {"Additive", 1}});
+    EnumNames<BillboardSprite>::Set({{"Soft", 0}, {"Smoke", 1}, {"Spark", 2}, {"Ring", 3}, {"Droplet", 4}});
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<Light>("Light");
     ComponentRegistry::Register<MeshFilter>("MeshFilter");
@@ -152,6 +157,16 @@ void RegisterRenderTypes() {
                                        });
     Resources::RegisterLoader<Material>({".mat"}, LoadMaterial);
     Resources::RegisterLoader<Model>({".gltf", ".glb"}, LoadModel);
+    // A model's animations, for controllers that take their clips' tracks from it.
+    Resources::RegisterLoader<AnimationClipLibrary>({".gltf", ".glb"}, [](const ResourceSource &src) {
+        auto model = Resources::Load<Model>(src.path);
+        if (!model)
+            throw ResourceLoadError("not a readable model");
+        auto library = std::make_shared<AnimationClipLibrary>();
+        for (const auto &clip : model->clips)
+            library->Add(clip);
+        return library;
+    });
     Resources::RegisterLoader<Mesh>({".gltf", ".glb"}, [](const ResourceSource &src) {
         auto model = Resources::Load<Model>(src.path);
         if (!model || model->meshes.empty())

@@ -85,6 +85,38 @@ TEST_F(GlPixels, RedCubeClearColourAndCanvasImage) {
     EXPECT_TRUE(Near(image.At(14, 35), 0, 0, 255)) << "the image stays inside its rect";
 }
 
+TEST_F(GlPixels, SkinnedCubeIsDrawnWhereItsBonesCarryIt) {
+    test::MakeCamera("Camera", {0, 0, 0}, 0, Color::blue);
+    // A cube whose left half follows bone 0 (left where it is) and right half bone 1 (moved 1.5 right): the right
+    // half stretches out, so the red reaches well past where the rigid cube ends.
+    auto mesh = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Cube));
+    std::vector<BoneWeight> weights(mesh->vertices().size());
+    for (size_t i = 0; i < weights.size(); ++i) {
+        weights[i].index[0] = mesh->vertices()[i].x > 0.0f ? 1 : 0;
+        weights[i].weight[0] = 1.0f;
+    }
+    mesh->SetBoneWeights(std::move(weights));
+    mesh->SetBindposes({Matrix4x4(1.0f), Matrix4x4(1.0f)});
+    GameObject &go = GameObject::Create("Skinned");
+    go.transform().SetPosition({0, 0, 4});
+    GameObject &left = GameObject::Create("Left", &go.transform());
+    GameObject &right = GameObject::Create("Right", &go.transform());
+    right.transform().SetLocalPosition({1.5f, 0, 0});
+    auto &r = go.AddComponent<SkinnedMeshRenderer>();
+    r.sharedMesh = mesh;
+    r.bones = {Ref<Transform>(&left.transform()), Ref<Transform>(&right.transform())};
+    r.SetSharedMaterial(test::ColorMaterial(Color::red));
+    Engine::StepFrame(0.02);
+
+    PixelImage image = device->ReadScreen();
+    // 60 degrees of view at 4 m: the rigid cube spans about 5 pixels either side of the centre.
+    EXPECT_TRUE(Near(image.At(kWidth / 2 - 3, kHeight / 2), 255, 0, 0)) << Show(image.At(kWidth / 2 - 3, kHeight / 2));
+    EXPECT_TRUE(Near(image.At(kWidth / 2 + 14, kHeight / 2), 255, 0, 0))
+        << Show(image.At(kWidth / 2 + 14, kHeight / 2));
+    EXPECT_TRUE(Near(image.At(kWidth / 2 - 12, kHeight / 2), 0, 0, 255))
+        << Show(image.At(kWidth / 2 - 12, kHeight / 2));
+}
+
 TEST_F(GlPixels, LitFaceAddsTheLightToAmbientAndScreenshotsArePng) {
     test::MakeCamera("Camera", {0, 0, 0}, 0, Color::black);
     auto lit = std::make_shared<Material>(Shader::Find("Standard"));
@@ -236,7 +268,9 @@ TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     }
     std::filesystem::remove(logFile);
     EXPECT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("[  PASSED  ] 9 tests"), std::string::npos) << log;
+    // Every pixel case ran for real: none skipped for want of a display.
+    EXPECT_NE(log.find("[  PASSED  ]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[  SKIPPED ]"), std::string::npos) << log;
 }
 
 } // namespace

@@ -6,10 +6,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/fx/ParticleSimulation.h"
 #include "engine/render/Billboards.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
-
-class Texture;
 
 /// How an effect's particles are drawn: camera-facing sprites whose colour and size change over their life.
 struct ParticleLook {

@@ -11,6 +11,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneAtmosphere.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -42,7 +43,8 @@ JsonValue ParseJson(const ResourceSource &src) {
 }
 
 /// A material file: {"shader": name, "color": [r, g, b, a], "colors": {name: colour}, "floats": {name: number},
-/// "vectors": {name: [x, y, z, w]}, "textures": {name: resource path}, "keywords": [name], "renderQueue": n}.
+/// "vectors": {name: [x, y, z, w]}, "textures": {name: resource path}, "keywords": [name], "renderQueue": n,
+/// "textureScaleOffset": [sx, sy, ox, oy]}. The keyword "_NOFOG" keeps the scene's fog off the material (skies).
 std::shared_ptr<Material> LoadMaterial(const ResourceSource &src) {
     JsonValue j = ParseJson(src);
     std::shared_ptr<Shader> shader;
@@ -59,6 +61,12 @@ std::shared_ptr<Material> LoadMaterial(const ResourceSource &src) {
         if (key == "shader") {
         } else if (key == "color") {
             m->SetColor(ReadColor(v, "\"color\""));
+        } else if (key == "textureScaleOffset") {
+            // The main texture's tiling and offset: [scale x, scale y, offset x, offset y].
+            if (!v.is_array() || v.size() != 4)
+                throw ResourceLoadError("\"textureScaleOffset\" must be [scale x, scale y, offset x, offset y]");
+            Color st = ReadColor(v, "\"textureScaleOffset\"");
+            m->mainTextureScaleOffset = Vector4(st.r, st.g, st.b, st.a);
         } else if (key == "renderQueue") {
             if (!v.is_number_integer())
                 throw ResourceLoadError("\"renderQueue\" must be a whole number");
@@ -114,6 +122,8 @@ void RegisterRenderTypes() {
     EnumNames<BillboardBlend>::Set({{"Alpha", 0}, {"Additive", 1}});
     EnumNames<BillboardSprite>::Set({{"Soft", 0}, {"Smoke", 1}, {"Spark", 2}, {"Ring", 3}, {"Droplet", 4}});
     ComponentRegistry::Register<Camera>("Camera");
+    ComponentRegistry::Register<SceneAtmosphere>("SceneAtmosphere");
+    ComponentRegistry::Register<TextureScroll>("TextureScroll");
     ComponentRegistry::Register<Light>("Light");
     ComponentRegistry::Register<MeshFilter>("MeshFilter");
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");

@@ -627,6 +627,7 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
         p.Set("uTexST", m.mainTextureScaleOffset);
         p.Set("uColor", m.color());
         p.Set("uLit", d.model == ShadingModel::Lit ? 1 : 0);
+        p.Set("uFog", l.fog && !m.IsKeywordEnabled("_NOFOG") ? 1 : 0);
         p.Set("uShadowMode", item.receiveShadows ? shadowMode_ : 0);
         p.SetBones(item.bones.get());
         glBindVertexArray(g->vao);

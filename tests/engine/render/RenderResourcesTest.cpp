@@ -3,6 +3,8 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/render/Light.h"
+#include "engine/render/SceneAtmosphere.h"
 
 #include <filesystem>
 #include <fstream>
@@ -195,6 +197,48 @@ TEST_F(RenderResourcesTest, ControllersTakeTheTracksOfTheirModelsClips) {
     Write("Models/lost.controller.json", R"({"name": "lost", "clipModel": "Models/none",
         "layers": [{"name": "Base Layer", "states": [{"name": "wave"}]}]})");
     EXPECT_FALSE(Resources::Load<AnimatorController>("Models/lost"));
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(RenderResourcesTest, SkyMaterialsTileAndKeepOutOfTheFogThatTheSceneSets) {
+    Write("Models/water.mat", R"({"color": [1, 1, 1, 0.8], "textureScaleOffset": [8, 40, 0, 0.5],
+        "keywords": ["_NOFOG"]})");
+    auto water = Resources::Load<Material>("Models/water");
+    ASSERT_TRUE(water);
+    EXPECT_EQ(water->mainTextureScaleOffset, Vector4(8, 40, 0, 0.5f));
+    EXPECT_TRUE(water->IsKeywordEnabled("_NOFOG"));
+    Write("Models/odd.mat", R"({"textureScaleOffset": [8, 40]})");
+    EXPECT_FALSE(Resources::Load<Material>("Models/odd"));
+
+    // The atmosphere sets fog while enabled and gives the old settings back after.
+    RenderSettings::fog = false;
+    GameObject &sky = GameObject::Create("Sky");
+    auto &air = sky.AddComponent<SceneAtmosphere>();
+    air.fogStart = 10.0f;
+    air.fogEnd = 90.0f;
+    sky.SetActive(false);
+    sky.SetActive(true);
+    EXPECT_TRUE(RenderSettings::fog);
+    EXPECT_EQ(RenderSettings::fogEndDistance, 90.0f);
+    sky.SetActive(false);
+    EXPECT_FALSE(RenderSettings::fog);
+
+    // Running water: the renderer's own material drifts and wraps; the shared one stays put.
+    GameObject &river = GameObject::Create("River");
+    river.AddComponent<MeshFilter>().primitive = "Plane";
+    auto &r = river.AddComponent<MeshRenderer>();
+    r.SetSharedMaterial(water);
+    river.AddComponent<TextureScroll>().speed = Vector2(0.0f, 0.3f);
+    Engine::StepFrames(10, 0.1);
+    float offset = r.sharedMaterial()->mainTextureScaleOffset.w;
+    EXPECT_NE(offset, 0.5f);
+    EXPECT_LT(std::abs(offset), 1.0f);
+    EXPECT_EQ(water->mainTextureScaleOffset.w, 0.5f);
 }
 
 } // namespace

@@ -5,10 +5,19 @@
 #include <cmath>
 
 #include "engine/render/Texture2D.h"
+#include "engine/scene/FieldCodec.h"
 
 namespace engine {
 
 namespace {
+
+// Effect templates name their sprite and blend; the names are there as soon as the renderer is linked in, whichever
+// types a program (or a test) registers.
+[[maybe_unused]] const bool kNamed = [] {
+    EnumNames<BillboardBlend>::Set({{"Alpha", 0}, {"Additive", 1}});
+    EnumNames<BillboardSprite>::Set({{"Soft", 0}, {"Smoke", 1}, {"Spark", 2}, {"Ring", 3}, {"Droplet", 4}});
+    return true;
+}();
 
 std::vector<BillboardSource *> &Sources() {
     static std::vector<BillboardSource *> sources;

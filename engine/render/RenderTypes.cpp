@@ -119,8 +119,6 @@ std::shared_ptr<Model> LoadModel(const ResourceSource &src) {
 } // namespace
 
 void RegisterRenderTypes() {
-    EnumNames<BillboardBlend>::Set({{"Alpha", 0}, {"Additive", 1}});
-    EnumNames<BillboardSprite>::Set({{"Soft", 0}, {"Smoke", 1}, {"Spark", 2}, {"Ring", 3}, {"Droplet", 4}});
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<SceneAtmosphere>("SceneAtmosphere");
     ComponentRegistry::Register<TextureScroll>("TextureScroll");

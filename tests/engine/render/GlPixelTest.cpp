@@ -11,11 +11,13 @@
 #include "RenderTestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Billboards.h"
 #include "engine/render/ImageDrawing.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlRenderDevice.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
@@ -115,6 +117,35 @@ TEST_F(GlPixels, SkinnedCubeIsDrawnWhereItsBonesCarryIt) {
         << Show(image.At(kWidth / 2 + 14, kHeight / 2));
     EXPECT_TRUE(Near(image.At(kWidth / 2 - 12, kHeight / 2), 0, 0, 255))
         << Show(image.At(kWidth / 2 - 12, kHeight / 2));
+}
+
+/// A camera-facing quad source for the pixel cases: one billboard of a colour and blend, in front of the camera.
+class OneBillboard : public BillboardSource {
+  public:
+    OneBillboard(GameObject &go, Billboard b) : go_(go), b_(std::move(b)) { Add(this); }
+    void CollectBillboards(const CameraView &, std::vector<Billboard> &out) const override { out.push_back(b_); }
+    const GameObject &BillboardObject() const override { return go_; }
+
+  private:
+    GameObject &go_;
+    Billboard b_;
+};
+
+TEST_F(GlPixels, BillboardsAddLightOrBlendOverWhatIsBehind) {
+    test::MakeCamera("Camera", {0, 0, 0}, 0, Color(0.2f, 0.2f, 0.2f, 1.0f));
+    GameObject &holder = GameObject::Create("Effects");
+    auto white = Texture2D::White();
+    Billboard glow{{-1.0f, 0, 4}, 1.5f, 0.0f, Color(0.5f, 0.0f, 0.0f, 1.0f), white, BillboardBlend::Additive};
+    Billboard smoke{{1.0f, 0, 4}, 1.5f, 0.0f, Color(0.0f, 0.0f, 1.0f, 0.5f), white, BillboardBlend::Alpha};
+    OneBillboard a(holder, glow), b(holder, smoke);
+    Engine::StepFrame(0.02);
+    PixelImage image = device->ReadScreen();
+    // Added: the grey behind plus half red. Blended: half grey, half blue.
+    auto added = image.At(kWidth / 2 - 10, kHeight / 2);
+    auto blended = image.At(kWidth / 2 + 10, kHeight / 2);
+    EXPECT_TRUE(Near(added, 178, 51, 51)) << Show(added);
+    EXPECT_TRUE(Near(blended, 25, 25, 153)) << Show(blended);
+    EXPECT_TRUE(Near(image.At(2, 2), 51, 51, 51)) << Show(image.At(2, 2));
 }
 
 TEST_F(GlPixels, LitFaceAddsTheLightToAmbientAndScreenshotsArePng) {

@@ -77,6 +77,22 @@ TEST_F(ContentModels, EveryWeaponRowHasAGun) {
         // The barrel ends at the template's muzzle, half a metre or more ahead of the grip.
         EXPECT_NEAR(mesh.bounds().max().z, 0.6f, 0.03f);
         EXPECT_EQ(mesh.colors().size(), mesh.vertices().size());
+
+        // The gun's animator keeps the weapon states and moves the gun in each of them.
+        auto controller = Resources::Load<AnimatorController>("Anim/Weapons/" + prefab);
+        ASSERT_TRUE(controller);
+        int aim = controller->FindParameter("Aim");
+        ASSERT_GE(aim, 0);
+        EXPECT_EQ(controller->parameters[static_cast<size_t>(aim)].type, AnimatorParameterType::Bool);
+        for (const char *state : {"Aim", "AimShoot", "Back", "Reload", "Reload 0"}) {
+            SCOPED_TRACE(state);
+            int index = controller->layers.at(0).FindState(state);
+            ASSERT_GE(index, 0);
+            const AnimationClip *clip =
+                controller->FindClip(controller->layers[0].states[static_cast<size_t>(index)].clip);
+            ASSERT_NE(clip, nullptr);
+            EXPECT_FALSE(clip->tracks.empty());
+        }
     }
 }
 

@@ -22,6 +22,11 @@ class AnimationClipLibrary {
     std::shared_ptr<const AnimationClip> Find(std::string_view name) const;
     /// Number of clips.
     size_t size() const { return clips_.size(); }
+    /// Calls f with every clip, by name.
+    template <class F> void ForEach(F &&f) const {
+        for (const auto &entry : clips_)
+            f(*entry.second);
+    }
 
     /// Adds the clips of {"clips": [...]}; a broken clip is logged with the source and its index and skipped.
     /// Returns false when anything was skipped.

@@ -65,11 +65,57 @@ const Material *SubmeshMaterial(const Renderer &r, const Mesh &mesh, int submesh
 }
 
 DrawItem MakeItem(const Renderer &r, const Mesh &mesh, int submesh, const Material &material, const Matrix4x4 &model,
-                  float depth) {
+                  float depth, const std::shared_ptr<const std::vector<Matrix4x4>> &bones) {
     DrawItem item{
         &mesh, submesh, &material, model, depth, material.renderQueue(), r.name(), r.gameObject().GetInstanceID()};
     item.receiveShadows = r.receiveShadows;
+    item.bones = bones;
     return item;
+}
+
+/// The bone palette of a skinned renderer, made once for all its submeshes; null for a rigid one.
+std::shared_ptr<const std::vector<Matrix4x4>> Palette(const Renderer &r) {
+    auto *skinned = dynamic_cast<const SkinnedMeshRenderer *>(&r);
+    if (!skinned || !skinned->IsSkinned())
+        return nullptr;
+    return std::make_shared<const std::vector<Matrix4x4>>(skinned->BonePalette());
+}
+
+/// Gathers the billboards of the sources the camera sees, sorts them back to front (the order keeps blending
+/// right across sources) and cuts the sorted list into runs of one texture and blend.
+void BuildBillboards(const Camera &camera, CameraPass &pass, const std::array<Vector4, 6> &planes) {
+    Vector3 eye = pass.view.position;
+    Vector3 forward = pass.view.rotation * Vector3(0.0f, 0.0f, 1.0f);
+    for (BillboardSource *source : BillboardSource::All()) {
+        const GameObject &go = source->BillboardObject();
+        if (!go.activeInHierarchy() || (camera.cullingMask & (1 << go.layer())) == 0)
+            continue;
+        size_t before = pass.billboards.size();
+        source->CollectBillboards(pass.view, pass.billboards);
+        // Keep only what lies in front of the camera and inside its view.
+        auto kept = std::remove_if(
+            pass.billboards.begin() + static_cast<std::ptrdiff_t>(before), pass.billboards.end(), [&](Billboard &b) {
+                if (!b.texture || !(b.size > 0.0f) || !std::isfinite(b.size) || b.color.a <= 0.0f)
+                    return true;
+                b.depth = glm::dot(b.center - eye, forward);
+                MeshBounds box{b.center, Vector3(b.size * 0.71f)};
+                return b.depth <= 0.0f || !BoxInFrustum(planes, box);
+            });
+        pass.billboards.erase(kept, pass.billboards.end());
+    }
+    std::stable_sort(pass.billboards.begin(), pass.billboards.end(),
+                     [](const Billboard &a, const Billboard &b) { return a.depth > b.depth; });
+    for (size_t i = 0; i < pass.billboards.size(); ++i) {
+        const Billboard &b = pass.billboards[i];
+        if (!pass.billboardBatches.empty()) {
+            const Billboard &head = pass.billboards[pass.billboardBatches.back().first];
+            if (head.texture == b.texture && head.blend == b.blend) {
+                ++pass.billboardBatches.back().count;
+                continue;
+            }
+        }
+        pass.billboardBatches.push_back({i, 1});
+    }
 }
 
 /// Receivers are pushed out along their normal by the light's normal bias times this many texels of the map (at
@@ -150,10 +196,11 @@ void FrameBuilder::BuildShadow(ShadowPass &shadow) {
             continue;
         const Matrix4x4 &model = r->transform().localToWorldMatrix();
         size_t before = shadow.casters.size();
+        auto bones = Palette(*r);
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const Material *material = SubmeshMaterial(*r, *mesh, s);
             if (material && CastsWith(*material))
-                shadow.casters.push_back(MakeItem(*r, *mesh, s, *material, model, c.z));
+                shadow.casters.push_back(MakeItem(*r, *mesh, s, *material, model, c.z, bones));
         }
         if (shadow.casters.size() > before)
             nearZ = std::min(nearZ, c.z - e.z);
@@ -204,11 +251,12 @@ void FrameBuilder::BuildPass(Camera &camera, CameraPass &pass, uint64_t frame) {
         r->visibleFrame_ = frame;
         const Matrix4x4 &model = r->transform().localToWorldMatrix();
         float depth = glm::dot(bounds.center - eye, forward);
+        auto bones = Palette(*r);
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const Material *material = SubmeshMaterial(*r, *mesh, s);
             if (!material)
                 continue;
-            DrawItem item = MakeItem(*r, *mesh, s, *material, model, depth);
+            DrawItem item = MakeItem(*r, *mesh, s, *material, model, depth, bones);
             (material->IsTransparent() ? pass.transparent : pass.opaque).push_back(std::move(item));
         }
     }
@@ -223,6 +271,7 @@ void FrameBuilder::BuildPass(Camera &camera, CameraPass &pass, uint64_t frame) {
         return a.depth > b.depth;
     });
 
+    BuildBillboards(camera, pass, planes);
     pass.lines = LineDrawing::Lines();
     for (ImageEffect *effect : camera.GetComponents<ImageEffect>()) {
         if (effect->isActiveAndEnabled())

@@ -15,7 +15,8 @@ Mesh::Mesh() : id_(g_nextMeshId++) {}
 
 Mesh::Mesh(const Mesh &other)
     : name(other.name), id_(g_nextMeshId++), vertices_(other.vertices_), normals_(other.normals_), uv_(other.uv_),
-      colors_(other.colors_), submeshes_(other.submeshes_), bounds_(other.bounds_) {}
+      colors_(other.colors_), boneWeights_(other.boneWeights_), bindposes_(other.bindposes_),
+      submeshes_(other.submeshes_), bounds_(other.bounds_) {}
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     vertices_ = std::move(vertices);
@@ -35,6 +36,16 @@ void Mesh::SetUV(std::vector<Vector2> uv) {
 
 void Mesh::SetColors(std::vector<Color> colors) {
     colors_ = std::move(colors);
+    Touch();
+}
+
+void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
+    boneWeights_ = std::move(weights);
+    Touch();
+}
+
+void Mesh::SetBindposes(std::vector<Matrix4x4> bindposes) {
+    bindposes_ = std::move(bindposes);
     Touch();
 }
 
@@ -110,8 +121,15 @@ void Mesh::RecalculateNormals() {
 bool Mesh::IsValid() const {
     size_t count = vertices_.size();
     if ((!normals_.empty() && normals_.size() != count) || (!uv_.empty() && uv_.size() != count) ||
-        (!colors_.empty() && colors_.size() != count))
+        (!colors_.empty() && colors_.size() != count) || (!boneWeights_.empty() && boneWeights_.size() != count) ||
+        bindposes_.size() > kMaxBones)
         return false;
+    for (const BoneWeight &w : boneWeights_) {
+        for (int k = 0; k < 4; ++k) {
+            if (w.weight[k] != 0.0f && w.index[k] >= bindposes_.size())
+                return false;
+        }
+    }
     for (auto &s : submeshes_) {
         for (uint32_t i : s) {
             if (i >= count)
@@ -126,6 +144,8 @@ void Mesh::Clear() {
     normals_.clear();
     uv_.clear();
     colors_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
     submeshes_.clear();
     bounds_ = {};
     Touch();

@@ -21,6 +21,16 @@ struct MeshBounds {
     Vector3 max() const { return center + extents; }
 };
 
+/// The bones that move one vertex: up to four palette indices and their weights (which add up to 1; unused
+/// slots weigh 0).
+struct BoneWeight {
+    uint16_t index[4]{0, 0, 0, 0};
+    float weight[4]{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+/// The most bones one skinned mesh may use (the size of the back ends' bone palette).
+inline constexpr size_t kMaxBones = 64;
+
 /// Vertices (positions, normals, texture coordinates, colours) and triangles. Triangles are clockwise seen from
 /// their front side, in our frame (y up, +z forward, x right).
 class Mesh {
@@ -46,6 +56,12 @@ class Mesh {
     void SetUV(std::vector<Vector2> uv);
     const std::vector<Color> &colors() const { return colors_; }
     void SetColors(std::vector<Color> colors);
+    /// Skinning: per-vertex bone weights (empty for a rigid mesh) and, per bone, the matrix taking mesh space to
+    /// that bone's space in the bind pose.
+    const std::vector<BoneWeight> &boneWeights() const { return boneWeights_; }
+    void SetBoneWeights(std::vector<BoneWeight> weights);
+    const std::vector<Matrix4x4> &bindposes() const { return bindposes_; }
+    void SetBindposes(std::vector<Matrix4x4> bindposes);
 
     /// Number of index lists.
     int subMeshCount() const { return static_cast<int>(submeshes_.size()); }
@@ -62,7 +78,8 @@ class Mesh {
     void RecalculateBounds();
     /// Smooth normals from the triangles.
     void RecalculateNormals();
-    /// True when every index of every submesh is below the vertex count and the streams match it.
+    /// True when every index of every submesh is below the vertex count, the streams match it and every bone
+    /// weight names a bind pose.
     bool IsValid() const;
     /// Removes everything.
     void Clear();
@@ -82,6 +99,8 @@ class Mesh {
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
     std::vector<Color> colors_;
+    std::vector<BoneWeight> boneWeights_;
+    std::vector<Matrix4x4> bindposes_;
     std::vector<std::vector<uint32_t>> submeshes_;
     MeshBounds bounds_;
 };

@@ -7,11 +7,16 @@
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
 #include <tiny_gltf.h>
 
+#include <cmath>
+#include <map>
+#include <set>
+
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/media/ImageDecoder.h"
+#include "engine/render/GltfCheck.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -125,6 +130,10 @@ bool ReadFloats(const tinygltf::Model &m, int accessorIndex, int components, std
                 error = "accessor " + std::to_string(accessorIndex) + " has components of an unsupported type";
                 return false;
             }
+            if (!std::isfinite(v)) {
+                error = "accessor " + std::to_string(accessorIndex) + " holds a value that is not a finite number";
+                return false;
+            }
             out[i * static_cast<size_t>(components) + static_cast<size_t>(c)] = v;
         }
     }
@@ -167,12 +176,47 @@ bool ReadIndices(const tinygltf::Model &m, int accessorIndex, std::vector<uint32
 Vector3 Mirror(const Vector3 &v) { return {-v.x, v.y, v.z}; }
 Quaternion Mirror(const Quaternion &q) { return Quaternion(q.w, q.x, -q.y, -q.z); }
 
+/// Appends a primitive's JOINTS_0 and WEIGHTS_0 (both or neither); a primitive without them follows bone 0.
+bool ReadWeights(const tinygltf::Model &gm, const tinygltf::Primitive &p, size_t count, std::vector<BoneWeight> &out,
+                 bool &any, std::string &error) {
+    auto joints = p.attributes.find("JOINTS_0");
+    auto weights = p.attributes.find("WEIGHTS_0");
+    if (joints == p.attributes.end() || weights == p.attributes.end()) {
+        out.resize(out.size() + count);
+        return true;
+    }
+    std::vector<float> j, w;
+    if (!ReadFloats(gm, joints->second, 4, j, error) || !ReadFloats(gm, weights->second, 4, w, error))
+        return false;
+    if (j.size() != count * 4 || w.size() != count * 4) {
+        error = "JOINTS_0 or WEIGHTS_0 does not match POSITION in count";
+        return false;
+    }
+    any = true;
+    for (size_t i = 0; i < count; ++i) {
+        BoneWeight b;
+        for (size_t k = 0; k < 4; ++k) {
+            float index = j[i * 4 + k];
+            if (index < 0.0f || index >= static_cast<float>(kMaxBones) || index != std::floor(index)) {
+                error = "JOINTS_0 holds a joint index that is not a whole number below " + std::to_string(kMaxBones);
+                return false;
+            }
+            b.index[k] = static_cast<uint16_t>(index);
+            b.weight[k] = std::max(w[i * 4 + k], 0.0f);
+        }
+        out.push_back(b);
+    }
+    return true;
+}
+
 bool BuildMesh(const tinygltf::Model &gm, const tinygltf::Mesh &src, Model &model, std::string &error) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = src.name;
     std::vector<Vector3> positions, normals;
     std::vector<Vector2> uvs;
     std::vector<Color> colors;
+    std::vector<BoneWeight> weights;
+    bool anyWeights = false;
     std::vector<std::vector<uint32_t>> submeshes;
     std::vector<int> materials;
     bool anyColors = false;
@@ -224,6 +268,8 @@ bool BuildMesh(const tinygltf::Model &gm, const tinygltf::Mesh &src, Model &mode
         } else {
             colors.resize(positions.size(), Color::white);
         }
+        if (!ReadWeights(gm, p, count, weights, anyWeights, error))
+            return false;
         std::vector<uint32_t> indices;
         if (p.indices >= 0) {
             if (!ReadIndices(gm, p.indices, indices, error))
@@ -251,6 +297,8 @@ bool BuildMesh(const tinygltf::Model &gm, const tinygltf::Mesh &src, Model &mode
     mesh->SetUV(std::move(uvs));
     if (anyColors)
         mesh->SetColors(std::move(colors));
+    if (anyWeights)
+        mesh->SetBoneWeights(std::move(weights));
     for (size_t s = 0; s < submeshes.size(); ++s)
         mesh->SetTriangles(std::move(submeshes[s]), static_cast<int>(s));
     model.meshes.push_back(std::move(mesh));
@@ -314,7 +362,12 @@ bool BuildNodes(const tinygltf::Model &gm, Model &model, std::string &error) {
             return false;
         }
         n.mesh = src.mesh;
-        n.skinned = src.skin >= 0;
+        if (src.skin >= static_cast<int>(gm.skins.size())) {
+            error = "node \"" + src.name + "\" names a missing skin";
+            return false;
+        }
+        n.skinned = src.skin >= 0 && src.mesh >= 0;
+        n.skin = n.skinned ? src.skin : -1;
         for (int c : src.children) {
             if (c < 0 || static_cast<size_t>(c) >= gm.nodes.size()) {
                 error = "node \"" + src.name + "\" names a missing child";
@@ -324,6 +377,28 @@ bool BuildNodes(const tinygltf::Model &gm, Model &model, std::string &error) {
         }
         model.nodes.push_back(std::move(n));
     }
+    // Each node has at most one parent and is not its own ancestor: anything else would build forever.
+    std::vector<int> parent(model.nodes.size(), -1);
+    for (size_t i = 0; i < model.nodes.size(); ++i) {
+        for (int c : model.nodes[i].children) {
+            if (parent[static_cast<size_t>(c)] >= 0 || c == static_cast<int>(i)) {
+                error = "node " + std::to_string(c) + " (\"" + model.nodes[static_cast<size_t>(c)].name +
+                        "\") has more than one parent or is its own child";
+                return false;
+            }
+            parent[static_cast<size_t>(c)] = static_cast<int>(i);
+        }
+    }
+    for (size_t i = 0; i < parent.size(); ++i) {
+        size_t steps = 0;
+        for (int p = parent[i]; p >= 0; p = parent[static_cast<size_t>(p)]) {
+            if (++steps > parent.size() || p == static_cast<int>(i)) {
+                error = "node " + std::to_string(i) + " (\"" + model.nodes[i].name + "\") is its own ancestor";
+                return false;
+            }
+        }
+    }
+    model.parents = std::move(parent);
     // Roots of the default scene (or of every node without a parent when there is no scene).
     int scene = gm.defaultScene >= 0 ? gm.defaultScene : 0;
     if (static_cast<size_t>(scene) < gm.scenes.size()) {
@@ -343,13 +418,163 @@ bool BuildNodes(const tinygltf::Model &gm, Model &model, std::string &error) {
     return true;
 }
 
-void InstantiateNode(const Model &model, int index, Transform &parent, int depth) {
-    // A cycle in the file's hierarchy would recurse forever.
+Matrix4x4 MirrorMatrix(const Matrix4x4 &m) {
+    Matrix4x4 s = glm::scale(Matrix4x4(1.0f), Vector3(-1, 1, 1));
+    return s * m * s;
+}
+
+/// Skins: their joints, and the inverse bind matrices their meshes take as bind poses (a mesh two skins share with
+/// different poses is copied for the second).
+bool BuildSkins(const tinygltf::Model &gm, Model &model, std::string &error) {
+    std::vector<std::vector<Matrix4x4>> poses;
+    for (size_t si = 0; si < gm.skins.size(); ++si) {
+        const tinygltf::Skin &src = gm.skins[si];
+        Model::Skin skin;
+        skin.name = src.name;
+        if (src.joints.empty() || src.joints.size() > kMaxBones) {
+            error = "skin " + std::to_string(si) + " has " + std::to_string(src.joints.size()) + " joints (1 to " +
+                    std::to_string(kMaxBones) + " are drawn)";
+            return false;
+        }
+        for (int j : src.joints) {
+            if (j < 0 || static_cast<size_t>(j) >= model.nodes.size()) {
+                error = "skin " + std::to_string(si) + " names a missing joint node";
+                return false;
+            }
+            skin.joints.push_back(j);
+        }
+        std::vector<Matrix4x4> inverse(src.joints.size(), Matrix4x4(1.0f));
+        if (src.inverseBindMatrices >= 0) {
+            std::vector<float> f;
+            if (!ReadFloats(gm, src.inverseBindMatrices, 16, f, error))
+                return false;
+            if (f.size() != inverse.size() * 16) {
+                error = "skin " + std::to_string(si) + " has a different number of inverse bind matrices and joints";
+                return false;
+            }
+            for (size_t k = 0; k < inverse.size(); ++k) {
+                Matrix4x4 m;
+                for (int e = 0; e < 16; ++e)
+                    m[e / 4][e % 4] = f[k * 16 + static_cast<size_t>(e)];
+                inverse[k] = MirrorMatrix(m);
+            }
+        }
+        model.skins.push_back(std::move(skin));
+        poses.push_back(std::move(inverse));
+    }
+    for (Model::Node &n : model.nodes) {
+        if (!n.skinned)
+            continue;
+        const auto &pose = poses[static_cast<size_t>(n.skin)];
+        auto &mesh = model.meshes[static_cast<size_t>(n.mesh)];
+        for (const BoneWeight &w : mesh->boneWeights()) {
+            for (int k = 0; k < 4; ++k) {
+                if (w.weight[k] > 0.0f && w.index[k] >= pose.size()) {
+                    error = "mesh \"" + mesh->name + "\" has a joint index past its skin's " +
+                            std::to_string(pose.size()) + " joints";
+                    return false;
+                }
+            }
+        }
+        if (mesh->bindposes().empty()) {
+            mesh->SetBindposes(pose);
+        } else if (mesh->bindposes() != pose) {
+            auto copy = std::make_shared<Mesh>(*mesh);
+            copy->SetBindposes(pose);
+            model.meshes.push_back(copy);
+            model.meshMaterials.push_back(model.meshMaterials[static_cast<size_t>(n.mesh)]);
+            n.mesh = static_cast<int>(model.meshes.size()) - 1;
+        }
+    }
+    return true;
+}
+
+/// Animations as clips: one track per channel on the path of its node; step keys are held until the next key,
+/// cubic-spline keys keep their values. Morph weights are not animated.
+bool BuildClips(const tinygltf::Model &gm, Model &model, std::string &error) {
+    for (size_t ai = 0; ai < gm.animations.size(); ++ai) {
+        const tinygltf::Animation &src = gm.animations[ai];
+        auto clip = std::make_shared<AnimationClip>();
+        clip->name = src.name.empty() ? "Animation " + std::to_string(ai) : src.name;
+        clip->length = 0.0f;
+        std::string where = "animation \"" + clip->name + "\"";
+        for (const tinygltf::AnimationChannel &ch : src.channels) {
+            if (ch.target_path == "weights")
+                continue;
+            TrackProperty property;
+            int components = 3;
+            if (ch.target_path == "translation")
+                property = TrackProperty::Position;
+            else if (ch.target_path == "rotation") {
+                property = TrackProperty::Rotation;
+                components = 4;
+            } else if (ch.target_path == "scale")
+                property = TrackProperty::Scale;
+            else {
+                error = where + " animates an unknown property \"" + ch.target_path + "\"";
+                return false;
+            }
+            if (ch.target_node < 0 || static_cast<size_t>(ch.target_node) >= model.nodes.size() || ch.sampler < 0 ||
+                static_cast<size_t>(ch.sampler) >= src.samplers.size()) {
+                error = where + " names a missing node or sampler";
+                return false;
+            }
+            const tinygltf::AnimationSampler &sampler = src.samplers[static_cast<size_t>(ch.sampler)];
+            std::vector<float> times, values;
+            if (!ReadFloats(gm, sampler.input, 1, times, error) ||
+                !ReadFloats(gm, sampler.output, components, values, error)) {
+                error = where + ": " + error;
+                return false;
+            }
+            bool cubic = sampler.interpolation == "CUBICSPLINE";
+            bool step = sampler.interpolation == "STEP";
+            size_t per = cubic ? 3 : 1;
+            if (times.empty() || values.size() != times.size() * per * static_cast<size_t>(components)) {
+                error = where + " has a sampler whose keys and values do not match";
+                return false;
+            }
+            TransformTrack track;
+            track.path = model.NodePath(ch.target_node);
+            track.property = property;
+            for (size_t k = 0; k < times.size(); ++k) {
+                if (times[k] < 0.0f || (k > 0 && times[k] < times[k - 1])) {
+                    error = where + " has key times that go backwards";
+                    return false;
+                }
+                const float *v = &values[(k * per + (cubic ? 1 : 0)) * static_cast<size_t>(components)];
+                TrackKey key;
+                key.time = times[k];
+                if (property == TrackProperty::Rotation)
+                    key.rotation = glm::normalize(Mirror(Quaternion(v[3], v[0], v[1], v[2])));
+                else if (property == TrackProperty::Position)
+                    key.vector = Mirror(Vector3(v[0], v[1], v[2]));
+                else
+                    key.vector = Vector3(v[0], v[1], v[2]);
+                if (step && !track.keys.empty() && key.time > track.keys.back().time) {
+                    TrackKey hold = track.keys.back();
+                    hold.time = std::nextafter(key.time, 0.0f);
+                    track.keys.push_back(hold);
+                }
+                track.keys.push_back(key);
+            }
+            clip->length = std::max(clip->length, times.back());
+            clip->tracks.push_back(std::move(track));
+        }
+        if (clip->length <= 0.0f)
+            clip->length = 1.0f;
+        model.clips.push_back(std::move(clip));
+    }
+    return true;
+}
+
+void InstantiateNode(const Model &model, int index, Transform &parent, int depth, std::vector<Transform *> &made) {
+    // Parsing refuses cycles; the depth bound only keeps a deep file from exhausting the stack.
     constexpr int kMaxDepth = 256;
     if (depth > kMaxDepth)
         return;
     const Model::Node &n = model.nodes[static_cast<size_t>(index)];
     GameObject &go = GameObject::Create(n.name.empty() ? "Node" : n.name, &parent);
+    made[static_cast<size_t>(index)] = &go.transform();
     go.transform().SetLocalPosition(n.position);
     go.transform().SetLocalRotation(n.rotation);
     go.transform().SetLocalScale(n.scale);
@@ -371,13 +596,16 @@ void InstantiateNode(const Model &model, int index, Transform &parent, int depth
         }
     }
     for (int c : n.children)
-        InstantiateNode(model, c, go.transform(), depth + 1);
+        InstantiateNode(model, c, go.transform(), depth + 1, made);
 }
 
 } // namespace
 
 ModelResult Model::Parse(std::span<const uint8_t> bytes, bool binary, const std::string &baseDir,
                          const std::string &name) {
+    std::string kinds;
+    if (!CheckGltfKinds(bytes, binary, kinds))
+        return ModelResult::Fail(kinds);
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(DecodeImage, nullptr);
     tinygltf::Model gm;
@@ -396,7 +624,7 @@ ModelResult Model::Parse(std::span<const uint8_t> bytes, bool binary, const std:
             return ModelResult::Fail(error);
     }
     BuildMaterials(gm, *model);
-    if (!BuildNodes(gm, *model, error))
+    if (!BuildNodes(gm, *model, error) || !BuildSkins(gm, *model, error) || !BuildClips(gm, *model, error))
         return ModelResult::Fail(error);
     return ModelResult::Ok(std::move(model));
 }
@@ -404,9 +632,32 @@ ModelResult Model::Parse(std::span<const uint8_t> bytes, bool binary, const std:
 GameObject &Model::Instantiate(Transform *parent) const {
     std::string rootName = name.substr(name.find_last_of('/') + 1);
     GameObject &root = GameObject::Create(rootName.empty() ? "Model" : rootName, parent);
+    std::vector<Transform *> made(nodes.size(), nullptr);
     for (int r : roots)
-        InstantiateNode(*this, r, root.transform(), 0);
+        InstantiateNode(*this, r, root.transform(), 0, made);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!made[i] || nodes[i].skin < 0)
+            continue;
+        auto *skinned = made[i]->gameObject().GetComponent<SkinnedMeshRenderer>();
+        if (!skinned)
+            continue;
+        for (int j : skins[static_cast<size_t>(nodes[i].skin)].joints) {
+            Transform *joint = made[static_cast<size_t>(j)];
+            skinned->bones.push_back(joint ? Ref<Transform>(joint) : Ref<Transform>());
+        }
+    }
     return root;
+}
+
+std::string Model::NodePath(int node) const {
+    std::string path;
+    size_t steps = 0;
+    for (int n = node; n >= 0 && static_cast<size_t>(n) < nodes.size() && steps <= nodes.size(); ++steps) {
+        const std::string &name = nodes[static_cast<size_t>(n)].name;
+        path = (name.empty() ? std::string("Node") : name) + (path.empty() ? "" : "/" + path);
+        n = static_cast<size_t>(n) < parents.size() ? parents[static_cast<size_t>(n)] : -1;
+    }
+    return path;
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/math/MathTypes.h"
 #include "engine/platform/files/Result.h"
 #include "engine/render/Material.h"
@@ -18,7 +19,9 @@ class GameObject;
 class Transform;
 
 /// glTF content in our frame (x mirrored from glTF's right-handed frame, texture rows from the bottom). Each glTF
-/// mesh becomes one Mesh with a submesh per primitive. Skins are kept as skinned renderers in their bind pose.
+/// mesh becomes one Mesh with a submesh per primitive. A skinned node draws through a SkinnedMeshRenderer whose
+/// bones are the objects of its skin's joints; the file's animations become clips whose tracks name those objects by
+/// their path below the model's root object.
 class Model {
   public:
     /// One node of the hierarchy with its local placement.
@@ -30,7 +33,14 @@ class Model {
         /// Index into meshes, or -1.
         int mesh = -1;
         bool skinned = false;
+        /// Index into skins for a skinned node, or -1.
+        int skin = -1;
         std::vector<int> children;
+    };
+    /// The joints a skinned mesh follows (node indices, in palette order).
+    struct Skin {
+        std::string name;
+        std::vector<int> joints;
     };
 
     /// Name for logs (the resource path).
@@ -41,6 +51,11 @@ class Model {
     std::vector<std::shared_ptr<Material>> materials;
     std::vector<std::shared_ptr<Texture2D>> textures;
     std::vector<Node> nodes;
+    /// The parent node of each node, or -1.
+    std::vector<int> parents;
+    std::vector<Skin> skins;
+    /// One clip per animation of the file (named after it, or "Animation N").
+    std::vector<std::shared_ptr<AnimationClip>> clips;
     /// Nodes of the default scene without a parent.
     std::vector<int> roots;
 
@@ -49,8 +64,11 @@ class Model {
     static Result<std::shared_ptr<Model>> Parse(std::span<const uint8_t> bytes, bool binary, const std::string &baseDir,
                                                 const std::string &name);
     /// Builds the hierarchy as objects under `parent` (the active scene's root when null): one object named after
-    /// the model over the root nodes, each node an object with a mesh renderer where it has a mesh.
+    /// the model over the root nodes, each node an object with a mesh renderer where it has a mesh (a skinned
+    /// renderer bound to its joints' objects for a skinned node).
     GameObject &Instantiate(Transform *parent = nullptr) const;
+    /// The slash path of a node below the model's root object ("Armature/Hips/Spine").
+    std::string NodePath(int node) const;
 };
 
 } // namespace engine

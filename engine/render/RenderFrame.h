@@ -9,6 +9,7 @@
 
 #include "engine/math/CameraMath.h"
 #include "engine/math/MathTypes.h"
+#include "engine/render/Billboards.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/LineDrawing.h"
@@ -35,6 +36,9 @@ struct DrawItem {
     int objectId = 0;
     /// Whether a lit material here is darkened by the main light's shadows.
     bool receiveShadows = true;
+    /// A skinned mesh's bone palette (mesh space to the renderer's space per bone), shared by the renderer's
+    /// submeshes; null for a rigid mesh.
+    std::shared_ptr<const std::vector<Matrix4x4>> bones;
 };
 
 /// The main light's shadow map for the frame: one depth pass over the casters, seen along the light by an
@@ -87,6 +91,10 @@ struct CameraPass {
     /// Opaque items front to back, then transparent items back to front.
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;
+    /// Particles: every billboard the camera sees, back to front, drawn after the transparent items in batches of
+    /// one texture and blend.
+    std::vector<Billboard> billboards;
+    std::vector<BillboardBatch> billboardBatches;
     std::vector<Line> lines;
     std::vector<EffectPass> effects;
     LightingState lighting;

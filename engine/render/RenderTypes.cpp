@@ -1,13 +1,17 @@
 #include "engine/render/RenderTypes.h"
 
+#include "engine/anim/AnimationClipLibrary.h"
+
 #include <nlohmann/json.hpp>
 
+#include "engine/render/Billboards.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/Model.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneAtmosphere.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -39,7 +43,8 @@ JsonValue ParseJson(const ResourceSource &src) {
 }
 
 /// A material file: {"shader": name, "color": [r, g, b, a], "colors": {name: colour}, "floats": {name: number},
-/// "vectors": {name: [x, y, z, w]}, "textures": {name: resource path}, "keywords": [name], "renderQueue": n}.
+/// "vectors": {name: [x, y, z, w]}, "textures": {name: resource path}, "keywords": [name], "renderQueue": n,
+/// "textureScaleOffset": [sx, sy, ox, oy]}. The keyword "_NOFOG" keeps the scene's fog off the material (skies).
 std::shared_ptr<Material> LoadMaterial(const ResourceSource &src) {
     JsonValue j = ParseJson(src);
     std::shared_ptr<Shader> shader;
@@ -56,6 +61,12 @@ std::shared_ptr<Material> LoadMaterial(const ResourceSource &src) {
         if (key == "shader") {
         } else if (key == "color") {
             m->SetColor(ReadColor(v, "\"color\""));
+        } else if (key == "textureScaleOffset") {
+            // The main texture's tiling and offset: [scale x, scale y, offset x, offset y].
+            if (!v.is_array() || v.size() != 4)
+                throw ResourceLoadError("\"textureScaleOffset\" must be [scale x, scale y, offset x, offset y]");
+            Color st = ReadColor(v, "\"textureScaleOffset\"");
+            m->mainTextureScaleOffset = Vector4(st.r, st.g, st.b, st.a);
         } else if (key == "renderQueue") {
             if (!v.is_number_integer())
                 throw ResourceLoadError("\"renderQueue\" must be a whole number");
@@ -109,6 +120,8 @@ std::shared_ptr<Model> LoadModel(const ResourceSource &src) {
 
 void RegisterRenderTypes() {
     ComponentRegistry::Register<Camera>("Camera");
+    ComponentRegistry::Register<SceneAtmosphere>("SceneAtmosphere");
+    ComponentRegistry::Register<TextureScroll>("TextureScroll");
     ComponentRegistry::Register<Light>("Light");
     ComponentRegistry::Register<MeshFilter>("MeshFilter");
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
@@ -152,6 +165,16 @@ void RegisterRenderTypes() {
                                        });
     Resources::RegisterLoader<Material>({".mat"}, LoadMaterial);
     Resources::RegisterLoader<Model>({".gltf", ".glb"}, LoadModel);
+    // A model's animations, for controllers that take their clips' tracks from it.
+    Resources::RegisterLoader<AnimationClipLibrary>({".gltf", ".glb"}, [](const ResourceSource &src) {
+        auto model = Resources::Load<Model>(src.path);
+        if (!model)
+            throw ResourceLoadError("not a readable model");
+        auto library = std::make_shared<AnimationClipLibrary>();
+        for (const auto &clip : model->clips)
+            library->Add(clip);
+        return library;
+    });
     Resources::RegisterLoader<Mesh>({".gltf", ".glb"}, [](const ResourceSource &src) {
         auto model = Resources::Load<Model>(src.path);
         if (!model || model->meshes.empty())

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -100,6 +101,50 @@ std::shared_ptr<Mesh> MeshFilter::DrawnMesh() const {
 std::shared_ptr<Mesh> MeshRenderer::DrawnMesh() const {
     auto *filter = GetComponent<MeshFilter>();
     return filter ? filter->DrawnMesh() : nullptr;
+}
+
+} // namespace engine
+
+namespace engine {
+
+bool SkinnedMeshRenderer::IsSkinned() const {
+    if (!sharedMesh || bones.empty())
+        return false;
+    const Mesh &m = *sharedMesh;
+    return !m.boneWeights().empty() && m.boneWeights().size() == m.vertices().size() && !m.bindposes().empty() &&
+           m.bindposes().size() <= kMaxBones;
+}
+
+std::vector<Matrix4x4> SkinnedMeshRenderer::BonePalette() const {
+    std::vector<Matrix4x4> palette;
+    if (!IsSkinned())
+        return palette;
+    const auto &bind = sharedMesh->bindposes();
+    Matrix4x4 toLocal = transform().worldToLocalMatrix();
+    palette.assign(bind.size(), Matrix4x4(1.0f));
+    for (size_t i = 0; i < bind.size() && i < bones.size(); ++i) {
+        if (Transform *bone = bones[i].Get())
+            palette[i] = toLocal * bone->localToWorldMatrix() * bind[i];
+    }
+    return palette;
+}
+
+MeshBounds SkinnedMeshRenderer::bounds() const {
+    if (!IsSkinned())
+        return Renderer::bounds();
+    const MeshBounds &local = sharedMesh->bounds();
+    const Matrix4x4 &world = transform().localToWorldMatrix();
+    Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const Matrix4x4 &bone : BonePalette()) {
+        Matrix4x4 m = world * bone;
+        Vector3 c(m * Vector4(local.center, 1.0f));
+        Vector3 e(0.0f);
+        for (int axis = 0; axis < 3; ++axis)
+            e += glm::abs(Vector3(m[axis])) * local.extents[axis];
+        lo = glm::min(lo, c - e);
+        hi = glm::max(hi, c + e);
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
 } // namespace engine

@@ -35,7 +35,7 @@ class Renderer : public Behaviour {
     /// The mesh drawn, or null.
     virtual std::shared_ptr<Mesh> DrawnMesh() const = 0;
     /// World-space bounds of the drawn mesh (empty at the object's position without one).
-    MeshBounds bounds() const;
+    virtual MeshBounds bounds() const;
     /// True when drawn this frame by some camera.
     bool isVisible() const;
 
@@ -90,15 +90,27 @@ class MeshRenderer : public Renderer {
     std::shared_ptr<Mesh> DrawnMesh() const override;
 };
 
-/// Draws a mesh of its own (models with skins; drawn in their bind pose).
+/// Draws a mesh of its own bent by bones: each vertex follows up to four of the `bones` transforms by its weights,
+/// measured from the mesh's bind poses. Without bones (or with a mesh that has no weights) it draws the bind pose.
 class SkinnedMeshRenderer : public Renderer {
   public:
     std::shared_ptr<Mesh> sharedMesh;
+    /// One transform per bind pose of the mesh, in the mesh's bone order (a missing one stays in its bind pose).
+    std::vector<Ref<Transform>> bones;
     std::shared_ptr<Mesh> DrawnMesh() const override { return sharedMesh; }
+
+    /// True when the mesh is drawn bent: it has weights, bind poses and no more bones than the palette holds.
+    bool IsSkinned() const;
+    /// For each bone, the matrix taking a bind-pose vertex (mesh space) to where the bone's present pose puts it,
+    /// in this renderer's space; empty when not skinned.
+    std::vector<Matrix4x4> BonePalette() const;
+    /// The bind pose's bounds carried along by every bone, so a bent or walking model is not culled.
+    MeshBounds bounds() const override;
 
     template <class F> void Fields(F &f) {
         Renderer::Fields(f);
         f("mesh", sharedMesh);
+        f("bones", bones);
     }
 };
 

@@ -23,12 +23,15 @@ namespace engine {
 
 namespace {
 
-/// Interleaved vertex: position, normal, texture coordinates, colour.
+/// Interleaved vertex: position, normal, texture coordinates, colour, and the four bones (palette indices and
+/// weights) a skinned vertex follows.
 struct Vertex {
     float pos[3];
     float normal[3];
     float uv[2];
     float color[4];
+    float joints[4];
+    float weights[4];
 };
 
 /// Frames an upload may go unused before it is freed, and how often that is checked.
@@ -64,10 +67,39 @@ void SetupVertexLayout() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(offsetof(Vertex, joints)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(offsetof(Vertex, weights)));
 }
 
 Vertex MakeVertex(const Vector3 &p, const Vector2 &uv, const Color &c) {
-    return {{p.x, p.y, p.z}, {0, 0, 1}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+    return {{p.x, p.y, p.z}, {0, 0, 1}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}, {0, 0, 0, 0}, {1, 0, 0, 0}};
+}
+
+/// A vertex's bones as the shader reads them: indices past the palette (or a mesh without weights) fall back to
+/// the first bone with all the weight, so a bad index never reads outside the palette.
+void SetBones(Vertex &v, const std::vector<BoneWeight> &weights, size_t i, size_t palette) {
+    if (i >= weights.size() || palette == 0) {
+        v.joints[0] = v.joints[1] = v.joints[2] = v.joints[3] = 0.0f;
+        v.weights[0] = 1.0f;
+        v.weights[1] = v.weights[2] = v.weights[3] = 0.0f;
+        return;
+    }
+    const BoneWeight &w = weights[i];
+    float total = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        bool ok = w.index[k] < palette && w.weight[k] > 0.0f && std::isfinite(w.weight[k]);
+        v.joints[k] = ok ? static_cast<float>(w.index[k]) : 0.0f;
+        v.weights[k] = ok ? w.weight[k] : 0.0f;
+        total += v.weights[k];
+    }
+    if (total <= 0.0f) {
+        v.weights[0] = 1.0f;
+        return;
+    }
+    for (float &x : v.weights)
+        x /= total;
 }
 
 void ApplySampling(const Texture &t) {
@@ -128,6 +160,14 @@ struct GlRenderDevice::Program {
     void Set(const std::string &n, const Color &c) { glUniform4f(At(n), c.r, c.g, c.b, c.a); }
     void Set(const std::string &n, const Matrix4x4 &m) { glUniformMatrix4fv(At(n), 1, GL_FALSE, glm::value_ptr(m)); }
     void Set(const std::string &n, const glm::mat3 &m) { glUniformMatrix3fv(At(n), 1, GL_FALSE, glm::value_ptr(m)); }
+    /// The bone palette of a skinned draw (at most the shader's 64), or rigid drawing for null or empty.
+    void SetBones(const std::vector<Matrix4x4> *bones) {
+        bool skinned = bones && !bones->empty();
+        Set("uSkinned", skinned ? 1 : 0);
+        if (skinned)
+            glUniformMatrix4fv(At("uBones"), static_cast<GLsizei>(std::min(bones->size(), kMaxBones)), GL_FALSE,
+                               glm::value_ptr(bones->front()));
+    }
 };
 
 struct GlRenderDevice::GpuMesh {
@@ -278,13 +318,20 @@ GlRenderDevice::GpuMesh *GlRenderDevice::Upload(const Mesh &mesh) {
     const auto &n = mesh.normals();
     const auto &uv = mesh.uv();
     const auto &c = mesh.colors();
+    const auto &bw = mesh.boneWeights();
+    size_t palette = std::min(mesh.bindposes().size(), kMaxBones);
     std::vector<Vertex> vertices(p.size());
     for (size_t i = 0; i < p.size(); ++i) {
         Vector3 normal = i < n.size() ? n[i] : Vector3(0, 1, 0);
         Vector2 t = i < uv.size() ? uv[i] : Vector2(0);
         Color col = i < c.size() ? c[i] : Color::white;
-        vertices[i] = {
-            {p[i].x, p[i].y, p[i].z}, {normal.x, normal.y, normal.z}, {t.x, t.y}, {col.r, col.g, col.b, col.a}};
+        vertices[i] = {{p[i].x, p[i].y, p[i].z},
+                       {normal.x, normal.y, normal.z},
+                       {t.x, t.y},
+                       {col.r, col.g, col.b, col.a},
+                       {0, 0, 0, 0},
+                       {1, 0, 0, 0}};
+        SetBones(vertices[i], bw, i, palette);
     }
     std::vector<uint32_t> indices;
     g.submeshes.clear();
@@ -457,6 +504,7 @@ void GlRenderDevice::DrawShadowMap(const ShadowPass &shadow) {
         if (static_cast<size_t>(item.submesh) >= g->submeshes.size())
             continue;
         p.Set("uModel", item.model);
+        p.SetBones(item.bones.get());
         glBindVertexArray(g->vao);
         auto [first, count] = g->submeshes[static_cast<size_t>(item.submesh)];
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
@@ -520,6 +568,7 @@ void GlRenderDevice::DrawPass(const CameraPass &pass, int screenWidth, int scree
     }
     DrawItems(pass, pass.opaque, false);
     DrawItems(pass, pass.transparent, true);
+    DrawBillboards(pass);
     DrawLines(pass);
     if (effects)
         RunEffects(pass, Scratch(0, w, h).tex, destFbo,
@@ -578,7 +627,9 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
         p.Set("uTexST", m.mainTextureScaleOffset);
         p.Set("uColor", m.color());
         p.Set("uLit", d.model == ShadingModel::Lit ? 1 : 0);
+        p.Set("uFog", l.fog && !m.IsKeywordEnabled("_NOFOG") ? 1 : 0);
         p.Set("uShadowMode", item.receiveShadows ? shadowMode_ : 0);
+        p.SetBones(item.bones.get());
         glBindVertexArray(g->vao);
         auto [first, count] = g->submeshes[static_cast<size_t>(item.submesh)];
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
@@ -590,18 +641,65 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
     glDisable(GL_CULL_FACE);
 }
 
-void GlRenderDevice::DrawLines(const CameraPass &pass) {
-    if (pass.lines.empty())
-        return;
+void GlRenderDevice::UseStreamProgram(const CameraPass &pass) {
     Program &p = *color_;
     p.Use();
     p.Set("uViewProj", pass.projection * pass.viewMatrix);
     p.Set("uTex", 0);
     p.Set("uAlphaOnly", 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, white_);
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+}
+
+void GlRenderDevice::DrawBillboards(const CameraPass &pass) {
+    if (pass.billboards.empty())
+        return;
+    Vector3 right = pass.view.rotation * Vector3(1.0f, 0.0f, 0.0f);
+    Vector3 up = pass.view.rotation * Vector3(0.0f, 1.0f, 0.0f);
+    std::vector<Vertex> v;
+    v.reserve(pass.billboards.size() * 6);
+    for (const Billboard &b : pass.billboards) {
+        float half = b.size * 0.5f;
+        float a = glm::radians(b.rotation);
+        Vector3 r = (right * std::cos(a) + up * std::sin(a)) * half;
+        Vector3 u = (up * std::cos(a) - right * std::sin(a)) * half;
+        Vertex ll = MakeVertex(b.center - r - u, {0, 0}, b.color);
+        Vertex ul = MakeVertex(b.center - r + u, {0, 1}, b.color);
+        Vertex ur = MakeVertex(b.center + r + u, {1, 1}, b.color);
+        Vertex lr = MakeVertex(b.center + r - u, {1, 0}, b.color);
+        for (const Vertex &corner : {ll, ul, ur, ll, ur, lr})
+            v.push_back(corner);
+    }
+    UseStreamProgram(pass);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (const BillboardBatch &batch : pass.billboardBatches) {
+        if (batch.count == 0 || batch.first + batch.count > pass.billboards.size())
+            continue;
+        const Billboard &head = pass.billboards[batch.first];
+        if (head.blend == BillboardBlend::Additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, TextureId(head.texture.get()));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first * 6), static_cast<GLsizei>(batch.count * 6));
+        ++drawCalls_;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderDevice::DrawLines(const CameraPass &pass) {
+    if (pass.lines.empty())
+        return;
+    UseStreamProgram(pass);
+    glBindTexture(GL_TEXTURE_2D, white_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (bool depthTest : {true, false}) {

@@ -15,9 +15,10 @@ class Material;
 class Mesh;
 class Texture;
 
-/// Draws the shadow map, camera passes (meshes, lines, image effects) and the interface with OpenGL ES 3.0. Meshes,
-/// textures and render targets are uploaded on first use and again when their version changes; uploads not used for a
-/// while are freed. Needs a current context when made, while drawing and when destroyed.
+/// Draws the shadow map, camera passes (skinned and rigid meshes, particle billboards, lines, image effects) and the
+/// interface with OpenGL ES 3.0. Meshes, textures and render targets are uploaded on first use and again when their
+/// version changes; uploads not used for a while are freed. Needs a current context when made, while drawing and when
+/// destroyed.
 class GlRenderDevice : public RenderDevice {
   public:
     /// Compiles the programs; check IsReady() (a failure is logged).
@@ -48,6 +49,9 @@ class GlRenderDevice : public RenderDevice {
     void ResizeShadowMap(int size);
     void DrawPass(const CameraPass &pass, int screenWidth, int screenHeight);
     void DrawItems(const CameraPass &pass, const std::vector<DrawItem> &items, bool transparent);
+    /// The colour program over the stream buffer, in a camera pass's view (lines and billboards).
+    void UseStreamProgram(const CameraPass &pass);
+    void DrawBillboards(const CameraPass &pass);
     void DrawLines(const CameraPass &pass);
     void DrawUi(const RenderFrame &frame);
     void RunEffects(const CameraPass &pass, unsigned sourceTexture, unsigned destFbo, const Rect &destViewport,

@@ -3,14 +3,28 @@
 
 namespace engine::glsl {
 
-/// Meshes: the lit and unlit shading models, the main light's shadows (uShadowMode 0 none, 1 hard, 2 soft;
-/// uShadowParams: strength, depth bias, normal offset, fade distance), fog, vertex colours.
+/// Vertex shader lines shared by the mesh and shadow programs: a bind-pose vertex carried by up to four bones of the
+/// palette (identity for a rigid mesh).
+#define WILDSHOT_GLSL_SKINNING                                                                                         \
+    "layout(location = 4) in vec4 aJoints;\n"                                                                          \
+    "layout(location = 5) in vec4 aWeights;\n"                                                                         \
+    "uniform int uSkinned;\n"                                                                                          \
+    "uniform mat4 uBones[64];\n"                                                                                       \
+    "mat4 skinMatrix() {\n"                                                                                            \
+    "    if (uSkinned == 0) return mat4(1.0);\n"                                                                       \
+    "    return uBones[int(aJoints.x)] * aWeights.x + uBones[int(aJoints.y)] * aWeights.y +\n"                         \
+    "           uBones[int(aJoints.z)] * aWeights.z + uBones[int(aJoints.w)] * aWeights.w;\n"                          \
+    "}\n"
+
+/// Meshes: skinning by a palette of up to 64 bones (four per vertex), the lit and unlit shading models, the main
+/// light's shadows (uShadowMode 0 none, 1 hard, 2 soft; uShadowParams: strength, depth bias, normal offset, fade
+/// distance), fog, vertex colours.
 inline constexpr const char *kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+)" WILDSHOT_GLSL_SKINNING R"(uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTexST;
@@ -19,9 +33,10 @@ out vec2 vUV;
 out vec4 vColor;
 out vec3 vWorld;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    mat4 skin = skinMatrix();
+    vec4 world = uModel * (skin * vec4(aPos, 1.0));
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
     vUV = aUV * uTexST.xy + uTexST.zw;
     vColor = aColor;
     gl_Position = uViewProj * world;
@@ -93,12 +108,12 @@ void main() {
 }
 )";
 
-/// The shadow map's depth pass: positions only.
+/// The shadow map's depth pass: positions only (skinned like the meshes).
 inline constexpr const char *kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+)" WILDSHOT_GLSL_SKINNING R"(uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uViewProj * uModel * (skinMatrix() * vec4(aPos, 1.0)); }
 )";
 
 inline constexpr const char *kShadowFragment = R"(#version 300 es

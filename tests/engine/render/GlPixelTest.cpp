@@ -11,11 +11,13 @@
 #include "RenderTestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Billboards.h"
 #include "engine/render/ImageDrawing.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlRenderDevice.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
@@ -84,6 +86,67 @@ TEST_F(GlPixels, RedCubeClearColourAndCanvasImage) {
     EXPECT_TRUE(Near(image.At(kWidth - 1, kHeight - 1), 0, 0, 255));
     EXPECT_TRUE(Near(image.At(6, 35), 0, 255, 0)) << Show(image.At(6, 35));
     EXPECT_TRUE(Near(image.At(14, 35), 0, 0, 255)) << "the image stays inside its rect";
+}
+
+TEST_F(GlPixels, SkinnedCubeIsDrawnWhereItsBonesCarryIt) {
+    test::MakeCamera("Camera", {0, 0, 0}, 0, Color::blue);
+    // A cube whose left half follows bone 0 (left where it is) and right half bone 1 (moved 1.5 right): the right
+    // half stretches out, so the red reaches well past where the rigid cube ends.
+    auto mesh = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Cube));
+    std::vector<BoneWeight> weights(mesh->vertices().size());
+    for (size_t i = 0; i < weights.size(); ++i) {
+        weights[i].index[0] = mesh->vertices()[i].x > 0.0f ? 1 : 0;
+        weights[i].weight[0] = 1.0f;
+    }
+    mesh->SetBoneWeights(std::move(weights));
+    mesh->SetBindposes({Matrix4x4(1.0f), Matrix4x4(1.0f)});
+    GameObject &go = GameObject::Create("Skinned");
+    go.transform().SetPosition({0, 0, 4});
+    GameObject &left = GameObject::Create("Left", &go.transform());
+    GameObject &right = GameObject::Create("Right", &go.transform());
+    right.transform().SetLocalPosition({1.5f, 0, 0});
+    auto &r = go.AddComponent<SkinnedMeshRenderer>();
+    r.sharedMesh = mesh;
+    r.bones = {Ref<Transform>(&left.transform()), Ref<Transform>(&right.transform())};
+    r.SetSharedMaterial(test::ColorMaterial(Color::red));
+    Engine::StepFrame(0.02);
+
+    PixelImage image = device->ReadScreen();
+    // 60 degrees of view at 4 m: the rigid cube spans about 5 pixels either side of the centre.
+    EXPECT_TRUE(Near(image.At(kWidth / 2 - 3, kHeight / 2), 255, 0, 0)) << Show(image.At(kWidth / 2 - 3, kHeight / 2));
+    EXPECT_TRUE(Near(image.At(kWidth / 2 + 14, kHeight / 2), 255, 0, 0))
+        << Show(image.At(kWidth / 2 + 14, kHeight / 2));
+    EXPECT_TRUE(Near(image.At(kWidth / 2 - 12, kHeight / 2), 0, 0, 255))
+        << Show(image.At(kWidth / 2 - 12, kHeight / 2));
+}
+
+/// A camera-facing quad source for the pixel cases: one billboard of a colour and blend, in front of the camera.
+class OneBillboard : public BillboardSource {
+  public:
+    OneBillboard(GameObject &go, Billboard b) : go_(go), b_(std::move(b)) { Add(this); }
+    void CollectBillboards(const CameraView &, std::vector<Billboard> &out) const override { out.push_back(b_); }
+    const GameObject &BillboardObject() const override { return go_; }
+
+  private:
+    GameObject &go_;
+    Billboard b_;
+};
+
+TEST_F(GlPixels, BillboardsAddLightOrBlendOverWhatIsBehind) {
+    test::MakeCamera("Camera", {0, 0, 0}, 0, Color(0.2f, 0.2f, 0.2f, 1.0f));
+    GameObject &holder = GameObject::Create("Effects");
+    auto white = Texture2D::White();
+    Billboard glow{{-1.0f, 0, 4}, 1.5f, 0.0f, Color(0.5f, 0.0f, 0.0f, 1.0f), white, BillboardBlend::Additive};
+    Billboard smoke{{1.0f, 0, 4}, 1.5f, 0.0f, Color(0.0f, 0.0f, 1.0f, 0.5f), white, BillboardBlend::Alpha};
+    OneBillboard a(holder, glow), b(holder, smoke);
+    Engine::StepFrame(0.02);
+    PixelImage image = device->ReadScreen();
+    // Added: the grey behind plus half red. Blended: half grey, half blue.
+    auto added = image.At(kWidth / 2 - 10, kHeight / 2);
+    auto blended = image.At(kWidth / 2 + 10, kHeight / 2);
+    EXPECT_TRUE(Near(added, 178, 51, 51)) << Show(added);
+    EXPECT_TRUE(Near(blended, 25, 25, 153)) << Show(blended);
+    EXPECT_TRUE(Near(image.At(2, 2), 51, 51, 51)) << Show(image.At(2, 2));
 }
 
 TEST_F(GlPixels, LitFaceAddsTheLightToAmbientAndScreenshotsArePng) {
@@ -237,7 +300,9 @@ TEST(XvfbRender, PixelTestsPassUnderXvfb) {
     }
     std::filesystem::remove(logFile);
     EXPECT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("[  PASSED  ] 9 tests"), std::string::npos) << log;
+    // Every pixel case ran for real: none skipped for want of a display.
+    EXPECT_NE(log.find("[  PASSED  ]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[  SKIPPED ]"), std::string::npos) << log;
 }
 
 } // namespace

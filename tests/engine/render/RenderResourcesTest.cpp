@@ -1,6 +1,11 @@
 // Textures, materials, render textures and glTF models loaded as resources.
 #include <gtest/gtest.h>
 
+#include "engine/anim/AnimTypes.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/render/Light.h"
+#include "engine/render/SceneAtmosphere.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -158,6 +163,82 @@ TEST_F(RenderResourcesTest, SceneFilesSetCamerasAndShapesWithMaterials) {
     EXPECT_EQ(frame.cameras[0].opaque[0].objectName, "Box");
     EXPECT_EQ(frame.cameras[0].opaque[0].material->color(), Color::red);
     EXPECT_TRUE(log.ContainsPart("no primitive is called \"Teapot\""));
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(RenderResourcesTest, ControllersTakeTheTracksOfTheirModelsClips) {
+    const std::filesystem::path sample = "/usr/share/assimp/models/glTF2/simple_skin/simple_skin.gltf";
+    if (!std::filesystem::exists(sample))
+        GTEST_SKIP() << "the sample models are not installed (Debian package assimp-testmodels)";
+    RegisterAnimTypes();
+    std::filesystem::copy_file(sample, root / "Models/skin.gltf");
+    // The embedded clip keeps its length, looping and events and gains the model's tracks, moved under "Model".
+    Write("Models/arm.controller.json", R"({"name": "arm", "clipModel": "Models/skin", "clipModelPath": "Model",
+        "clips": [{"name": "Animation 0", "length": 2, "loop": true, "events": [{"time": 0.5, "function": "Ping"}]}],
+        "layers": [{"name": "Base Layer", "defaultState": "wave",
+                    "states": [{"name": "wave", "clip": "Animation 0"}]}]})");
+    auto controller = Resources::Load<AnimatorController>("Models/arm");
+    ASSERT_TRUE(controller);
+    const AnimationClip *clip = controller->FindClip("Animation 0");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->length, 2.0f);
+    EXPECT_TRUE(clip->loop);
+    ASSERT_EQ(clip->events.size(), 1u);
+    ASSERT_EQ(clip->tracks.size(), 1u);
+    EXPECT_EQ(clip->tracks[0].path, "Model/Node/Node/Node");
+    EXPECT_EQ(clip->tracks[0].property, TrackProperty::Rotation);
+
+    // A controller whose model cannot be read is refused.
+    Write("Models/lost.controller.json", R"({"name": "lost", "clipModel": "Models/none",
+        "layers": [{"name": "Base Layer", "states": [{"name": "wave"}]}]})");
+    EXPECT_FALSE(Resources::Load<AnimatorController>("Models/lost"));
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(RenderResourcesTest, SkyMaterialsTileAndKeepOutOfTheFogThatTheSceneSets) {
+    Write("Models/water.mat", R"({"color": [1, 1, 1, 0.8], "textureScaleOffset": [8, 40, 0, 0.5],
+        "keywords": ["_NOFOG"]})");
+    auto water = Resources::Load<Material>("Models/water");
+    ASSERT_TRUE(water);
+    EXPECT_EQ(water->mainTextureScaleOffset, Vector4(8, 40, 0, 0.5f));
+    EXPECT_TRUE(water->IsKeywordEnabled("_NOFOG"));
+    Write("Models/odd.mat", R"({"textureScaleOffset": [8, 40]})");
+    EXPECT_FALSE(Resources::Load<Material>("Models/odd"));
+
+    // The atmosphere sets fog while enabled and gives the old settings back after.
+    RenderSettings::fog = false;
+    GameObject &sky = GameObject::Create("Sky");
+    auto &air = sky.AddComponent<SceneAtmosphere>();
+    air.fogStart = 10.0f;
+    air.fogEnd = 90.0f;
+    sky.SetActive(false);
+    sky.SetActive(true);
+    EXPECT_TRUE(RenderSettings::fog);
+    EXPECT_EQ(RenderSettings::fogEndDistance, 90.0f);
+    sky.SetActive(false);
+    EXPECT_FALSE(RenderSettings::fog);
+
+    // Running water: the renderer's own material drifts and wraps; the shared one stays put.
+    GameObject &river = GameObject::Create("River");
+    river.AddComponent<MeshFilter>().primitive = "Plane";
+    auto &r = river.AddComponent<MeshRenderer>();
+    r.SetSharedMaterial(water);
+    river.AddComponent<TextureScroll>().speed = Vector2(0.0f, 0.3f);
+    Engine::StepFrames(10, 0.1);
+    float offset = r.sharedMaterial()->mainTextureScaleOffset.w;
+    EXPECT_NE(offset, 0.5f);
+    EXPECT_LT(std::abs(offset), 1.0f);
+    EXPECT_EQ(water->mainTextureScaleOffset.w, 0.5f);
 }
 
 } // namespace

@@ -44,6 +44,7 @@
 #include "game/stage/RiverSurfaceCheck.h"
 #include "game/stage/Rotate.h"
 #include "game/stage/Shaking.h"
+#include "game/stage/Sight.h"
 #include "game/stage/StagePanel.h"
 #include "game/stage/StarCollectionMove.h"
 #include "game/stage/SuccessPanel.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<UIEventListener>("UIEventListener");
     ComponentRegistry::Register<WaveManager>("WaveManager");
     ComponentRegistry::Register<BattlePanel>("BattlePanel");
+    ComponentRegistry::Register<Sight>("Sight");
     ComponentRegistry::Register<CameraNightVisionManager>("CameraNightVisionManager");
     ComponentRegistry::Register<StarCollectionMove>("StarCollectionMove");
     ComponentRegistry::Register<PlayerPointReset>("PlayerPointReset");

@@ -42,6 +42,7 @@
 #include "game/stage/Qiqiu.h"
 #include "game/stage/Qiqiu2.h"
 #include "game/stage/RiverSurfaceCheck.h"
+#include "game/stage/StageRules.h"
 #include "game/stage/Tongzi.h"
 #include "game/stage/Wurenji.h"
 
@@ -715,8 +716,11 @@ engine::Routine WaveManager::BoatBurst(int kind) {
 }
 
 namespace {
-// An attack ends only a stage in play, or one on its failure panel; in the menu or after a win it does nothing.
-bool StageCanEnd(const GameManager &gm) { return gm.gameState == GameState::Battle || gm.gameState == GameState::Fail; }
+// An attack ends only a stage in play, or one on its failure panel; in the menu, after a win or at three stars (the
+// win on its way to the success panel) it does nothing.
+bool StageCanEnd(const GameManager &gm) {
+    return (gm.gameState == GameState::Battle || gm.gameState == GameState::Fail) && !StageAtThreeStars(gm);
+}
 } // namespace
 
 void WaveManager::MainEndAction() {

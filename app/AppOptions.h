@@ -18,6 +18,9 @@ struct AppOptions {
     double step = 1.0 / 50.0;
     /// The content folder (empty: the shipped one).
     std::string contentDir;
+    /// Size of the window (and of a headless screenshot and layout) in pixels.
+    int windowWidth = 1280;
+    int windowHeight = 720;
     /// Print the usage and stop.
     bool help = false;
 

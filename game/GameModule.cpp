@@ -21,6 +21,7 @@
 #include "game/stage/CameraControl.h"
 #include "game/stage/CameraNightVisionManager.h"
 #include "game/stage/CheckWeaponMirrOR.h"
+#include "game/stage/DesignFit.h"
 #include "game/stage/DieBoolController.h"
 #include "game/stage/DuckAnimal.h"
 #include "game/stage/FailPanel.h"
@@ -67,6 +68,7 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<WaveManager>("WaveManager");
     ComponentRegistry::Register<BattlePanel>("BattlePanel");
     ComponentRegistry::Register<Sight>("Sight");
+    ComponentRegistry::Register<DesignFit>("DesignFit");
     ComponentRegistry::Register<CameraNightVisionManager>("CameraNightVisionManager");
     ComponentRegistry::Register<StarCollectionMove>("StarCollectionMove");
     ComponentRegistry::Register<PlayerPointReset>("PlayerPointReset");

@@ -131,8 +131,12 @@ void Sight::LayOutScope() {
 void Sight::LateUpdate() {
     if (!root_ || !crosshair || !scope)
         return;
-    if (auto *screen = dynamic_cast<engine::RectTransform *>(&transform()))
-        root_->SetSizeDelta(Vector2(screen->rect().width, screen->rect().height));
+    // The sight covers the whole screen whatever scale the layers above it have.
+    if (auto *screen = dynamic_cast<engine::RectTransform *>(&transform())) {
+        const engine::Vector3 own = screen->lossyScale(), inner = root_->parent()->lossyScale();
+        const float sx = inner.x != 0.f ? own.x / inner.x : 1.f, sy = inner.y != 0.f ? own.y / inner.y : 1.f;
+        root_->SetSizeDelta(Vector2(screen->rect().width * sx, screen->rect().height * sy));
+    }
     WeaponScript *weapon = nullptr;
     if (GameManager::HasInstance()) {
         GameManager &gm = GameManager::Instance();

@@ -47,6 +47,7 @@
 #include "game/stage/Shaking.h"
 #include "game/stage/Sight.h"
 #include "game/stage/StagePanel.h"
+#include "game/stage/StageReach.h"
 #include "game/stage/StarCollectionMove.h"
 #include "game/stage/SuccessPanel.h"
 #include "game/stage/Tongzi.h"
@@ -69,6 +70,7 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<BattlePanel>("BattlePanel");
     ComponentRegistry::Register<Sight>("Sight");
     ComponentRegistry::Register<DesignFit>("DesignFit");
+    ComponentRegistry::Register<StageReach>("StageReach");
     ComponentRegistry::Register<CameraNightVisionManager>("CameraNightVisionManager");
     ComponentRegistry::Register<StarCollectionMove>("StarCollectionMove");
     ComponentRegistry::Register<PlayerPointReset>("PlayerPointReset");

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -12,6 +13,7 @@
 #include "game/foundation/panels/UIManager.h"
 #include "game/stage/BattlePanel.h"
 #include "game/stage/CameraControl.h"
+#include "game/stage/FailPanel.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/StagePanel.h"
@@ -161,6 +163,31 @@ TEST_F(FeelRun, NightVisionGivesTheSceneItsOwnLightBack) {
     EXPECT_LT(spawner->mainLight->intensity, day) << "night vision dims the light";
     run.Seconds(9.0);
     EXPECT_FLOAT_EQ(spawner->mainLight->intensity, day) << "and gives the scene's own light back";
+}
+
+TEST_F(FeelRun, AStageWithNothingLeftInReachEndsAndOffersOnlyGivingUp) {
+    InStage s("feel-out-of-reach");
+    e2e::GameRun &run = s.run;
+    GameManager &gm = GameManager::Instance();
+    ASSERT_TRUE(gm.cameraControl);
+    // Every animal has wandered off behind the player, far beyond where the view can turn, and stays there.
+    const engine::Transform &rig = gm.cameraControl->transform();
+    for (game::GroundAniBase *animal : engine::GameObject::FindObjectsOfType<game::GroundAniBase>()) {
+        animal->SetEnabled(false);
+        if (auto *agent = animal->GetComponent<engine::NavMeshAgent>())
+            agent->SetEnabled(false);
+        animal->transform().SetPosition(rig.position() - rig.forward() * 30.f);
+    }
+    run.Seconds(12.0);
+    EXPECT_EQ(gm.gameState, GameState::Fail) << "the stage ends instead of running on with nothing to shoot";
+    auto *fail = e2e::Shown<game::FailPanel>(game::UIPanelType::FailPanel);
+    ASSERT_NE(fail, nullptr);
+    EXPECT_TRUE(fail->btn_No->activeSelf()) << "giving up is offered";
+    EXPECT_FALSE(fail->btn_Free->activeSelf()) << "a free refill would only start the wait again";
+    EXPECT_FALSE(fail->btn_Yes->activeSelf());
+    fail->btn_NoClick();
+    run.Seconds(3.0);
+    EXPECT_EQ(gm.gameState, GameState::Menu);
 }
 
 TEST_F(FeelRun, AStageAtThreeStarsIsNotLostToAnAttackBeforeItsSuccessPanel) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace app {
@@ -23,16 +24,39 @@ bool ParseNumber(std::string_view text, double &out) {
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+// Window sides the program accepts, in pixels.
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 8192;
+
+bool ParseSide(std::string_view text, int &out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size() && out >= kMinSide && out <= kMaxSide;
+}
+
+/// "WxH" (an upper-case X too) as two whole numbers of pixels.
+bool ParseSize(std::string_view text, int &width, int &height) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return false;
+    int w = 0, h = 0;
+    if (!ParseSide(text.substr(0, x), w) || !ParseSide(text.substr(x + 1), h))
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 } // namespace
 
 const char *AppOptions::Usage() {
     return "usage: wildshot [--headless] [--frames N] [--step SECONDS] [--data-dir DIR] [--content DIR] "
-           "[--screenshot FILE]\n"
+           "[--window WxH] [--screenshot FILE]\n"
            "  --headless      run without a window on the simulated clock\n"
            "  --frames N      stop after N frames\n"
            "  --step S        seconds per headless frame (default 1/50)\n"
            "  --data-dir DIR  persistent data folder (default: the XDG data folder)\n"
            "  --content DIR   content folder (default: the shipped content)\n"
+           "  --window WxH    window size in pixels, e.g. 2340x1080 (default 1280x720; also sizes headless runs)\n"
            "  --screenshot F  write a PNG of the last frame to F (with or without a window)\n";
 }
 
@@ -86,6 +110,14 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char *const *argv, s
                 return std::nullopt;
             }
             o.screenshot = argv[++i];
+        } else if (arg == "--window") {
+            if (!value(v))
+                return std::nullopt;
+            if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+                error = "--window needs a size like 1280x720 (" + std::to_string(kMinSide) + " to " +
+                        std::to_string(kMaxSide) + " pixels a side), not \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown argument \"" + std::string(arg) + "\"";
             return std::nullopt;

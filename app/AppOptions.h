@@ -20,6 +20,9 @@ struct AppOptions {
     std::string contentDir;
     /// Write a PNG of the last frame here (empty: no screenshot); the display needs it to open.
     std::string screenshot;
+    /// Size of the window (and of a headless screenshot and layout) in pixels.
+    int windowWidth = 1280;
+    int windowHeight = 720;
     /// Print the usage and stop.
     bool help = false;
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderDevice.h"
@@ -15,14 +16,18 @@ WindowDisplay::WindowDisplay() = default;
 
 WindowDisplay::~WindowDisplay() { Close(); }
 
-bool WindowDisplay::Open(bool headless, std::string screenshotFile) {
+bool WindowDisplay::Open(bool headless, std::string screenshotFile, int width, int height) {
     headless_ = headless;
     screenshot_ = std::move(screenshotFile);
+    // The interface lays itself out for this size, with or without a window.
+    engine::Screen::SetSize(width, height);
     if (headless_ && screenshot_.empty()) {
         engine::RenderSystem::InstallNull();
         return true;
     }
     engine::WindowSettings settings;
+    settings.width = width;
+    settings.height = height;
     settings.hidden = headless_;
     settings.offscreen = headless_;
     settings.vsync = !headless_;

@@ -21,8 +21,8 @@ class WindowDisplay {
     WindowDisplay();
     ~WindowDisplay();
 
-    /// Opens the display; false (logged) when a window was wanted and none opens.
-    bool Open(bool headless, std::string screenshotFile);
+    /// Opens the display of that size; false (logged) when a window was wanted and none opens.
+    bool Open(bool headless, std::string screenshotFile, int width = 1280, int height = 720);
     /// Runs one frame: window events, the engine's frame, presenting.
     void Frame(double headlessStep);
     /// Writes the screenshot of the last frame when one was asked for, then closes; false when that failed.

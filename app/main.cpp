@@ -43,7 +43,7 @@ int main(int argc, char **argv) {
 
     // A window with the GL renderer, or headless with the null one (offscreen GL for a screenshot).
     app::WindowDisplay display;
-    if (!display.Open(options->headless, options->screenshot))
+    if (!display.Open(options->headless, options->screenshot, options->windowWidth, options->windowHeight))
         return 1;
     // A window plays real sound (OpenAL, or the silent device when there is no sound hardware); headless is silent.
     if (!options->headless)

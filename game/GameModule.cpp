@@ -24,6 +24,7 @@
 #include "game/stage/CameraControl.h"
 #include "game/stage/CameraNightVisionManager.h"
 #include "game/stage/CheckWeaponMirrOR.h"
+#include "game/stage/DesignFit.h"
 #include "game/stage/DieBoolController.h"
 #include "game/stage/DuckAnimal.h"
 #include "game/stage/FailPanel.h"
@@ -47,7 +48,9 @@
 #include "game/stage/RiverSurfaceCheck.h"
 #include "game/stage/Rotate.h"
 #include "game/stage/Shaking.h"
+#include "game/stage/Sight.h"
 #include "game/stage/StagePanel.h"
+#include "game/stage/StageReach.h"
 #include "game/stage/StarCollectionMove.h"
 #include "game/stage/SuccessPanel.h"
 #include "game/stage/Tongzi.h"
@@ -70,6 +73,9 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<UIEventListener>("UIEventListener");
     ComponentRegistry::Register<WaveManager>("WaveManager");
     ComponentRegistry::Register<BattlePanel>("BattlePanel");
+    ComponentRegistry::Register<Sight>("Sight");
+    ComponentRegistry::Register<DesignFit>("DesignFit");
+    ComponentRegistry::Register<StageReach>("StageReach");
     ComponentRegistry::Register<CameraNightVisionManager>("CameraNightVisionManager");
     ComponentRegistry::Register<StarCollectionMove>("StarCollectionMove");
     ComponentRegistry::Register<PlayerPointReset>("PlayerPointReset");

@@ -136,10 +136,14 @@ void BattlePanel::Start() {
 }
 
 void BattlePanel::OnEnter() {
+    OnResume();
     UIBase::OnEnter();
     InitGoal();
     if (gameObject_ReadyTween)
         gameObject_ReadyTween->SetActive(true);
+    // The last stage's "FINISH" stays with that stage.
+    if (gameObject_FinishTween)
+        gameObject_FinishTween->SetActive(false);
     SetBtnBack(true);
     if (ready && go) {
         ready->SetLocalScale(engine::Vector3(0.f));
@@ -177,6 +181,17 @@ void BattlePanel::OnEnter() {
     startCheckBullet = false;
     hasbullet = true;
     ResetInfrared();
+}
+
+void BattlePanel::OnPause() {
+    // Seen through the result panel's shade, Back, the night-vision button and the counter looked still in play.
+    if (auto *body = Body())
+        body->gameObject().SetActive(false);
+}
+
+void BattlePanel::OnResume() {
+    if (auto *body = Body())
+        body->gameObject().SetActive(true);
 }
 
 void BattlePanel::ResetInfrared() {
@@ -254,8 +269,14 @@ void BattlePanel::InitGoal() {
 }
 
 void BattlePanel::Display(const std::string &property) {
-    if (property == "BulletNumber")
-        SetBulletNumber(GameManager::Instance().BulletNumber());
+    if (property == "BulletNumber") {
+        GameManager &gm = GameManager::Instance();
+        SetBulletNumber(gm.BulletNumber());
+        // The counter follows the magazine from the stage's first bullets on; the weapon's own broadcast at its
+        // creation comes before its row is known and used to leave "0/0" (or the last stage's count) until a shot.
+        if (gm.nowWeapon)
+            Text_BulletNumByString(gm.BulletNumber(), gm.nowWeapon->mData.bulletCount);
+    }
     if (property == "NowScore")
         SetGoalStar();
 }

@@ -132,6 +132,9 @@ class BattlePanel : public UIBase {
     void Awake() override;
     void Start() override;
     void OnEnter() override;
+    /// A result panel over the display hides its counters and buttons, and they come back when it closes.
+    void OnPause() override;
+    void OnResume() override;
     void OnExit() override;
     void Update() override;
     void OnDestroy() override;

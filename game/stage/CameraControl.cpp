@@ -42,8 +42,11 @@ void CameraControl::Update() {
     const float dt = engine::Time::deltaTime();
     if (engine::Input::GetMouseButton(0) && engine::Input::touchCount() > 0) {
         const engine::Touch touch = engine::Input::GetTouch(0);
-        const float vx = dt > 0.f ? touch.deltaPosition.x / dt : 0.f;
-        const float vy = dt > 0.f ? touch.deltaPosition.y / dt : 0.f;
+        // A finger that comes down has not moved yet: its distance from the last touch is no drag.
+        const engine::Vector2 moved =
+            touch.phase == engine::TouchPhase::Began ? engine::Vector2(0.f) : engine::Vector2(touch.deltaPosition);
+        const float vx = dt > 0.f ? moved.x / dt : 0.f;
+        const float vy = dt > 0.f ? moved.y / dt : 0.f;
         currentXSpeed = engine::Mathf::Lerp(currentXSpeed, vx, dt * recoverTime);
         currentYSpeed = engine::Mathf::Lerp(currentYSpeed, vy, dt * recoverTime);
         engine::Camera *main = engine::Camera::main();

@@ -81,7 +81,13 @@ void CameraNightVisionManager::TurnToNightMode() { Switch(true); }
 void CameraNightVisionManager::TurnToNarmal() { Switch(false); }
 
 void CameraNightVisionManager::Switch(bool night) {
-    SetLight(night ? kNightIntensity : kNormalIntensity);
+    // The day light goes back as the scene had it: a fixed normal brightness washed out scenes lit for less.
+    engine::Light *light = WaveManager::_instance ? WaveManager::_instance->mainLight.Get() : nullptr;
+    if (night && light && (state == State::normal || dimmed_.Get() != light)) {
+        dimmed_ = light;
+        dayIntensity_ = light->intensity;
+    }
+    SetLight(night ? kNightIntensity : (light && dimmed_.Get() == light ? dayIntensity_ : kNormalIntensity));
     state = night ? State::night : State::normal;
     WeaponScript *weapon = FindWeapon();
     if (!weapon)

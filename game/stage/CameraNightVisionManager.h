@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/render/Light.h"
 
 namespace game {
 
@@ -44,6 +45,10 @@ class CameraNightVisionManager : public engine::Behaviour {
     void Switch(bool night);
     WeaponScript *FindWeapon() const;
     void SetLight(float intensity);
+
+    /// The light night vision dimmed and its intensity before, given back when the view turns normal.
+    engine::Ref<engine::Light> dimmed_;
+    float dayIntensity_ = kNormalIntensity;
 };
 
 } // namespace game

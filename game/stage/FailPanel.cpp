@@ -9,6 +9,7 @@
 #include "game/foundation/panels/UIManager.h"
 #include "game/services/LogServerManager.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/StageReach.h"
 #include "game/stage/WeaponScript.h"
 
 namespace game {
@@ -53,12 +54,14 @@ void FailPanel::OnEnter() {
     continued_ = false;
     GameManager &gm = GameManager::Instance();
     const bool late = gm.NowLevel() > 2;
+    // A stage ended because nothing is left in reach cannot be continued to any use: only giving up is offered.
+    const bool stuck = StageReach::OutOfReach();
     if (btn_No)
-        btn_No->SetActive(late);
+        btn_No->SetActive(late || stuck);
     if (btn_Yes)
-        btn_Yes->SetActive(late);
+        btn_Yes->SetActive(late && !stuck);
     if (btn_Free)
-        btn_Free->SetActive(!late);
+        btn_Free->SetActive(!late && !stuck);
     gm.SetGetTrophy(false);
     AudioManager::Instance().PlaySound(AudioType::失败);
 }

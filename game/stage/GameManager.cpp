@@ -25,6 +25,7 @@
 #include "game/stage/PlayerPointReset.h"
 #include "game/stage/StageMenu.h"
 #include "game/stage/StagePanel.h"
+#include "game/stage/StageRules.h"
 #include "game/stage/WeaponScript.h"
 
 namespace game {
@@ -70,6 +71,9 @@ void GameManager::HandleMessage(const std::string &message, engine::Object *obj,
     } else if (message == "attack") {
         // Only a stage in play (or on its failure panel) can be ended by an attack.
         if (hasattacking || (gameState != GameState::Battle && gameState != GameState::Fail))
+            return;
+        // A stage at three stars is won; an attack in the moments before its success panel no longer loses it.
+        if (StageAtThreeStars(*this))
             return;
         if (!obj)
             throw std::invalid_argument("attack without an attacker");

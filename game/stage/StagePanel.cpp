@@ -206,6 +206,9 @@ std::string StagePanel::WeaponCountText() const {
     if (!save)
         return {};
     auto &got = save->List_WeaponGot();
+    // The starter weapon is owned before the weapon page first writes it into the list: a new player has 1 of 1.
+    if (got.Count() == 0)
+        return "My Gun 1/1";
     return fmt::format("My Gun {}/{}", got.IndexOf(save->nowSelectWeapon) + 1, got.Count());
 }
 

@@ -11,13 +11,17 @@
 #include "game/stage/GameManager.h"
 #include "game/stage/GameState.h"
 #include "game/stage/StageMenu.h"
+#include "game/stage/StageRules.h"
 #include "game/stage/WaveManager.h"
 
 namespace game {
 
 namespace {
-// An attack ends only a stage in play, or one on its failure panel; in the menu or after a win it does nothing.
-bool StageCanEnd(const GameManager &gm) { return gm.gameState == GameState::Battle || gm.gameState == GameState::Fail; }
+// An attack ends only a stage in play, or one on its failure panel; in the menu, after a win or at three stars (the
+// win on its way to the success panel) it does nothing.
+bool StageCanEnd(const GameManager &gm) {
+    return (gm.gameState == GameState::Battle || gm.gameState == GameState::Fail) && !StageAtThreeStars(gm);
+}
 } // namespace
 
 void WaveEndActions::Main() {

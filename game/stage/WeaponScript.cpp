@@ -105,15 +105,7 @@ void WeaponScript::AimStep() {
     hit = engine::RaycastHit{};
     if (!gunCamera)
         return;
-    if (weaponType == WeaponType::SR) {
-        ray = gunCamera->ScreenPointToRay(
-            engine::Vector3(engine::Screen::width() / 2, engine::Screen::height() / 2, 0.f));
-    } else {
-        engine::Camera *cast = maincamera ? maincamera.Get() : gunCamera.Get();
-        engine::Vector3 aimAt =
-            redpoint ? redpoint->position() : gunCamera->transform().position() + gunCamera->transform().forward();
-        ray = cast->ScreenPointToRay(gunCamera->WorldToScreenPoint(aimAt));
-    }
+    ray = AimCamera()->ScreenPointToRay(AimScreenPoint());
     engine::Physics::Raycast(ray, hit, kAimRayLength);
     engine::Collider *c = hit.collider.Get();
     bool infoTag = false;
@@ -126,6 +118,24 @@ void WeaponScript::AimStep() {
     } else {
         OnDistargeted();
     }
+}
+
+engine::Camera *WeaponScript::AimCamera() const {
+    if (weaponType != WeaponType::SR && maincamera)
+        return maincamera.Get();
+    return gunCamera.Get();
+}
+
+engine::Vector3 WeaponScript::AimScreenPoint() const {
+    if (!gunCamera)
+        return engine::Vector3(engine::Screen::width() / 2, engine::Screen::height() / 2, 0.f);
+    if (weaponType == WeaponType::SR)
+        return engine::Vector3(engine::Screen::width() / 2, engine::Screen::height() / 2, 0.f);
+    const engine::Vector3 aimAt =
+        redpoint ? redpoint->position() : gunCamera->transform().position() + gunCamera->transform().forward();
+    engine::Vector3 at = gunCamera->WorldToScreenPoint(aimAt);
+    at.z = 0.f;
+    return at;
 }
 
 void WeaponScript::OnTargeted(const engine::RaycastHit &aimHit) {
@@ -190,10 +200,7 @@ void WeaponScript::TriggerStep() {
             if (StateIs("Aim") && StateTime() >= 1.f) {
                 engine::Time::SetTimeScale(kAimTimeScale);
                 isReadyToAimbeFire = true;
-                if (engine::Transform *parent = transform().parent()) {
-                    if (engine::Transform *sr = parent->Find("SRCamera"))
-                        sr->gameObject().SetActive(true);
-                }
+                ShowScopeCamera(true);
             }
             if (aimFOVLerp)
                 ApproachFov(aimFOV);
@@ -205,10 +212,19 @@ void WeaponScript::TriggerStep() {
         Release();
 }
 
+void WeaponScript::ShowScopeCamera(bool on) {
+    if (engine::Transform *parent = transform().parent()) {
+        if (engine::Transform *sr = parent->Find("SRCamera"))
+            sr->gameObject().SetActive(on);
+    }
+}
+
 void WeaponScript::Release() {
     GameManager &gm = GameManager::Instance();
     engine::Time::SetTimeScale(1.f);
     isReadyToAimbeFire = false;
+    // The scope's camera goes with the aim; left on, it kept its view over the gun camera for the rest of the stage.
+    ShowScopeCamera(false);
     if (!StateIs("Aim"))
         return;
     const float t = StateTime();

@@ -108,6 +108,12 @@ class WeaponScript : public engine::Behaviour {
     /// Sets the scope camera's field of view to 54.
     void SetSRCameraFOV();
 
+    /// The camera the aim ray is cast from (the gun camera unless the template names another).
+    engine::Camera *AimCamera() const;
+    /// The screen point, in that camera's pixels, the aim ray leaves through: the middle of the screen for the scoped
+    /// rifle, else where the gun camera sees the red dot. The sight is drawn there.
+    engine::Vector3 AimScreenPoint() const;
+
     /// The target information of the aimed collider, and its clearing.
     void OnTargeted(const engine::RaycastHit &aimHit);
     void OnDistargeted();
@@ -116,6 +122,8 @@ class WeaponScript : public engine::Behaviour {
     void AimStep();
     void TriggerStep();
     void Release();
+    /// Switches the sibling "SRCamera" (the scope's view) on at full aim and off with the release.
+    void ShowScopeCamera(bool on);
     void FireOneBullet();
     void FireBulletFrom(const engine::Vector3 &position, const engine::Quaternion &rotation);
     void FireWithoutTarget();

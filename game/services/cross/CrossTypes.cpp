@@ -1,0 +1,15 @@
+#include "game/services/cross/CrossTypes.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/services/cross/CrossDownManager.h"
+#include "game/services/cross/CrossSaveData.h"
+
+namespace game {
+
+void RegisterCrossPromotionTypes() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<CrossDownManager>("CrossDownManager");
+    ComponentRegistry::Register<CrossSaveManager>("CrossSaveManager");
+}
+
+} // namespace game

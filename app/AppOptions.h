@@ -20,6 +20,8 @@ struct AppOptions {
     std::string contentDir;
     /// Write a PNG of the last frame here (empty: no screenshot); the display needs it to open.
     std::string screenshot;
+    /// The link the game is opened with (empty: none), answered to the deep-link receiver as the phone's plugin does.
+    std::string deepLink;
     /// Print the usage and stop.
     bool help = false;
 

@@ -1,6 +1,8 @@
 #include "game/services/cross/CrossTypes.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/services/DeepLink.h"
+#include "game/services/NotifyManager.h"
 #include "game/services/cross/CrossDownManager.h"
 #include "game/services/cross/CrossSaveData.h"
 
@@ -10,6 +12,8 @@ void RegisterCrossPromotionTypes() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<CrossDownManager>("CrossDownManager");
     ComponentRegistry::Register<CrossSaveManager>("CrossSaveManager");
+    ComponentRegistry::Register<DeepLink>("DeepLink");
+    ComponentRegistry::Register<NotifyManager>("NotifyManager");
 }
 
 } // namespace game

@@ -52,7 +52,8 @@ class CrossDownManager : public engine::Behaviour {
     std::string ServerHost = "127.0.0.1";
     int ServerPort = 3838;
     /// The store's address; a promoted game's page is this + "/store/apps/details?id=" + its package.
-    std::string StoreUrl = "https://play.google.com";
+    static constexpr const char *kDefaultStoreUrl = "https://play.google.com";
+    std::string StoreUrl = kDefaultStoreUrl;
     /// The advertising identifier, empty until known.
     std::string adid;
     /// The persistent data folder.

@@ -214,6 +214,8 @@ std::vector<CrossPackageNeed> CrossSaveData::WorkingList(const std::string &ownP
 }
 
 bool CrossIOHelper::SetData(const fs::path &file, const std::string &text) {
+    if (!CreateDirectory(file.parent_path()))
+        return false;
     if (engine::Status ok = engine::FileIO::WriteTextAtomic(file, text); !ok) {
         engine::Debug::LogError(ok.Error());
         return false;

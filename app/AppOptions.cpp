@@ -50,14 +50,15 @@ bool ParseSize(std::string_view text, int &width, int &height) {
 
 const char *AppOptions::Usage() {
     return "usage: wildshot [--headless] [--frames N] [--step SECONDS] [--data-dir DIR] [--content DIR] "
-           "[--window WxH] [--screenshot FILE]\n"
+           "[--window WxH] [--screenshot FILE] [--deep-link URI]\n"
            "  --headless      run without a window on the simulated clock\n"
            "  --frames N      stop after N frames\n"
            "  --step S        seconds per headless frame (default 1/50)\n"
            "  --data-dir DIR  persistent data folder (default: the XDG data folder)\n"
            "  --content DIR   content folder (default: the shipped content)\n"
            "  --window WxH    window size in pixels, e.g. 2340x1080 (default 1280x720; also sizes headless runs)\n"
-           "  --screenshot F  write a PNG of the last frame to F (with or without a window)\n";
+           "  --screenshot F  write a PNG of the last frame to F (with or without a window)\n"
+           "  --deep-link U   open the game with the link U\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, const char *const *argv, std::string &error) {
@@ -104,6 +105,10 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char *const *argv, s
             if (!value(v))
                 return std::nullopt;
             o.contentDir = v;
+        } else if (arg == "--deep-link") {
+            if (!value(v))
+                return std::nullopt;
+            o.deepLink = v;
         } else if (arg == "--screenshot") {
             if (i + 1 >= argc) {
                 error = "--screenshot needs a file";

@@ -23,6 +23,8 @@ struct AppOptions {
     /// Size of the window (and of a headless screenshot and layout) in pixels.
     int windowWidth = 1280;
     int windowHeight = 720;
+    /// The link the game is opened with (empty: none), answered to the deep-link receiver as the phone's plugin does.
+    std::string deepLink;
     /// Print the usage and stop.
     bool help = false;
 

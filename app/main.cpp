@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/AndroidBridge.h"
 #include "engine/platform/Platform.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
@@ -36,6 +37,7 @@ int main(int argc, char **argv) {
         engine::Platform::SetPersistentDataPath(options->dataDir);
     if (!options->contentDir.empty())
         engine::Resources::SetRoot(options->contentDir);
+    engine::DeepLinkPlugin::SetLaunchLink(options->deepLink);
 
     // The engine's areas (types, frame services, resets), then the game's types.
     engine::Boot();

@@ -14,6 +14,7 @@
 #include "game/menu/UIController.h"
 #include "game/services/LogServerManager.h"
 #include "game/services/SDK.h"
+#include "game/services/cross/CrossTypes.h"
 #include "game/stage/AnimalBrain.h"
 #include "game/stage/AnimalCollider.h"
 #include "game/stage/AnimalFallIntoRiver.h"
@@ -103,6 +104,7 @@ void RegisterGameTypes() {
     RegisterMenuTypes();
     ComponentRegistry::Register<SDK>("SDK");
     ComponentRegistry::Register<LogServerManager>("LogServerManager");
+    RegisterCrossPromotionTypes();
     ComponentRegistry::Register<cloud_behav>("cloud_behav");
     ComponentRegistry::Register<cloud_self>("cloud_self");
     ComponentRegistry::Register<Rotate>("Rotate");

@@ -7,8 +7,9 @@
 namespace engine {
 
 namespace {
-constexpr long kMaxRedirects = 10;
-}
+// A server may move a resource, but a chain of moves is a loop or a trap.
+constexpr long kMaxRedirects = 3;
+} // namespace
 
 void CurlGlobal::Ensure() {
     // Never cleaned up: requests may still be finishing while statics are torn down at exit.

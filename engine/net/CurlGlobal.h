@@ -10,7 +10,8 @@ class CurlGlobal {
   public:
     /// Runs curl_global_init the first time it is called; later calls return at once. Safe from any thread.
     static void Ensure();
-    /// A new easy handle (http/https only, redirects followed, TLS verified, no signals); null when curl fails.
+    /// A new easy handle (http/https only, at most 3 redirects followed, TLS
+    /// verified, no signals); null when curl fails.
     static CURL *NewEasy();
 };
 

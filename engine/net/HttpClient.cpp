@@ -18,7 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 /// Why a callback stopped the transfer.
-enum class StopReason { None, Cancelled, Stalled, HandlerStopped, BadRange };
+enum class StopReason { None, Cancelled, Stalled, HandlerStopped, BadRange, TooLarge };
 
 /// State shared with curl's callbacks during one transfer.
 struct Transfer {
@@ -27,6 +27,7 @@ struct Transfer {
     const HttpClient::ChunkHandler *onChunk = nullptr;
     std::chrono::milliseconds stallLimit{0};
     std::int64_t rangeStart = 0;
+    std::int64_t maxBytes = 0;
 
     StopReason stop = StopReason::None;
     Clock::time_point lastData = Clock::now();
@@ -98,6 +99,10 @@ size_t OnWrite(char *data, size_t size, size_t count, void *user) {
         }
         t->bodyStarted = true;
     }
+    if (t->maxBytes > 0 && t->received + static_cast<std::int64_t>(bytes) > t->maxBytes) {
+        t->stop = StopReason::TooLarge;
+        return 0;
+    }
     if (t->onChunk != nullptr) {
         std::span<const std::uint8_t> chunk(reinterpret_cast<const std::uint8_t *>(data), bytes);
         if (!(*t->onChunk)(t->bodyOffset + t->received, chunk)) {
@@ -162,6 +167,7 @@ HttpResult HttpClient::Perform(const std::string &url, bool head, std::int64_t r
     t.onChunk = onChunk;
     t.stallLimit = timeout;
     t.rangeStart = rangeStart;
+    t.maxBytes = maxBytes_;
     if (t.Cancelled()) {
         return Failed(HttpOutcome::Cancelled, "cancelled");
     }
@@ -179,6 +185,9 @@ HttpResult HttpClient::Perform(const std::string &url, bool head, std::int64_t r
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    if (maxBytes_ > 0 && !head) {
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes_));
+    }
     if (head) {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (rangeStart > 0) {
@@ -219,12 +228,20 @@ HttpResult HttpClient::Perform(const std::string &url, bool head, std::int64_t r
         result.outcome = HttpOutcome::ConnectionError;
         result.error = "partial content without a valid Content-Range";
         return result;
+    case StopReason::TooLarge:
+        result.outcome = HttpOutcome::TooLarge;
+        result.error = fmt::format("body larger than {} bytes", maxBytes_);
+        return result;
     case StopReason::None:
         break;
     }
     switch (rc) {
     case CURLE_OK:
         break;
+    case CURLE_FILESIZE_EXCEEDED:
+        result.outcome = HttpOutcome::TooLarge;
+        result.error = fmt::format("announced body larger than {} bytes", maxBytes_);
+        return result;
     case CURLE_OPERATION_TIMEDOUT:
         result.outcome = HttpOutcome::Timeout;
         result.error = curlError;

@@ -21,6 +21,7 @@ enum class HttpOutcome {
     HttpError,       ///< The server answered with a status of 400 or above.
     Truncated,       ///< The body ended before its announced length.
     FileError,       ///< The target file could not be written.
+    TooLarge,        ///< The body is, or announced itself as, larger than the client's cap.
 };
 
 /// What a blocking HTTP call learnt.
@@ -53,6 +54,11 @@ class HttpClient {
     /// A client whose transfers stop soon after `cancel` (when given) becomes true.
     explicit HttpClient(const std::atomic<bool> *cancel = nullptr);
 
+    /// Largest body accepted from one response, in bytes; 0 (the default) accepts any size. A longer body, or a
+    /// Content-Length above it, ends the call as TooLarge (bytes already written to a file stay).
+    void SetMaxResponseBytes(std::int64_t bytes) { maxBytes_ = bytes < 0 ? 0 : bytes; }
+    std::int64_t MaxResponseBytes() const { return maxBytes_; }
+
     /// Sends a HEAD request; `timeout` limits connecting and any stretch without data (0: no stall limit).
     HttpResult Head(const std::string &url, std::chrono::milliseconds timeout) const;
     /// GETs from byte `rangeStart` ("Range: bytes=N-" when above 0), streaming the body to the handler.
@@ -68,6 +74,7 @@ class HttpClient {
                        const ChunkHandler *onChunk) const;
 
     const std::atomic<bool> *cancel_;
+    std::int64_t maxBytes_ = 0;
 };
 
 } // namespace engine

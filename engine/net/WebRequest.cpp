@@ -51,6 +51,8 @@ struct WebRequest::Impl {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     int timeoutSeconds = 0;
+    std::size_t maxBytes = 0;
+    bool tooLarge = false;
 
     CURL *easy = nullptr;
     curl_slist *headerList = nullptr;
@@ -70,8 +72,13 @@ struct WebRequest::Impl {
 
     static size_t OnWrite(char *data, size_t size, size_t count, void *user) {
         auto *self = static_cast<Impl *>(user);
-        self->response.append(data, size * count);
-        return size * count;
+        const size_t bytes = size * count;
+        if (self->maxBytes > 0 && self->response.size() + bytes > self->maxBytes) {
+            self->tooLarge = true;
+            return 0;
+        }
+        self->response.append(data, bytes);
+        return bytes;
     }
 
     /// Releases the curl side of the request; the caller holds the pump lock.
@@ -101,6 +108,10 @@ struct WebRequest::Impl {
 
     /// Records the outcome of a finished transfer; the caller holds the pump lock.
     void Finish(CURLcode rc) {
+        if (tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+            Fail(fmt::format("response larger than {} bytes", maxBytes));
+            return;
+        }
         if (rc != CURLE_OK) {
             Fail(errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(rc)));
             return;
@@ -130,6 +141,9 @@ struct WebRequest::Impl {
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         if (timeoutSeconds > 0) {
             curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+        }
+        if (maxBytes > 0) {
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
         }
         if (post) {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
@@ -187,6 +201,8 @@ void WebRequest::SetRequestHeader(const std::string &name, const std::string &va
 }
 
 void WebRequest::SetTimeout(int seconds) { impl_->timeoutSeconds = std::max(0, seconds); }
+
+void WebRequest::SetMaxResponseBytes(std::size_t bytes) { impl_->maxBytes = bytes; }
 
 void WebRequest::Send() {
     if (impl_->sent) {

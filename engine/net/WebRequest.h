@@ -35,6 +35,9 @@ class WebRequest {
     void SetRequestHeader(const std::string &name, const std::string &value);
     /// Whole-request time limit in seconds; 0 (the default) waits as long as the server keeps answering.
     void SetTimeout(int seconds);
+    /// Largest response body accepted, in bytes; a larger one ends the request as a connection error. 0 (the
+    /// default) accepts any size.
+    void SetMaxResponseBytes(std::size_t bytes);
     /// Starts the transfer; it advances on the following `PumpAll()` calls. A second call does nothing.
     void Send();
     /// Stops a running transfer; it ends as a connection error.

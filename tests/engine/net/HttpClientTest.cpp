@@ -159,6 +159,29 @@ TEST_F(HttpClientTest, UnreachableOrForeignUrlsAreConnectionErrors) {
     }
 }
 
+TEST_F(HttpClientTest, BodyAboveTheCapIsRefused) {
+    HttpClient capped;
+    capped.SetMaxResponseBytes(LoopbackServer::kFileSize - 1);
+    // Announced by Content-Length, and found only while streaming (no length given).
+    HttpResult announced = capped.Get(server.Url("/file"), 0, kTimeout, target);
+    EXPECT_EQ(announced.outcome, HttpOutcome::TooLarge) << announced.error;
+    capped.SetMaxResponseBytes(499);
+    HttpResult streamed = capped.Get(server.Url("/nolength"), 0, kTimeout, target);
+    EXPECT_EQ(streamed.outcome, HttpOutcome::TooLarge) << streamed.error;
+    EXPECT_LE(ReadFile(target).size(), 499u);
+
+    capped.SetMaxResponseBytes(LoopbackServer::kFileSize);
+    HttpResult fits = capped.Get(server.Url("/file"), 0, kTimeout, target);
+    EXPECT_TRUE(fits.ok()) << fits.error;
+}
+
+TEST_F(HttpClientTest, FollowsAtMostThreeRedirects) {
+    auto noBody = [](std::int64_t, std::span<const std::uint8_t>) { return true; };
+    EXPECT_TRUE(client.Get(server.Url("/hop/3"), 0, kTimeout, noBody).ok());
+    HttpResult tooMany = client.Get(server.Url("/hop/4"), 0, kTimeout, noBody);
+    EXPECT_FALSE(tooMany.ok());
+}
+
 TEST_F(HttpClientTest, FileThatCannotBeWrittenIsAFileError) {
     HttpResult result = client.Get(server.Url("/file"), 0, kTimeout, folder / "no_such_folder" / "a.zip");
     EXPECT_EQ(result.outcome, HttpOutcome::FileError);

@@ -101,6 +101,15 @@ class LoopbackServer {
                                          return true;
                                      });
         });
+        // A chain of moves: "/hop/N" sends to "/hop/N-1", "/hop/0" answers.
+        server_.Get(R"(/hop/(\d+))", [](const httplib::Request &req, httplib::Response &res) {
+            const int left = std::stoi(req.matches[1]);
+            if (left == 0) {
+                res.set_content("arrived", "text/plain");
+            } else {
+                res.set_redirect("/hop/" + std::to_string(left - 1));
+            }
+        });
         // Accepts the request and answers only when the test ends.
         server_.Get("/silent", [this](const httplib::Request &, httplib::Response &res) {
             silentHits_.fetch_add(1);

@@ -60,6 +60,32 @@ TEST_F(WebRequestTest, StatusCodesMapToResults) {
     EXPECT_EQ(WebRequest::RunningCount(), 0u);
 }
 
+TEST_F(WebRequestTest, ResponseAboveTheCapAndLongRedirectChainsFail) {
+    struct Case {
+        const char *path;
+        size_t cap;
+        WebRequestResult result;
+    };
+    const Case cases[] = {
+        {"/file", LoopbackServer::kFileSize, WebRequestResult::Success},
+        {"/file", LoopbackServer::kFileSize - 1, WebRequestResult::ConnectionError},
+        {"/nolength", 499, WebRequestResult::ConnectionError},
+        {"/hop/3", 0, WebRequestResult::Success},
+        {"/hop/4", 0, WebRequestResult::ConnectionError},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " cap " + std::to_string(c.cap));
+        WebRequest request = WebRequest::Get(server.Url(c.path));
+        request.SetMaxResponseBytes(c.cap);
+        request.Send();
+        PumpUntilDone(request);
+        EXPECT_EQ(request.result(), c.result) << request.error();
+        if (c.cap > 0) {
+            EXPECT_LE(request.text().size(), c.cap);
+        }
+    }
+}
+
 TEST_F(WebRequestTest, ManyRequestsShareOnePump) {
     std::vector<WebRequest> requests;
     for (int i = 0; i < 5; ++i) {

@@ -30,23 +30,21 @@ using game::GameState;
 
 constexpr int kLevels = 30;
 constexpr int kStartMoney = 3000;
-// Levels the sure shot still loses with the weapon he can own by then: a bear (level 20) or a wolf (level 24),
-// wounded, charges faster than the submachine gun's bursts bring it down. Their tables are still to be tuned.
-const std::vector<int> kStillLost{20, 24};
 const std::vector<std::string> kRideTags{"Duck", "Trochilidae", "qiqiu", "qiqiu2", "yuantong", "jiuping"};
 
-/// The weapon a player can have for a level: the fullest magazine (the stronger weapon between equals) among the
-/// weapons whose price the coins of the earlier wins (and the starting purse) pay.
-const game::MyWeaponData &BestAffordable(int coins) {
-    const game::MyWeaponData *best = game::MyData::GetMyWeaponDataByID(0);
+/// The weapons a player can have for a level, the ones whose price the coins of the earlier wins (and the starting
+/// purse) pay: the fullest magazine first, the stronger weapon between equals.
+std::vector<const game::MyWeaponData *> Affordable(int coins) {
+    std::vector<const game::MyWeaponData *> out;
     for (int id = 0; id < 64; ++id) {
         const game::MyWeaponData *w = game::MyData::GetMyWeaponDataByID(id);
-        if (!w || w->money > coins)
-            continue;
-        if (w->bulletCount > best->bulletCount || (w->bulletCount == best->bulletCount && w->power > best->power))
-            best = w;
+        if (w && w->money <= coins)
+            out.push_back(w);
     }
-    return *best;
+    std::stable_sort(out.begin(), out.end(), [](const auto *a, const auto *b) {
+        return a->bulletCount != b->bulletCount ? a->bulletCount > b->bulletCount : a->power > b->power;
+    });
+    return out;
 }
 
 /// Score of a kill per bullet it takes with head shots.
@@ -67,6 +65,8 @@ Row PlayPerfectly(e2e::GameRun &run, int level, const game::MyWeaponData &weapon
     GameManager &gm = GameManager::Instance();
     e2e::Player player(run);
     int shots = 0;
+    // Taken now: behind the success panel the next level's scene, with its own spawner, is already loading.
+    const int basis = game::WaveManager::_instance ? game::WaveManager::_instance->sumAttack : -1;
     auto over = [&] { return gm.gameState != GameState::Battle || gm.nowStar >= 3 || gm.BulletNumber() == 0; };
     for (int attempt = 0; attempt < 60 && !over(); ++attempt) {
         auto animals = e2e::Player::AnimalsInReach();
@@ -103,7 +103,6 @@ Row PlayPerfectly(e2e::GameRun &run, int level, const game::MyWeaponData &weapon
     row.level = level;
     row.weapon = weapon.name;
     row.won = gm.gameState == GameState::Success;
-    const int basis = game::WaveManager::_instance ? game::WaveManager::_instance->sumAttack : -1;
     row.story = fmt::format("score {:5} of {:5} ({:3.0f} %), stars {}, shots {}, state {}", gm.NowScore(), basis,
                             basis > 0 ? 100.f * float(gm.NowScore()) / float(basis) : 0.f, gm.nowStar, shots,
                             int(gm.gameState));
@@ -114,28 +113,35 @@ TEST(WinnableRun, EveryLevelOneToThirtyIsWonByASureShotWithAWeaponHeCanOwn) {
     std::vector<Row> table;
     int coins = kStartMoney;
     for (int level = 1; level <= kLevels; ++level) {
-        e2e::TempDataDir data(fmt::format("winnable-{}", level));
-        e2e::WriteSave(data.path(), level - 1);
-        e2e::GameRun run(data.path());
-        run.Frames(2);
-        ASSERT_EQ(GameManager::Instance().NowLevel(), level);
-        const game::MyWeaponData &weapon = BestAffordable(coins);
-        game::SaveData::Instance()->nowSelectWeapon = weapon.id;
-        game::StagePanel::Current()->btn_PlayClick();
-        run.Seconds(1.5);
-        table.push_back(PlayPerfectly(run, level, weapon));
-        if (table.back().won)
-            coins += GameManager::Instance().NowScore();
-        engine::Input::Reset();
+        // The weapons the player can own by then, the fullest magazine first, until one wins the level.
+        std::vector<const game::MyWeaponData *> weapons{game::MyData::GetMyWeaponDataByID(0)};
+        for (size_t k = 0; k < weapons.size(); ++k) {
+            e2e::TempDataDir data(fmt::format("winnable-{}", level));
+            e2e::WriteSave(data.path(), level - 1);
+            e2e::GameRun run(data.path());
+            run.Frames(2);
+            ASSERT_EQ(GameManager::Instance().NowLevel(), level);
+            if (k == 0)
+                weapons = Affordable(coins); // the tables are loaded once the game runs
+            game::SaveData::Instance()->nowSelectWeapon = weapons[k]->id;
+            game::StagePanel::Current()->btn_PlayClick();
+            run.Seconds(1.5);
+            Row row = PlayPerfectly(run, level, *weapons[k]);
+            engine::Input::Reset();
+            if (row.won || k + 1 == weapons.size()) {
+                if (row.won)
+                    coins += GameManager::Instance().NowScore();
+                table.push_back(row);
+                break;
+            }
+        }
     }
     std::string report = "level weapon          result  story\n";
     for (const Row &r : table)
         report += fmt::format("{:5} {:15} {:7} {}\n", r.level, r.weapon, r.won ? "won" : "LOST", r.story);
     std::fputs(report.c_str(), stdout);
-    for (const Row &r : table) {
-        if (std::find(kStillLost.begin(), kStillLost.end(), r.level) == kStillLost.end())
-            EXPECT_TRUE(r.won) << "level " << r.level << " with the " << r.weapon << ": " << r.story;
-    }
+    for (const Row &r : table)
+        EXPECT_TRUE(r.won) << "level " << r.level << " with the " << r.weapon << ": " << r.story;
 }
 
 } // namespace

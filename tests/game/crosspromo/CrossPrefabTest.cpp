@@ -167,8 +167,11 @@ TEST_F(CrossPrefabTest, ThumbnailsSwitchTheGameAndDownloadReportsAndOpensTheStor
     screen->crossGifItems[0]->btn_Click->onClick.Invoke();
     EXPECT_EQ(screen->Decoder().CurrentTime(), playing) << "tapping the game shown does not restart its video";
 
+    engine::LogCapture log;
     screen->btn_Download->onClick.Invoke();
     ASSERT_TRUE(RunUntil([&] { return server.RequestsFor("/adjust/onelink_click").size() == 1; }));
+    // Only a report that has been answered makes room for the next one of the same game.
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("发送成功"); }));
     Run(0.2);
     screen->btn_Download->onClick.Invoke();
     ASSERT_TRUE(RunUntil([&] { return server.RequestsFor("/adjust/onelink_click").size() == 2; }));

@@ -4,6 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/SystemLibraries.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderDevice.h"
@@ -45,6 +46,7 @@ bool WindowDisplay::Open(bool headless, std::string screenshotFile) {
         return false;
     }
     engine::RenderSystem::Install(std::move(device));
+    engine::KeepSystemLibrariesLoaded(); // so a sanitized build's leak report can name them
     if (!headless_)
         engine::UrlOpener::SetLive(true);
     return true;

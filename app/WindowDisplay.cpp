@@ -5,6 +5,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SystemLibraries.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderDevice.h"
@@ -50,6 +51,7 @@ bool WindowDisplay::Open(bool headless, std::string screenshotFile, int width, i
         return false;
     }
     engine::RenderSystem::Install(std::move(device));
+    engine::KeepSystemLibrariesLoaded(); // so a sanitized build's leak report can name them
     if (!headless_)
         engine::UrlOpener::SetLive(true);
     return true;

@@ -397,6 +397,10 @@ engine::Routine StagePanel::PlainLoad(Pending p) {
 void StagePanel::btn_PlayClick() {
     if (isBlackLoad || isMoving || LoadBusy())
         return;
+    if (!MyData::LoadError().empty()) {
+        MyData::ShowBrokenTablesMessage();
+        return;
+    }
     GameManager &gm = GameManager::Instance();
     IStageMenu *menu = StageMenu();
     if (menu) {

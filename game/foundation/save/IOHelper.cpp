@@ -45,9 +45,14 @@ Result<std::optional<SaveData>> IOHelper::GetData(const std::string &fileName) {
     auto text = engine::FileIO::ReadText(fileName, kMaxFileBytes);
     if (!text)
         return R::Fail(text.Error());
-    if (text.Value().empty())
+    return FromText(std::move(text).Value(), fileName);
+}
+
+Result<std::optional<SaveData>> IOHelper::FromText(std::string text, const std::string &fileName) {
+    using R = Result<std::optional<SaveData>>;
+    if (text.empty())
         return R::Ok(std::nullopt);
-    std::string json = text.Value();
+    std::string json = std::move(text);
     if (json.find(kPlainMarker) == std::string::npos) {
         auto plain = RijndaelDecrypt(json, engine::build::kSaveKey);
         if (!plain)

@@ -24,6 +24,8 @@ class IOHelper {
     /// Reads a record: none with an empty reason for an empty file, none with the reason when the file is
     /// missing, cannot be deciphered or does not parse.
     static engine::Result<std::optional<SaveData>> GetData(const std::string &fileName);
+    /// GetData on the text of a file already read (fileName is used in messages).
+    static engine::Result<std::optional<SaveData>> FromText(std::string text, const std::string &fileName);
     /// Base64 of the AES encryption of text under the UTF-8 bytes of key (32 or 16 bytes).
     static engine::Result<std::string> RijndaelEncrypt(std::string_view text, std::string_view key);
     /// The inverse of RijndaelEncrypt.

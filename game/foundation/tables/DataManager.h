@@ -90,6 +90,9 @@ class RowFiller {
             auto v = TableText::ParseInt(cell);
             if (!v)
                 Fail(property, cell, "a whole number");
+            // Trophy payments and times are summed and counted down: a value near the int limits would wrap.
+            if (*v < -kCellLimit || *v > kCellLimit)
+                Fail(property, cell, "a whole number from -1000000000 to 1000000000");
             value = *v;
         } else if constexpr (std::is_same_v<V, float>) {
             auto v = TableText::ParseFloat(cell);
@@ -107,6 +110,8 @@ class RowFiller {
     }
 
   private:
+    /// Bound of every whole-number cell.
+    static constexpr int kCellLimit = 1'000'000'000;
     [[noreturn]] void Fail(const char *property, const std::string &cell, const char *expected) const {
         throw TableError("Datas/" + table_ + ": row \"" + row_.key + "\", column \"" + property + "\": \"" + cell +
                          "\" is not " + expected);

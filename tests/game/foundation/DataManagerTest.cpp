@@ -95,6 +95,8 @@ TEST_F(DataManagerTest, BrokenTablesRaiseErrorsNamingThePlace) {
         {"Id,Money\n1,5,9\n", "Datas/T: line 2 has 3 cells for 2 headers"},
         {"Id,Id\n1,5\n", "Datas/T: the header \"Id\" is given twice"},
         {"Id,Money\n1,lots\n", "Datas/T: row \"1\", column \"Money\": \"lots\" is not a whole number"},
+        {"Id,Money\n1,2147483647\n",
+         "Datas/T: row \"1\", column \"Money\": \"2147483647\" is not a whole number from -1000000000 to 1000000000"},
     };
     for (const auto &c : cases) {
         try {

@@ -14,6 +14,7 @@
 #include "game/menu/UIController.h"
 #include "game/services/LogServerManager.h"
 #include "game/services/SDK.h"
+#include "game/services/ZDebugView.h"
 #include "game/stage/AnimalBrain.h"
 #include "game/stage/AnimalCollider.h"
 #include "game/stage/AnimalFallIntoRiver.h"
@@ -94,6 +95,8 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<TrophyPanel>("TrophyPanel");
     ComponentRegistry::Register<SDK>("SDK");
     ComponentRegistry::Register<LogServerManager>("LogServerManager");
+    ComponentRegistry::Register<ZK::ZDebugView>("ZDebugView");
+    ComponentRegistry::Register<ZK::Reporter>("Reporter");
     ComponentRegistry::Register<cloud_behav>("cloud_behav");
     ComponentRegistry::Register<cloud_self>("cloud_self");
     ComponentRegistry::Register<Rotate>("Rotate");

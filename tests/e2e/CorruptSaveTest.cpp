@@ -15,6 +15,7 @@
 #include "game/stage/StagePanel.h"
 #include "game/stage/WaveManager.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/Screens.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_P(CorruptSave, TheGameStartsLogsOneErrorAndKeepsTheBadFileAside) {
     engine::LogCapture log;
     e2e::GameRun run(data.path());
     run.Frames(2);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    e2e::ExpectOnlyErrorsAbout(log, {});
     const auto kept = KeptAside(save);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept.front().second, bad);

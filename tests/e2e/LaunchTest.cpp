@@ -6,6 +6,7 @@
 #include "game/foundation/save/IOHelper.h"
 #include "game/stage/GameManager.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/Screens.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(Launch, FirstLaunchWritesTheSaveAndTheNextLaunchReadsItBack) {
         record->Money(4321);
         run.Frames(10);
         run.Quit();
-        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+        e2e::ExpectOnlyErrorsAbout(log, {});
     }
     auto saved = game::IOHelper::GetData(game::GameDefines::SAVEDATA_FILENAME());
     ASSERT_TRUE(saved && saved.Value());

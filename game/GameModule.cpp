@@ -12,6 +12,7 @@
 #include "game/menu/AddMoneyTween.h"
 #include "game/menu/TrophyPanel.h"
 #include "game/menu/UIController.h"
+#include "game/services/AdvertCard.h"
 #include "game/services/LogServerManager.h"
 #include "game/services/SDK.h"
 #include "game/services/ZDebugView.h"
@@ -96,6 +97,7 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<SDK>("SDK");
     ComponentRegistry::Register<LogServerManager>("LogServerManager");
     ComponentRegistry::Register<ZK::ZDebugView>("ZDebugView");
+    ComponentRegistry::Register<AdvertCard>("AdvertCard");
     ComponentRegistry::Register<ZK::Reporter>("Reporter");
     ComponentRegistry::Register<cloud_behav>("cloud_behav");
     ComponentRegistry::Register<cloud_self>("cloud_self");

@@ -1,7 +1,11 @@
 #include "game/services/ScriptedAdvert.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/threads/MainThreadQueue.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Instantiate.h"
+#include "game/services/AdvertCard.h"
 
 namespace game {
 
@@ -74,12 +78,35 @@ void ScriptedAdvert::Show(bool rewarded, const std::string &unit) {
             For(rewarded).displayed(unit);
         if (For(rewarded).revenuePaid)
             For(rewarded).revenuePaid(unit);
+        if (showCard && OpenCard(rewarded, unit))
+            return;
         if (what == Outcome::Hold) {
             held_ = Held{true, rewarded, unit};
             return;
         }
         Later([this, rewarded, unit, what] { Close(rewarded, unit, what == Outcome::Pay); });
     });
+}
+
+bool ScriptedAdvert::OpenCard(bool rewarded, const std::string &unit) {
+    auto prefab = engine::Resources::Load<engine::GameObject>(AdvertCard::kTemplate);
+    if (!prefab)
+        return false;
+    engine::GameObject &made = engine::Instantiate(*prefab);
+    auto *card = made.GetComponent<AdvertCard>();
+    if (!card) {
+        engine::Object::Destroy(&made);
+        return false;
+    }
+    cardOpen_ = true;
+    const unsigned generation = generation_;
+    card->Begin(rewarded, [this, generation, rewarded, unit](bool seen) {
+        if (generation != generation_)
+            return;
+        cardOpen_ = false;
+        Close(rewarded, unit, seen);
+    });
+    return true;
 }
 
 void ScriptedAdvert::Close(bool rewarded, const std::string &unit, bool pay) {

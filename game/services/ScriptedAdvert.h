@@ -36,6 +36,8 @@ class ScriptedAdvert {
     /// False: loads are taken and never answered.
     bool answerLoads = true;
     Outcome outcome = Outcome::Pay;
+    /// In a window: a displayed advert is a card the player watches and closes (the outcome is not used then).
+    bool showCard = false;
 
     // What the game asked for.
     /// Every call in order: "init", "load RV <unit>", "show IV <unit>", "banner show", ...
@@ -78,7 +80,7 @@ class ScriptedAdvert {
 
     /// Ends a held advert: a rewarded one pays when `pay`; then it closes. False when none is held.
     bool Finish(bool pay);
-    bool Holding() const { return held_.active; }
+    bool Holding() const { return held_.active || cardOpen_; }
     /// Calls of one kind, e.g. Count("show RV") counts rewarded shows of any unit.
     int Count(const std::string &prefix) const;
     /// Back to the starting state; answers still queued from before are dropped.
@@ -95,11 +97,13 @@ class ScriptedAdvert {
     void Later(std::function<void()> action);
     Callbacks &For(bool rewarded) { return rewarded ? rewarded_ : interstitial_; }
     void Close(bool rewarded, const std::string &unit, bool pay);
+    bool OpenCard(bool rewarded, const std::string &unit);
 
     bool initialised_ = false;
     Callbacks interstitial_, rewarded_;
     std::map<std::pair<bool, std::string>, bool> ready_;
     Held held_;
+    bool cardOpen_ = false;
     unsigned generation_ = 0;
 };
 

@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/files/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "game/services/AdvertCard.h"
 #include "game/services/SDK.h"
 #include "game/services/ZDebug.h"
 #include "tests/game/services/ServicesTestSupport.h"
@@ -183,6 +185,31 @@ TEST_F(AdvertTest, TheSavedConsentSetsTheMediationFlags) {
         EXPECT_EQ(Ads().doNotSell, c.doNotSell);
         EXPECT_FALSE(Ads().ageRestrictedUser);
         EXPECT_EQ(Ads().userId, c.userIdSent ? "standin-adid-0001" : "");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// In a window the stand-in shows a card: closed after its countdown it pays, before it it does not.
+TEST_F(AdvertTest, InAWindowTheAdvertIsACardThatPaysOnlyWhenWatchedToTheEnd) {
+    Start();
+    Ads().showCard = true;
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched);
+        paid = 0;
+        ASSERT_TRUE(Mgr().ShowRewarded(Pay(), "RV"));
+        Frames(2);
+        auto *card = engine::GameObject::FindObjectOfType<game::AdvertCard>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->SecondsLeft(), game::AdvertCard::kSeconds);
+        if (watched)
+            Frames(52, 0.1);
+        card->closeButton->onClick.Invoke();
+        Frames(3);
+        EXPECT_EQ(paid, watched ? 1 : 0);
+        EXPECT_EQ(engine::GameObject::FindObjectOfType<game::AdvertCard>(), nullptr);
     }
 }
 

@@ -72,6 +72,7 @@ void ZDebug::Init(ZSDKBehaviour &root) {
 void ZDebug::InitDebugMenu(ZSDKBehaviour &root) {
     if (S().view)
         return;
+    Reporter::Keep();
     auto prefab = engine::Resources::Load<engine::GameObject>("ZDebugViewCanvas");
     if (!prefab) {
         LogError("ZDebug: the debug menu template \"ZDebugViewCanvas\" is missing");

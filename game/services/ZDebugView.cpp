@@ -8,6 +8,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/services/ConfigManager.h"
 #include "game/services/ZSDKBehaviour.h"
@@ -16,14 +18,28 @@ namespace ZK {
 
 // ---------------------------------------------------------------- log viewer
 
-void Reporter::Awake() {
+std::shared_ptr<Reporter::Store> Reporter::Kept() {
+    static const std::shared_ptr<Store> store = std::make_shared<Store>();
+    return store;
+}
+
+void Reporter::Keep() {
+    static bool keeping = false;
+    if (keeping)
+        return;
+    keeping = true;
     // Lines may come from any thread.
-    sink_ = engine::Debug::AddSink([store = store_](const engine::LogEntry &entry) {
+    engine::Debug::AddSink([store = Kept()](const engine::LogEntry &entry) {
         std::lock_guard lock(store->mutex);
         store->lines.push_back(entry.text);
+        ++store->total;
         while (store->lines.size() > kKeptLines)
             store->lines.pop_front();
     });
+}
+
+void Reporter::Awake() {
+    Keep();
     if (closeButton)
         closeButton->onClick.AddListener([this] { Close(); });
     gameObject().SetActive(false);
@@ -34,15 +50,11 @@ std::deque<std::string> Reporter::Lines() const {
     return store_->lines;
 }
 
-void Reporter::OnDestroy() {
-    if (sink_ >= 0)
-        engine::Debug::RemoveSink(sink_);
-}
-
 void Reporter::Open(std::function<void()> onClose) {
     onClose_ = std::move(onClose);
     open_ = true;
     gameObject().SetActive(true);
+    shownCount_ = static_cast<size_t>(-1);
     Refresh();
 }
 
@@ -53,12 +65,26 @@ void Reporter::Close() {
         done();
 }
 
+void Reporter::Update() {
+    if (open_)
+        Refresh();
+}
+
 void Reporter::Refresh() {
     if (!logText)
         return;
+    std::deque<std::string> lines;
+    {
+        std::lock_guard lock(store_->mutex);
+        if (store_->total == shownCount_)
+            return;
+        shownCount_ = store_->total;
+        lines = store_->lines;
+    }
     std::string text;
-    for (const auto &line : Lines())
-        text += line + "\n";
+    const size_t first = lines.size() > kShownLines ? lines.size() - kShownLines : 0;
+    for (size_t i = first; i < lines.size(); ++i)
+        text += lines[i] + "\n";
     logText->SetText(text);
 }
 
@@ -90,6 +116,20 @@ void ZDebugView::Init(ZSDKBehaviour &root) {
     });
     if (_Content)
         _Content->SetActive(false);
+    LateUpdate();
+}
+
+void ZDebugView::LateUpdate() {
+    auto *rect = dynamic_cast<engine::RectTransform *>(&transform());
+    engine::Transform *parent = transform().parent();
+    engine::Canvas *outer = parent ? parent->GetComponentInParent<engine::Canvas>() : nullptr;
+    if (!rect || !outer)
+        return;
+    engine::RectTransform &cover = outer->rectTransform();
+    if (rect->sizeDelta() != cover.sizeDelta())
+        rect->SetSizeDelta(cover.sizeDelta());
+    if (rect->position() != cover.position())
+        rect->SetPosition(cover.position());
 }
 
 void ZDebugView::OnClickDebug() {
@@ -117,6 +157,10 @@ void ZDebugView::ShowLabel(const EntryButton &b) {
         text->SetText(Label(*b.entry));
 }
 
+namespace {
+constexpr float kGap = 12.0f;
+} // namespace
+
 void ZDebugView::BuildButtons() {
     if (!_BtnTemplate)
         return;
@@ -127,6 +171,12 @@ void ZDebugView::BuildButtons() {
             engine::GameObject &copy =
                 engine::Instantiate(_BtnTemplate->gameObject(), _BtnTemplate->transform().parent());
             button = copy.GetComponent<engine::Button>();
+            // One below the other, in registration order.
+            auto *from = dynamic_cast<engine::RectTransform *>(&_BtnTemplate->transform());
+            auto *to = dynamic_cast<engine::RectTransform *>(&copy.transform());
+            if (from && to)
+                to->SetAnchoredPosition(from->anchoredPosition() -
+                                        engine::Vector2(0.0f, static_cast<float>(i) * (from->sizeDelta().y + kGap)));
         }
         EntryButton b{engine::Ref<engine::Button>(button), std::make_shared<ZDebug::DebugMenu>(entries[i])};
         ShowLabel(b);

@@ -35,8 +35,12 @@ class Reporter : public engine::Behaviour {
         f("logText", logText);
         f("closeButton", closeButton);
     }
+    /// Starts keeping the log for the viewer (once per process; the debug menu calls it when it is made).
+    static void Keep();
     void Awake() override;
-    void OnDestroy() override;
+    void Update() override;
+    /// Lines shown at once: the latest ones.
+    static constexpr size_t kShownLines = 40;
 
     /// Shows the viewer; `onClose` runs when it closes.
     void Open(std::function<void()> onClose);
@@ -51,11 +55,14 @@ class Reporter : public engine::Behaviour {
     struct Store {
         std::mutex mutex;
         std::deque<std::string> lines;
+        /// Lines received so far, kept or not.
+        size_t total = 0;
     };
-    std::shared_ptr<Store> store_ = std::make_shared<Store>();
+    static std::shared_ptr<Store> Kept();
+    std::shared_ptr<Store> store_ = Kept();
     std::function<void()> onClose_;
     bool open_ = false;
-    int sink_ = -1;
+    size_t shownCount_ = 0;
 };
 
 class ZDebugView : public engine::Behaviour, public engine::IBeginDragHandler, public engine::IDragHandler {
@@ -75,6 +82,8 @@ class ZDebugView : public engine::Behaviour, public engine::IBeginDragHandler, p
     }
 
     void Init(ZSDKBehaviour &root);
+    /// Covers the interface canvas it sits in (the root's object is no rect of its own).
+    void LateUpdate() override;
     void OnClickDebug();
     void OnBeginDrag(engine::PointerEventData &data) override;
     void OnDrag(engine::PointerEventData &data) override;

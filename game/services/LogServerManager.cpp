@@ -65,13 +65,19 @@ std::string LogServerManager::ServerBase() {
 
 void LogServerManager::SetServerBaseForTests(std::string base) { BaseOverride() = std::move(base); }
 
+bool LogServerManager::AcceptsServerBase(const std::string &base, bool developmentBuild) {
+    if (base.empty())
+        return false;
+    return developmentBuild || base.rfind("https://", 0) == 0;
+}
+
 // ---------------------------------------------------------------- start, tick, pause and focus
 
 void LogServerManager::Start() {
     std::string base = ServerBase();
     while (!base.empty() && base.back() == '/')
         base.pop_back();
-    if (!engine::build::kDevelopmentBuild && base.rfind("https://", 0) != 0) {
+    if (!AcceptsServerBase(base, engine::build::kDevelopmentBuild)) {
         ZK::ZDebug::LogError("LogServerManager: the event server's address is not https; nothing is posted");
         url.clear();
     } else {

@@ -87,6 +87,8 @@ class LogServerManager : public MonoSingleton<LogServerManager> {
     /// The event server's base address: the build setting, or what a test set (empty: the build setting).
     static std::string ServerBase();
     static void SetServerBaseForTests(std::string base);
+    /// A release build posts only to an https server; development builds also take others (a local test server).
+    static bool AcceptsServerBase(const std::string &base, bool developmentBuild);
     /// Posts still waiting for an answer.
     int PostsInFlight() const { return postsInFlight_; }
 

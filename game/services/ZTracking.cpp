@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/BuildSettings.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/platform/files/PlayerPrefs.h"
 #include "engine/platform/threads/MainThreadQueue.h"
@@ -22,6 +23,10 @@ engine::Routine ZHelper::WaitUntil(std::function<bool()> condition, int interval
             co_return;
         co_await engine::WaitForSeconds(static_cast<float>(interval));
     }
+}
+
+void ZHelper::Apprais() {
+    engine::Application::OpenURL("https://play.google.com/store/apps/details?id=" + engine::Application::identifier());
 }
 
 // ---------------------------------------------------------------- the attribution service

@@ -45,6 +45,8 @@ class ZTrackingImpl {
 /// Polls a condition now and then every `interval` seconds of game time until it holds.
 struct ZHelper {
     static engine::Routine WaitUntil(std::function<bool()> condition, int interval);
+    /// Opens this application's page in the app store.
+    static void Apprais();
 };
 
 /// The attribution service's tracking: events by token, its device id, its attribution and the advertising id.

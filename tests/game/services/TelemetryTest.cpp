@@ -229,4 +229,16 @@ TEST_F(TelemetryTest, AnalyticsEventsCarryTheirPairsInOrder) {
     EXPECT_EQ(log->levelTime, 0);
 }
 
+TEST(TelemetryServerBase, AReleaseBuildPostsOnlyOverHttps) {
+    struct Case {
+        const char *base;
+        bool development, accepted;
+    };
+    for (const Case c : {Case{"https://events.example", false, true}, Case{"http://events.example", false, false},
+                         Case{"http://127.0.0.1:8080", true, true}, Case{"", true, false}}) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(LogServerManager::AcceptsServerBase(c.base, c.development), c.accepted);
+    }
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/platform/files/PlayerPrefs.h"
 #include "engine/platform/threads/MainThreadQueue.h"
 #include "game/services/ZTracking.h"
@@ -113,6 +115,14 @@ TEST_F(TrackingTest, MergingTheSameSetChangesNothingAndThePreferredIdIsTheHighes
     back.UpdateFromJson("not json");
     EXPECT_EQ(back, a);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+}
+
+TEST_F(TrackingTest, TheStorePageIsThisApplicationsPage) {
+    engine::UrlOpener::ClearOpenedUrls();
+    ZK::ZHelper::Apprais();
+    EXPECT_EQ(engine::UrlOpener::OpenedUrls(),
+              (std::vector<std::string>{"https://play.google.com/store/apps/details?id=" +
+                                        engine::Application::identifier()}));
 }
 
 } // namespace

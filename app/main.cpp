@@ -14,6 +14,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneFile.h"
 #include "game/Game.h"
+#include "game/services/ScriptedAdvert.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ int main(int argc, char **argv) {
     // A window plays real sound (OpenAL, or the silent device when there is no sound hardware); headless is silent.
     if (!options->headless)
         engine::AudioSystem::SetBackend(engine::AudioBackend::Default);
+    // In a window the advert stand-in shows its adverts as cards to watch and close; headless runs are scripted.
+    game::ScriptedAdvert::Get().showCard = !options->headless;
 
     // The first scene must load: a broken or missing one stops the program.
     bool firstSceneBuilt = false;

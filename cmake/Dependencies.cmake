@@ -53,6 +53,7 @@ set(WILDSHOT_SAVE_KEY "ZA02pJyzbcQhoKO8umL9Ur2GWLbGd4HR" CACHE STRING "Save-file
 set(WILDSHOT_CONFIG_KEY "S9dXYeGd0eZwIUM6" CACHE STRING "Configuration-resource key: 16 ASCII characters (AES-128)")
 set(WILDSHOT_PLAYERINFO_KEY "14830249" CACHE STRING "Player-info file key: 8 digits (DES)")
 set(WILDSHOT_PLAYERINFO_IV "2C487035E72BBCE1" CACHE STRING "Player-info file vector: 8 bytes as 16 hex digits (DES)")
+set(WILDSHOT_EVENT_SERVER "https://events.wildshot.invalid" CACHE STRING "Event server base address (https; the game posts to <base>/event/)")
 set(WILDSHOT_ANALYTICS_APP_ID "914A2EEDEB0AE20F0F1363FCAB88AE6D" CACHE STRING "Analytics application id: 32 upper-case hex digits")
 foreach(check "WILDSHOT_SAVE_KEY;^[ -~]+$;32" "WILDSHOT_CONFIG_KEY;^[ -~]+$;16" "WILDSHOT_PLAYERINFO_KEY;^[0-9]+$;8"
               "WILDSHOT_PLAYERINFO_IV;^[0-9A-Fa-f]+$;16" "WILDSHOT_ANALYTICS_APP_ID;^[0-9A-F]+$;32")

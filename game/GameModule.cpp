@@ -12,9 +12,11 @@
 #include "game/menu/AddMoneyTween.h"
 #include "game/menu/TrophyPanel.h"
 #include "game/menu/UIController.h"
+#include "game/services/AdvertCard.h"
 #include "game/services/LogServerManager.h"
 #include "game/services/SDK.h"
 #include "game/services/cross/CrossTypes.h"
+#include "game/services/ZDebugView.h"
 #include "game/stage/AnimalBrain.h"
 #include "game/stage/AnimalCollider.h"
 #include "game/stage/AnimalFallIntoRiver.h"
@@ -105,6 +107,9 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<SDK>("SDK");
     ComponentRegistry::Register<LogServerManager>("LogServerManager");
     RegisterCrossPromotionTypes();
+    ComponentRegistry::Register<ZK::ZDebugView>("ZDebugView");
+    ComponentRegistry::Register<AdvertCard>("AdvertCard");
+    ComponentRegistry::Register<ZK::Reporter>("Reporter");
     ComponentRegistry::Register<cloud_behav>("cloud_behav");
     ComponentRegistry::Register<cloud_self>("cloud_self");
     ComponentRegistry::Register<Rotate>("Rotate");

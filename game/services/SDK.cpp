@@ -9,29 +9,52 @@
 
 namespace game {
 
-void SDK::Awake() { Instance = this; }
+namespace {
+SDK *Root() { return SDK::Instance.Get(); }
+} // namespace
 
-ScriptedAdvert &SDK::Advert() {
-    static ScriptedAdvert advert;
-    return advert;
+void SDK::Awake() {
+    Instance = this;
+    ZSdkBuilder builder;
+    Init(&builder);
 }
 
-std::vector<TrackedEvent> &SDK::TrackedEvents() {
-    static std::vector<TrackedEvent> events;
-    return events;
+void SDK::ShowRV() {
+    if (SDK *root = Root())
+        root->ADMgr->ShowRewarded(&SDK::DispatchReward, "RV");
 }
-
-void SDK::ShowRV() { Advert().ShowRewarded(&SDK::DispatchReward, "RV"); }
 
 void SDK::ShowIV() {
+    SDK *root = Root();
+    if (!root)
+        return;
     engine::Debug::LogError("播放插屏广告");
-    Advert().ShowRewarded([] { engine::Debug::LogError("播放完插屏广告"); }, "IV");
+    root->ADMgr->ShowRewarded([] { engine::Debug::LogError("播放完插屏广告"); }, "IV");
 }
 
-void SDK::ShowBanner() { Advert().PlayBanner(); }
+void SDK::ShowBanner() {
+    if (SDK *root = Root())
+        root->ADMgr->PlayBanner();
+}
+
+void SDK::HideBanner() {
+    if (SDK *root = Root())
+        root->ADMgr->HideBanner();
+}
+
+void SDK::ShowMRec() {
+    if (SDK *root = Root())
+        root->ADMgr->ShowMRec();
+}
+
+void SDK::HideMRec() {
+    if (SDK *root = Root())
+        root->ADMgr->HideMRec();
+}
 
 void SDK::LOG(const std::string &name, const std::vector<std::pair<std::string, std::string>> &pairs) {
-    TrackedEvents().push_back(TrackedEvent{name, pairs});
+    if (SDK *root = Root())
+        root->EventMgr->TrackEvent(name, pairs);
 }
 
 std::string SDK::RewardLabel(int code) {

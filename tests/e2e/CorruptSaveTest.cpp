@@ -94,7 +94,7 @@ TEST_P(CorruptSave, TheGameStartsLogsOneErrorAndKeepsTheBadFileAside) {
     engine::LogCapture log;
     e2e::GameRun run(data.path());
     run.Frames(2);
-    e2e::ExpectOnlyErrorsAbout(log, {e2e::kAdvertNote});
+    e2e::ExpectOnlyErrorsAbout(log, {});
     const auto kept = KeptAside(save);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept.front().second, bad);

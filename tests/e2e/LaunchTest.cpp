@@ -26,8 +26,7 @@ TEST(Launch, FirstLaunchWritesTheSaveAndTheNextLaunchReadsItBack) {
         record->Money(4321);
         run.Frames(10);
         run.Quit();
-        // The menu asks for its advert at the first start; the advert layer logs each showing as an error.
-        e2e::ExpectOnlyErrorsAbout(log, {e2e::kAdvertNote});
+        e2e::ExpectOnlyErrorsAbout(log, {});
     }
     auto saved = game::IOHelper::GetData(game::GameDefines::SAVEDATA_FILENAME());
     ASSERT_TRUE(saved && saved.Value());

@@ -31,6 +31,8 @@ int StarsShownForLevel(int level) {
 void ExpectOnlyErrorsAbout(const engine::LogCapture &log, std::initializer_list<std::string_view> parts) {
     for (const std::string &line : log.Texts(engine::LogLevel::Error)) {
         bool known = false;
+        for (std::string_view part : kServiceNotes)
+            known = known || line.find(part) != std::string::npos;
         for (std::string_view part : parts)
             known = known || line.find(part) != std::string::npos;
         EXPECT_TRUE(known) << "unexpected error line: " << line;

@@ -14,6 +14,10 @@ namespace e2e {
 
 /// Error lines the game writes today that are not faults of the run: the advert layer logs its showings as errors.
 inline constexpr std::string_view kAdvertNote = "播放插屏广告";
+/// The service layer's diagnostics, error lines by design (advert events, attribution, tips, cooldown, menu advert);
+/// every check accepts them.
+inline constexpr std::string_view kServiceNotes[] = {"OnAdPlatformEvent", "Attribution:",   "ShowTip:",      "插屏CD",
+                                                     "播放插屏广告",      "播放完插屏广告", "播放完激励广告"};
 
 /// The panel of a kind when it is open on the screen, else none.
 template <class P> P *Shown(game::UIPanelType kind) {

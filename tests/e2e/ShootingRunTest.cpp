@@ -81,7 +81,7 @@ TEST_F(ShootingRun, StageOneWonByShootingPaysTheScoreAndIsStillWonAfterARestart)
         moneyAfter = game::SaveData::Instance()->Money();
         EXPECT_EQ(gm.NowLevel(), 2) << "the chooser shows the next stage";
         run.Quit();
-        e2e::ExpectOnlyErrorsAbout(log, {e2e::kAdvertNote}); // the menu's advert at start
+        e2e::ExpectOnlyErrorsAbout(log, {}); // no error line but the services' notes
     }
     {
         engine::LogCapture log;
@@ -93,7 +93,7 @@ TEST_F(ShootingRun, StageOneWonByShootingPaysTheScoreAndIsStillWonAfterARestart)
         EXPECT_EQ(game::SaveData2::Instance().List_LevelStarCount().at(1), 3);
         EXPECT_EQ(GameManager::Instance().NowLevel(), 2) << "the next launch opens on stage 2";
         EXPECT_EQ(e2e::StarsShownForLevel(1), 3) << "the chooser's cell of stage 1 shows its three stars";
-        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+        e2e::ExpectOnlyErrorsAbout(log, {});
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(ShootingRun, AHeadShotKillsADeerWithOneBulletAndNoError) {
     ASSERT_TRUE(me.ShootAnimalInTheHead(*deer));
     run.Seconds(0.5);
     EXPECT_EQ(deer->CurrentState(), game::AnimalState::die) << "40 x 2 on a deer of 80";
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    e2e::ExpectOnlyErrorsAbout(log, {});
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "game/menu/UIController.h"
 #include "game/services/LogServerManager.h"
 #include "game/services/SDK.h"
+#include "game/services/ScriptedAdvert.h"
 #include "game/stage/BulletScript.h"
 #include "game/stage/CameraControl.h"
 #include "game/stage/FailPanel.h"
@@ -33,6 +34,7 @@
 #include "game/stage/WeaponScript.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/Screens.h"
+#include "tests/support/Services.h"
 
 namespace {
 
@@ -72,15 +74,11 @@ game::GroundAniBase *AnimalInSight(GameManager &gm) {
 
 class StagePlay : public ::testing::Test {
   protected:
-    void SetUp() override {
-        SDK::TrackedEvents().clear();
-        SDK::Advert().Reset();
-    }
     void TearDown() override { engine::Input::Reset(); }
 
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;
-        for (const auto &e : SDK::TrackedEvents())
+        for (const auto &e : testsupport::GameEvents())
             names.push_back(e.name);
         return names;
     }
@@ -179,8 +177,8 @@ TEST_F(StagePlay, WinPaysTheSingleRewardSavesTheRecordAndMovesToTheNextLevel) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
     EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
     ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_start", "stage_end", "money_change"}));
-    EXPECT_EQ(SDK::TrackedEvents()[1].pairs.back(), (std::pair<std::string, std::string>{"result", "3"}));
-    EXPECT_EQ(SDK::TrackedEvents()[2].pairs.back(), (std::pair<std::string, std::string>{"type", "结算单倍"}));
+    EXPECT_EQ(testsupport::GameEvents()[1].pairs.back(), (std::pair<std::string, std::string>{"result", "3"}));
+    EXPECT_EQ(testsupport::GameEvents()[2].pairs.back(), (std::pair<std::string, std::string>{"type", "结算单倍"}));
 }
 
 TEST_F(StagePlay, OutOfBulletsOnStageThreeGivingUpReloadsTheStageAndReportsResultZero) {
@@ -200,7 +198,7 @@ TEST_F(StagePlay, OutOfBulletsOnStageThreeGivingUpReloadsTheStageAndReportsResul
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
     EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
     ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_start", "stage_end"}));
-    EXPECT_EQ(SDK::TrackedEvents()[1].pairs.back(), (std::pair<std::string, std::string>{"result", "0"}));
+    EXPECT_EQ(testsupport::GameEvents()[1].pairs.back(), (std::pair<std::string, std::string>{"result", "0"}));
     EXPECT_EQ(game::SaveData::Instance()->CompleteLevel(), 2);
 }
 
@@ -217,7 +215,7 @@ TEST_F(StagePlay, DoubleRewardThroughTheStandInAdvert) {
     auto *panel =
         dynamic_cast<game::SuccessPanel *>(game::UIManager::Instance().GetUI(game::UIPanelType::SuccessPanel));
     ASSERT_NE(panel, nullptr);
-    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    game::ScriptedAdvert::Get().outcome = game::ScriptedAdvert::Outcome::Pay;
     panel->btn_AdGetClick();
     s.run.Seconds(1.0);
     EXPECT_EQ(game::SaveData::Instance()->Money(), moneyBefore + 2 * gm.NowScore());
@@ -256,7 +254,7 @@ TEST_F(StagePlay, ChargingAnimalsAttackTiltsTheRigAndEndsTheStageWithResultZero)
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
     EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
     ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_start", "stage_end"}));
-    EXPECT_EQ(SDK::TrackedEvents()[1].pairs.back(), (std::pair<std::string, std::string>{"result", "0"}));
+    EXPECT_EQ(testsupport::GameEvents()[1].pairs.back(), (std::pair<std::string, std::string>{"result", "0"}));
 }
 
 } // namespace

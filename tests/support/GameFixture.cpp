@@ -9,6 +9,7 @@
 #include "game/foundation/save/SaveData2.h"
 #include "game/foundation/save/SaveManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Services.h"
 
 namespace testsupport {
 
@@ -20,6 +21,7 @@ void ForgetSavedRecords() {
     game::SaveData::ResetInstance();
     game::SaveData2::ResetForTests();
     game::SaveManager::donsave = false;
+    ResetServices();
 }
 
 void BootGame() {

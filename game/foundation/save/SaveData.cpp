@@ -49,6 +49,17 @@ Json FloatJson(float v) {
 
 Json DateJson(const DateTime &d) { return Json(d.ToIso()); }
 
+Json IntervalsJson(const std::vector<TimeLogEntry> &list) {
+    Json out = Json::array();
+    for (const auto &entry : list) {
+        Json o = Json::object();
+        for (const auto &[k, v] : entry)
+            o[k] = v;
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
 /// Reads members into an already zeroed record, naming the member that fails.
 class Reader {
   public:
@@ -180,6 +191,8 @@ void SaveData::NowRank(int v) {
 
 PList<int> &SaveData::List_WeaponGot() { return weaponGot_; }
 
+std::string TimeLogJson(const std::vector<TimeLogEntry> &list) { return IntervalsJson(list).dump(); }
+
 std::string SaveData::ToJson() const {
     Json j = Json::object();
     j["showEvaluatenum"] = showEvaluatenum;
@@ -210,14 +223,10 @@ std::string SaveData::ToJson() const {
     Json log = Json::object();
     log["OnlineTimeLogSendTime"] = OnlineTimeLog.OnlineTimeLogSendTime;
     log["online_time_log_index"] = OnlineTimeLog.online_time_log_index;
-    Json intervals = Json::array();
-    for (const auto &entry : OnlineTimeLog.time_log_list) {
-        Json o = Json::object();
-        for (const auto &[k, v] : entry)
-            o[k] = v;
-        intervals.push_back(std::move(o));
-    }
-    log["time_log_list"] = std::move(intervals);
+    log["time_log_list"] = IntervalsJson(OnlineTimeLog.time_log_list);
+    // Written only while a batch waits for the event server, so the record is as before otherwise.
+    if (!OnlineTimeLog.pending_time_log_list.empty())
+        log["pending_time_log_list"] = IntervalsJson(OnlineTimeLog.pending_time_log_list);
     j["OnlineTimeLog"] = std::move(log);
     j["list_trophytime_id"] = list_trophytime_id;
     j["list_trophytime_time"] = list_trophytime_time;
@@ -295,14 +304,16 @@ std::optional<SaveData> SaveData::FromJson(const std::string &text, std::string 
             Reader l(*log);
             l.Int64("OnlineTimeLogSendTime", s.OnlineTimeLog.OnlineTimeLogSendTime);
             l.Int("online_time_log_index", s.OnlineTimeLog.online_time_log_index);
-            l.List("time_log_list", s.OnlineTimeLog.time_log_list, [](const Json &j, const char *n) {
+            auto interval = [](const Json &j, const char *n) {
                 if (!j.is_object())
                     throw std::runtime_error(fmt::format("member {} holds a non-object", n));
                 TimeLogEntry entry;
                 for (auto it = j.begin(); it != j.end(); ++it)
                     entry.emplace_back(it.key(), Reader::Integer(*it, n));
                 return entry;
-            });
+            };
+            l.List("time_log_list", s.OnlineTimeLog.time_log_list, interval);
+            l.List("pending_time_log_list", s.OnlineTimeLog.pending_time_log_list, interval);
         }
         r.IntList("list_trophytime_id", s.list_trophytime_id);
         r.IntList("list_trophytime_time", s.list_trophytime_time);

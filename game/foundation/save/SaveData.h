@@ -24,12 +24,16 @@ struct SaveFishData {
 
 /// One online-time interval: "start" and "end" in Unix seconds, in insertion order.
 using TimeLogEntry = std::vector<std::pair<std::string, std::int64_t>>;
+/// Intervals as the save file and the event server write them: a JSON array of objects in the entries' order.
+std::string TimeLogJson(const std::vector<TimeLogEntry> &list);
 
 /// The online-time log kept by telemetry: batch start, open interval and the intervals ("start"/"end" seconds).
 struct OnlineTimeLogdata {
     std::int64_t OnlineTimeLogSendTime = 0;
     int online_time_log_index = 0;
     std::vector<TimeLogEntry> time_log_list;
+    /// Intervals of a batch whose post has not been answered with success yet; sent again in front of the next.
+    std::vector<TimeLogEntry> pending_time_log_list;
     friend bool operator==(const OnlineTimeLogdata &, const OnlineTimeLogdata &) = default;
 };
 

@@ -23,11 +23,13 @@
 #include "game/menu/UIController.h"
 #include "game/services/LogServerManager.h"
 #include "game/services/SDK.h"
+#include "game/services/ScriptedAdvert.h"
 #include "game/stage/FailPanel.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/Services.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -52,8 +54,7 @@ class ResultPanelsTest : public testsupport::GameFixture {
         GameFixture::SetUp();
         game::EventCenter::ClearForTests();
         save = &game::SaveData::SetInstance(game::SaveData{});
-        SDK::TrackedEvents().clear();
-        SDK::Advert().Reset();
+        testsupport::StartServices();
         gm = &GameObject::Create("GameManager").AddComponent<GameManager>();
         auto &canvas = GameObject::Create("UICanvas");
         auto &bg = GameObject::Create("bg", &canvas.transform());
@@ -102,17 +103,15 @@ class ResultPanelsTest : public testsupport::GameFixture {
 
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;
-        for (const auto &e : SDK::TrackedEvents())
+        for (const auto &e : testsupport::GameEvents())
             names.push_back(e.name);
         return names;
     }
-    static std::string Value(const game::TrackedEvent &e, const std::string &key) {
-        for (const auto &[k, v] : e.pairs) {
-            if (k == key)
-                return v;
-        }
-        return "<none>";
+    static std::vector<testsupport::TrackedEvent> Events() { return testsupport::GameEvents(); }
+    static std::string Value(const testsupport::TrackedEvent &e, const std::string &key) {
+        return testsupport::Value(e, key);
     }
+    static game::ScriptedAdvert &Ads() { return game::ScriptedAdvert::Get(); }
 };
 
 TEST_F(ResultPanelsTest, SingleRewardSavesStarsAndProgressPaysOnceAndReturnsToTheMenu) {
@@ -127,17 +126,18 @@ TEST_F(ResultPanelsTest, SingleRewardSavesStarsAndProgressPaysOnceAndReturnsToTh
     EXPECT_TRUE(UIManager::Instance().panelStack.empty());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
     ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_end", "money_change"}));
-    EXPECT_EQ(Value(SDK::TrackedEvents()[0], "result"), "3");
-    EXPECT_EQ(Value(SDK::TrackedEvents()[1], "value"), "90");
-    EXPECT_EQ(Value(SDK::TrackedEvents()[1], "type"), "结算单倍");
+    EXPECT_EQ(Value(Events()[0], "result"), "3");
+    EXPECT_EQ(Value(Events()[1], "value"), "90");
+    EXPECT_EQ(Value(Events()[1], "type"), "结算单倍");
 }
 
 TEST_F(ResultPanelsTest, DoubleRewardThroughTheStandInAdvertPaysTwiceTheScoreOnce) {
     game::SuccessPanel &panel = Win(85);
-    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Hold;
+    Ads().outcome = game::ScriptedAdvert::Outcome::Hold;
     panel.btn_AdGetClick();
+    Frames(2); // the advert is on screen from a later frame
     EXPECT_EQ(save->Money(), 0) << "nothing before the advert pays";
-    EXPECT_TRUE(SDK::Advert().Finish(true));
+    EXPECT_TRUE(Ads().Finish(true));
     EXPECT_EQ(save->Money(), 170);
     panel.btn_GetClick();
     EXPECT_EQ(save->Money(), 170);
@@ -145,8 +145,8 @@ TEST_F(ResultPanelsTest, DoubleRewardThroughTheStandInAdvertPaysTwiceTheScoreOnc
     EXPECT_EQ(gm->gameState, GameState::Menu);
     EXPECT_TRUE(UIManager::Instance().panelStack.empty());
     ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_end", "money_change", "ad"}));
-    EXPECT_EQ(Value(SDK::TrackedEvents()[1], "type"), "结算双倍");
-    EXPECT_EQ(Value(SDK::TrackedEvents()[2], "id"), "关卡双倍");
+    EXPECT_EQ(Value(Events()[1], "type"), "结算双倍");
+    EXPECT_EQ(Value(Events()[2], "id"), "关卡双倍");
 }
 
 TEST_F(ResultPanelsTest, RatingPromptCountsFirstClearsFromTheRateLevel) {
@@ -179,24 +179,25 @@ TEST_F(ResultPanelsTest, EarlyLevelsOfferAFreeContinueThatRefillsNothingButBulle
     EXPECT_EQ(gm->NowScore(), 30);
     ASSERT_EQ(UIManager::Instance().panelStack.size(), 1u);
     EXPECT_EQ(UIManager::Instance().panelStack.back()->gameObject().name(), "BattlePanel(Clone)");
-    EXPECT_TRUE(SDK::TrackedEvents().empty());
+    EXPECT_TRUE(Events().empty());
 }
 
 TEST_F(ResultPanelsTest, FromLevelThreeTheAdvertContinuesOrGivingUpReportsTheEnd) {
     game::FailPanel &panel = Lose(3);
     EXPECT_FALSE(panel.btn_Free->activeSelf());
     EXPECT_TRUE(panel.btn_Yes->activeSelf());
-    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Close;
+    Ads().outcome = game::ScriptedAdvert::Outcome::Close;
     panel.btn_YesClick();
+    Frames(3);
     EXPECT_EQ(gm->gameState, GameState::Fail) << "a closed advert leaves the panel open";
 
     engine::LogCapture log;
     panel.btn_NoClick();
     EXPECT_TRUE(UIManager::Instance().panelStack.empty());
     ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_end"}));
-    EXPECT_EQ(Value(SDK::TrackedEvents()[0], "result"), "0");
-    EXPECT_EQ(Value(SDK::TrackedEvents()[0], "id"), "3");
-    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    EXPECT_EQ(Value(Events()[0], "result"), "0");
+    EXPECT_EQ(Value(Events()[0], "id"), "3");
+    Ads().outcome = game::ScriptedAdvert::Outcome::Pay;
     gm->WhitchAd = 2;
     SDK::DispatchReward(); // a late advert after giving up continues nothing
     EXPECT_NE(gm->gameState, GameState::Battle);
@@ -206,21 +207,28 @@ TEST_F(ResultPanelsTest, RewardDispatchBroadcastsTheLatestCodeAndReportsOnlyLabe
     int revived = 0;
     game::EventCenter::AddListener(game::EventTypeEnum::ADRevive,
                                    game::MakeCallBack<>(this, "revive", [&] { ++revived; }));
-    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Hold;
+    Ads().outcome = game::ScriptedAdvert::Outcome::Hold;
     gm->ShowRewardAD(5);
-    SDK::Advert().Finish(false);
+    Frames(2);
+    EXPECT_TRUE(Ads().Finish(false));
+    Frames(2); // the closed unit loads again
     gm->ShowRewardAD(10);
-    SDK::Advert().Finish(true);
+    Frames(2);
+    EXPECT_TRUE(Ads().Finish(true));
     EXPECT_EQ(revived, 1);
-    EXPECT_TRUE(SDK::TrackedEvents().empty()) << "code 10 reports nothing";
-    SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    EXPECT_TRUE(Events().empty()) << "code 10 reports nothing";
+    Ads().outcome = game::ScriptedAdvert::Outcome::Pay;
+    Frames(2);
     gm->ShowRewardAD(3);
+    Frames(4);
     gm->ShowRewardAD(13);
+    Frames(4);
     ASSERT_EQ(EventNames(), (std::vector<std::string>{"ad", "ad"}));
-    EXPECT_EQ(Value(SDK::TrackedEvents()[0], "id"), "刷新奖杯");
-    EXPECT_EQ(Value(SDK::TrackedEvents()[1], "id"), "获取金钱");
-    EXPECT_EQ(Value(SDK::TrackedEvents()[1], "type"), "1");
-    EXPECT_EQ(SDK::Advert().requests, (std::vector<std::string>{"RV", "RV", "RV", "RV"}));
+    EXPECT_EQ(Value(Events()[0], "id"), "刷新奖杯");
+    EXPECT_EQ(Value(Events()[1], "id"), "获取金钱");
+    EXPECT_EQ(Value(Events()[1], "type"), "1");
+    EXPECT_EQ(Ads().Count("show RV"), 4);
+    EXPECT_EQ(Ads().Count("show IV"), 0);
 }
 
 TEST_F(ResultPanelsTest, MenuEntryAsksForTheMenuAdvertOncePerEvenLevelAndTheBannerLater) {
@@ -229,10 +237,10 @@ TEST_F(ResultPanelsTest, MenuEntryAsksForTheMenuAdvertOncePerEvenLevelAndTheBann
     ui.Enter();
     save->CompleteLevel(1);
     ui.Enter();
-    EXPECT_EQ(SDK::Advert().requests, (std::vector<std::string>{"IV"}));
-    EXPECT_EQ(SDK::Advert().bannerRequests, 0);
+    EXPECT_EQ(Ads().Count("show RV"), 1) << "the menu advert is a rewarded video when one is ready";
+    EXPECT_EQ(Ads().Count("banner show"), 0);
     Frames(11);
-    EXPECT_EQ(SDK::Advert().bannerRequests, 3);
+    EXPECT_EQ(Ads().Count("banner show"), 3);
 }
 
 TEST_F(ResultPanelsTest, AnalyticsEventsCarryTheirPairsInOrder) {
@@ -241,7 +249,7 @@ TEST_F(ResultPanelsTest, AnalyticsEventsCarryTheirPairsInOrder) {
     log.LogStartBattle();
     log.LogMoneyChange(150, "购买");
     log.LogItemChange("Trophy4", "奖杯获得");
-    const auto &ev = SDK::TrackedEvents();
+    const auto ev = Events();
     ASSERT_EQ(ev.size(), 3u);
     EXPECT_EQ(ev[0].pairs, (std::vector<std::pair<std::string, std::string>>{{"id", "7"}}));
     EXPECT_EQ(ev[1].pairs,

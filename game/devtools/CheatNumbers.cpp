@@ -15,7 +15,8 @@ TypedNumber ParseAmount(std::string_view text) {
     // from_chars takes a minus sign but not a plus; a lone sign is no number.
     if (digits.front() == '+')
         digits.remove_prefix(1);
-    if (digits.empty() || digits.front() == '+' || digits.front() == '-' && digits.size() == 1)
+    const bool plus = digits.size() < text.size();
+    if (digits.empty() || digits.front() == '+' || (digits.front() == '-' && (plus || digits.size() == 1)))
         return {std::nullopt, fmt::format("\"{}\" is not a whole number", text)};
     std::int64_t wide = 0;
     const char *end = digits.data() + digits.size();

@@ -25,7 +25,8 @@ constexpr float kPanelWidth = 760;
 constexpr float kRowHeight = 110;
 constexpr float kGap = 20;
 constexpr int kFontSize = 40;
-constexpr int kRows = 7;
+// Seven rows of widgets and one for what the last click refused.
+constexpr int kRows = 8;
 const engine::Color kPanelColor{0.05f, 0.05f, 0.08f, 0.88f};
 const engine::Color kButtonColor{0.25f, 0.45f, 0.85f, 1};
 const engine::Color kFieldColor{0.95f, 0.95f, 0.95f, 1};
@@ -62,11 +63,13 @@ engine::Text &Label(engine::GameObject &parent, const std::string &text, engine:
 engine::Vector2 Cell(int row, int column) {
     const float top = (kRows * (kRowHeight + kGap)) / 2 - kRowHeight / 2 - kGap;
     const float y = top - row * (kRowHeight + kGap);
-    const float x = column < 0 ? 0 : (column == 0 ? -1 : 1) * (kPanelWidth / 4 + kGap / 4);
+    // Two half cells with a gap between them span the width of a whole row.
+    const float half = (kPanelWidth - 2 * kGap) / 4 + kGap / 4;
+    const float x = column < 0 ? 0 : (column == 0 ? -half : half);
     return {x, y};
 }
 engine::Vector2 CellSize(int column) {
-    return {column < 0 ? kPanelWidth - 2 * kGap : kPanelWidth / 2 - 1.5f * kGap, kRowHeight};
+    return {column < 0 ? kPanelWidth - 2 * kGap : (kPanelWidth - 3 * kGap) / 2, kRowHeight};
 }
 
 engine::GameObject &MakeButton(engine::GameObject &panel, const char *name, const std::string &caption, int row,
@@ -123,9 +126,9 @@ engine::GameObject &Build() {
     engine::GameObject &clear = MakeButton(panel, "cleardatabtn", "Delete save and quit", 5, -1);
     engine::GameObject &close = MakeButton(panel, "closebtn", "Close", 6, -1);
 
-    // What the last click refused, under the fields.
+    // What the last click refused, in the last row.
     engine::GameObject &note = engine::GameObject::Create("refusal", &panel.transform());
-    Place(note, {0, -(kRows * (kRowHeight + kGap)) / 2 - kRowHeight / 2}, {kPanelWidth, kRowHeight});
+    Place(note, Cell(7, -1), CellSize(-1));
     engine::Text &refusal = Label(note, "", {1, 0.6f, 0.4f, 1});
     refusal.fontSize = 30;
 

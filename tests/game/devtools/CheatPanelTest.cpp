@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/InputField.h"
@@ -17,6 +18,7 @@
 #include "game/foundation/save/SaveData.h"
 #include "game/foundation/save/SaveData2.h"
 #include "game/foundation/save/SaveManager.h"
+#include "game/foundation/tables/DataManager.h"
 #include "game/foundation/tables/MyData.h"
 #include "tests/support/GameFixture.h"
 
@@ -157,6 +159,26 @@ TEST_F(CheatPanelTest, GameStatusRaisesTheMoneyOnceBelowOneHundredMillion) {
         EXPECT_EQ(SaveData::Instance()->Money(), end) << start;
         EXPECT_FALSE(go.activeSelf());
     }
+}
+
+TEST_F(CheatPanelTest, TrophyCheatGrantsEachTrophyOnceThroughTheTrophyPage) {
+    engine::SceneManager::LoadScene("Main");
+    engine::Engine::StepFrame(0.02);
+    const size_t trophies = DataManager::Instance().list_TrophyData.size();
+    ASSERT_GT(trophies, 0u);
+    TestManager &cheats = engine::GameObject::Create("TestManager").AddComponent<TestManager>();
+    for (size_t press = 0; press < trophies + 3; ++press)
+        cheats.GetTrophy();
+    EXPECT_EQ(static_cast<size_t>(cheats.i), trophies);
+    const auto &got = SaveData2::Instance().List_TrophyGet();
+    EXPECT_EQ(got.size(), trophies);
+    for (size_t id = 0; id < trophies; ++id)
+        EXPECT_TRUE(got.count(static_cast<int>(id)) && got.at(static_cast<int>(id))) << id;
+    EXPECT_EQ(SaveData::Instance()->list_TrophyGet_levelid.size(), trophies);
+
+    const int money = SaveData::Instance()->Money();
+    cheats.AddMoney();
+    EXPECT_EQ(SaveData::Instance()->Money(), money + TestManager::kMoneyStep);
 }
 
 TEST_F(CheatPanelTest, F12OpensAndClosesTheDeveloperCanvas) {

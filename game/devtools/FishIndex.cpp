@@ -109,7 +109,8 @@ std::string RewriteFishIndex(std::string_view index, const std::vector<fishdata>
         }
         if (cr)
             out += '\r';
-        if (r + 1 < rows.size() && !(lastIsRow && r + 1 == count))
+        // Every row but the piece after the last line feed ended with one.
+        if (r + 1 < rows.size())
             out += '\n';
     }
     return out;
@@ -170,11 +171,13 @@ void readResources::Start() {
         engine::Debug::LogError("readResources: no project folder set; the fish index stays as it is");
         return;
     }
-    try {
-        file = CollectFish(projectFolder);
-    } catch (const fs::filesystem_error &e) {
-        engine::Debug::LogError(fmt::format("readResources: {}", e.what()));
-        return;
+    std::error_code ec;
+    if (fs::is_directory(projectFolder, ec)) {
+        try {
+            file = CollectFish(projectFolder);
+        } catch (const fs::filesystem_error &) {
+            file.clear(); // RebuildFishIndex reports it
+        }
     }
     std::string error;
     if (!RebuildFishIndex(projectFolder, error))

@@ -104,6 +104,13 @@ TEST_F(CheatPanelTest, LevelRewriteLeavesThreeStarsUpToTheLevelAndNoneAbove) {
     EXPECT_EQ(SaveData::Instance()->list_LevelStarCount_levelid, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_TRUE(panel.lastRefusal().empty());
 
+    // The top level marks every level below it.
+    panel.applyleveltxt->SetText(std::to_string(MyData::kMaxLevel));
+    panel.ApplyLevelClick();
+    EXPECT_EQ(SaveData::Instance()->CompleteLevel(), MyData::kMaxLevel);
+    EXPECT_EQ(Stars().size(), static_cast<size_t>(MyData::kMaxLevel));
+    EXPECT_EQ(Stars().rbegin()->first, MyData::kMaxLevel);
+
     panel.applyleveltxt->SetText("0");
     panel.ApplyLevelClick();
     EXPECT_EQ(SaveData::Instance()->CompleteLevel(), 0);

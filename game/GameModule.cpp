@@ -62,6 +62,9 @@
 #include "game/stage/Wurenji.h"
 #include "game/stage/cloud_behav.h"
 #include "game/stage/cloud_self.h"
+#if WILDSHOT_WITH_DEVTOOLS
+#include "game/devtools/DevtoolsTypes.h"
+#endif
 
 namespace game {
 
@@ -134,6 +137,9 @@ void RegisterGameTypes() {
     nameLayers();
     engine::AddResetStep("game layers", nameLayers);
     RegisterFoundationTypes();
+#if WILDSHOT_WITH_DEVTOOLS
+    devtools::RegisterDevtoolsTypes();
+#endif
 }
 
 } // namespace game

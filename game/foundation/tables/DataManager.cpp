@@ -1,8 +1,10 @@
 #include "game/foundation/tables/DataManager.h"
 
+#include <climits>
 #include <set>
 
 #include "engine/core/Debug.h"
+#include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
 #include "game/foundation/save/GameDefines.h"
@@ -74,6 +76,39 @@ HeaderTable DataManager::LoadData(const std::string &name) {
     return ParseTable(asset->text(), name);
 }
 
+namespace {
+constexpr const char *kLevelDataAsset = "AssetsBundle/LevelData";
+} // namespace
+
+LevelDataClass DataManager::ParseLevelData(const nlohmann::ordered_json &json, const std::string &name) {
+    const auto fail = [&](const std::string &what) { throw TableError(name + ": " + what); };
+    if (!json.is_object() || !json.contains("datas") || !json["datas"].is_array())
+        fail("expected an object with a \"datas\" list");
+    const auto whole = [](const nlohmann::ordered_json &v) {
+        return v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX;
+    };
+    LevelDataClass out;
+    size_t index = 0;
+    for (const auto &row : json["datas"]) {
+        const std::string where = "datas[" + std::to_string(index++) + "]";
+        if (!row.is_object() || !row.contains("levelID") || !whole(row["levelID"]))
+            fail(where + ": expected a whole \"levelID\"");
+        Data::Level level;
+        level.levelID = row["levelID"].get<int>();
+        if (row.contains("enemyID")) {
+            if (!row["enemyID"].is_array())
+                fail(where + ": \"enemyID\" is not a list");
+            for (const auto &id : row["enemyID"]) {
+                if (!whole(id))
+                    fail(where + ": \"enemyID\" holds a value that is no whole number");
+                level.enemyID.push_back(id.get<int>());
+            }
+        }
+        out.datas.push_back(std::move(level));
+    }
+    return out;
+}
+
 void DataManager::Awake() {
     try {
         CreateData(list_TrophyData);
@@ -83,6 +118,13 @@ void DataManager::Awake() {
         CreateData(list_Enemydata);
     } catch (const std::exception &e) {
         engine::Debug::LogError(std::string("DataManager: ") + e.what());
+    }
+    if (auto doc = engine::Resources::Load<engine::JsonDocument>(kLevelDataAsset)) {
+        try {
+            LevelData = std::make_shared<const LevelDataClass>(ParseLevelData(doc->root(), kLevelDataAsset));
+        } catch (const TableError &e) {
+            engine::Debug::LogError(std::string("DataManager: ") + e.what());
+        }
     }
     engine::Debug::Log(GameDefines::SAVEDATA_FILENAME());
 }

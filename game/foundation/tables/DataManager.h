@@ -1,6 +1,7 @@
 // The header-keyed table reader and the localised texts.
 #pragma once
 #include "game/foundation/core/MonoSingleton.h"
+#include "game/foundation/legacy/LevelRecords.h"
 #include "game/foundation/tables/EnemyData.h"
 #include "game/foundation/tables/LanguageData.h"
 #include "game/foundation/tables/ScendData.h"
@@ -10,6 +11,8 @@
 #include "game/foundation/tables/WeaponData.h"
 #include "game/foundation/tables/WeaponType.h"
 #include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,6 +40,13 @@ class DataManager : public MonoSingleton<DataManager> {
     std::vector<LanguageData> list_LanguageData;
     std::vector<ScendData> list_Scenedata;
     std::vector<EnemyData> list_Enemydata;
+    /// The older level records of the data asset "AssetsBundle/LevelData" (null when it is missing or malformed);
+    /// nothing reads them.
+    std::shared_ptr<const LevelDataClass> LevelData;
+
+    /// The level records of a data asset's JSON: {"datas": [{"levelID": 1, "enemyID": [3, 4]}, ...]}; throws
+    /// TableError naming `name` on any other shape.
+    static LevelDataClass ParseLevelData(const nlohmann::ordered_json &json, const std::string &name);
 
     /// Fills the lists in order; a broken table stops the loading with one error line (earlier lists stay).
     void Awake() override;

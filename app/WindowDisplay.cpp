@@ -19,7 +19,8 @@ bool WindowDisplay::Open(bool headless, std::string screenshotFile) {
     headless_ = headless;
     screenshot_ = std::move(screenshotFile);
     if (headless_ && screenshot_.empty()) {
-        engine::RenderSystem::InstallNull();
+        // Nothing looks at the frames of a headless run without a screenshot: none are built.
+        engine::RenderSystem::InstallNull(false);
         return true;
     }
     engine::WindowSettings settings;
@@ -34,7 +35,7 @@ bool WindowDisplay::Open(bool headless, std::string screenshotFile) {
         }
         // Headless without GL: the run goes on, only the screenshot is lost.
         engine::Debug::LogWarningf("wildshot: no offscreen OpenGL ES for the screenshot: {}", opened.Error());
-        engine::RenderSystem::InstallNull();
+        engine::RenderSystem::InstallNull(false);
         return true;
     }
     window_ = std::move(opened).Value();

@@ -1,4 +1,5 @@
 #include "engine/core/Lifecycle.h"
+#include "engine/core/TypeCast.h"
 
 #include <algorithm>
 #include <memory>
@@ -176,7 +177,7 @@ void Lifecycle::Refresh(const std::vector<GameObject *> &roots) {
             continue;
         bool active = go->activeInHierarchy() && !Suppressed(*go);
         for (auto &c : go->components_) {
-            auto *b = dynamic_cast<Behaviour *>(c.get());
+            auto *b = ComponentCast<Behaviour>(c.get());
             if (!b || b->destroyed_)
                 continue;
             if (b->live_ && !(active && b->enabled_))
@@ -362,7 +363,7 @@ void Lifecycle::DestroyNow(Object *obj) {
                     continue;
                 g->destroying_ = true;
                 for (auto &c : g->components_) {
-                    if (auto *b = dynamic_cast<Behaviour *>(c.get()))
+                    if (auto *b = ComponentCast<Behaviour>(c.get()))
                         behaviours.emplace_back(b);
                 }
             }
@@ -412,7 +413,7 @@ void Lifecycle::DestroyNow(Object *obj) {
         return;
     }
     Ref<Component> self(c);
-    if (auto *b = dynamic_cast<Behaviour *>(c)) {
+    if (auto *b = ComponentCast<Behaviour>(c)) {
         if (b->destroyed_)
             return;
         if (b->live_)

@@ -1,4 +1,5 @@
 #include "engine/ui/Canvas.h"
+#include "engine/core/TypeCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ void Canvas::SetScreenSize(const Vector2 &size) {
 }
 
 RectTransform &Canvas::rectTransform() {
-    if (auto *rect = dynamic_cast<RectTransform *>(&transform()))
+    if (auto *rect = ComponentCast<RectTransform>(&transform()))
         return *rect;
     return gameObject().AddComponent<RectTransform>();
 }

@@ -1,4 +1,5 @@
 #include "engine/ui/Graphic.h"
+#include "engine/core/TypeCast.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -8,7 +9,7 @@
 namespace engine {
 
 RectTransform &Graphic::rectTransform() {
-    if (auto *rect = dynamic_cast<RectTransform *>(&transform()))
+    if (auto *rect = ComponentCast<RectTransform>(&transform()))
         return *rect;
     return gameObject().AddComponent<RectTransform>();
 }

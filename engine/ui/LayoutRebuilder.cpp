@@ -1,4 +1,5 @@
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/core/TypeCast.h"
 
 #include <vector>
 
@@ -22,18 +23,18 @@ void Collect(RectTransform &rect, std::vector<LayoutNode> &out) {
         return;
     LayoutNode node;
     for (Component *component : rect.gameObject().GetAllComponents()) {
-        auto *behaviour = dynamic_cast<Behaviour *>(component);
+        auto *behaviour = ComponentCast<Behaviour>(component);
         if (!behaviour || !behaviour->isActiveAndEnabled())
             continue;
-        if (auto *group = dynamic_cast<LayoutGroup *>(behaviour))
+        if (auto *group = ComponentCast<LayoutGroup>(behaviour))
             node.groups.push_back(group);
-        else if (auto *fitter = dynamic_cast<ContentSizeFitter *>(behaviour))
+        else if (auto *fitter = ComponentCast<ContentSizeFitter>(behaviour))
             node.fitters.push_back(fitter);
     }
     if (!node.groups.empty() || !node.fitters.empty())
         out.push_back(std::move(node));
     for (Transform *child : rect.children()) {
-        if (auto *childRect = dynamic_cast<RectTransform *>(child))
+        if (auto *childRect = ComponentCast<RectTransform>(child))
             Collect(*childRect, out);
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/ui/RectMask2D.h"
+#include "engine/core/TypeCast.h"
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ bool Accumulate(const GameObject *object, Rect &out) {
 } // namespace
 
 bool RectMask2D::ClipRect(Rect &out) const {
-    const auto *rect = dynamic_cast<const RectTransform *>(&transform());
+    const auto *rect = ComponentCast<const RectTransform>(&transform());
     if (!rect)
         return false;
     const auto c = rect->GetWorldCorners();

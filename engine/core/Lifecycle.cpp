@@ -1,5 +1,4 @@
 #include "engine/core/Lifecycle.h"
-#include "engine/core/TypeCast.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeCast.h"
 
 namespace engine {
 namespace {
@@ -143,6 +143,7 @@ GameObject &Lifecycle::NewObject(std::string name, Scene &scene, Transform *pare
     }
     if (parent) {
         go.transform_->parent_ = parent;
+        ++Transform::parentChanges_;
         parent->children_.push_back(go.transform_);
         parent->OnChildrenChanged();
         go.transform_->MarkDirty();
@@ -388,6 +389,7 @@ void Lifecycle::DestroyNow(Object *obj) {
             auto &siblings = parent->children_;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
             t.parent_ = nullptr;
+            ++Transform::parentChanges_;
             if (!parent->gameObject().destroying_)
                 parent->OnChildrenChanged();
         } else {

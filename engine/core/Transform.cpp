@@ -296,6 +296,7 @@ void Transform::SetParent(Transform *parent, bool worldPositionStays) {
     }
     // Link into the new one; the tree moves to the parent's scene.
     parent_ = parent;
+    ++parentChanges_;
     if (parent) {
         parent->children_.push_back(this);
         parent->OnChildrenChanged();
@@ -327,6 +328,7 @@ void Transform::TakeOverFrom(Transform &old) {
     localRotation_ = old.localRotation_;
     localScale_ = old.localScale_;
     parent_ = old.parent_;
+    ++parentChanges_;
     children_ = std::move(old.children_);
     old.children_.clear();
     for (Transform *c : children_)

@@ -1,6 +1,6 @@
 #include "engine/ui/ContentSizeFitter.h"
-#include "engine/core/TypeCast.h"
 
+#include "engine/core/TypeCast.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
 

@@ -1,11 +1,11 @@
 #include "engine/ui/EventSystem.h"
-#include "engine/core/TypeCast.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeCast.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

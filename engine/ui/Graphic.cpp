@@ -1,7 +1,7 @@
 #include "engine/ui/Graphic.h"
-#include "engine/core/TypeCast.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeCast.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"

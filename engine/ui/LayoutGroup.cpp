@@ -1,7 +1,7 @@
 #include "engine/ui/LayoutGroup.h"
-#include "engine/core/TypeCast.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeCast.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

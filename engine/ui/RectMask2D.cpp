@@ -1,9 +1,9 @@
 #include "engine/ui/RectMask2D.h"
-#include "engine/core/TypeCast.h"
 
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeCast.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

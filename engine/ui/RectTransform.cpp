@@ -1,9 +1,9 @@
 #include "engine/ui/RectTransform.h"
-#include "engine/core/TypeCast.h"
 
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeCast.h"
 
 namespace engine {
 namespace {

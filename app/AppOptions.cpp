@@ -27,13 +27,15 @@ bool ParseNumber(std::string_view text, double &out) {
 
 const char *AppOptions::Usage() {
     return "usage: wildshot [--headless] [--frames N] [--step SECONDS] [--data-dir DIR] [--content DIR] "
-           "[--screenshot FILE]\n"
+           "[--screenshot FILE] [--show-frame-time]\n"
            "  --headless      run without a window on the simulated clock\n"
            "  --frames N      stop after N frames\n"
            "  --step S        seconds per headless frame (default 1/50)\n"
            "  --data-dir DIR  persistent data folder (default: the XDG data folder)\n"
            "  --content DIR   content folder (default: the shipped content)\n"
-           "  --screenshot F  write a PNG of the last frame to F (with or without a window)\n";
+           "  --screenshot F  write a PNG of the last frame to F (with or without a window)\n"
+           "  --show-frame-time  show the average and worst frame time of the last second in a corner, and log it "
+           "every 10 s\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, const char *const *argv, std::string &error) {
@@ -51,6 +53,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char *const *argv, s
         std::string_view v;
         if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--show-frame-time") {
+            o.showFrameTime = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--frames") {

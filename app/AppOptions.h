@@ -20,6 +20,8 @@ struct AppOptions {
     std::string contentDir;
     /// Write a PNG of the last frame here (empty: no screenshot); the display needs it to open.
     std::string screenshot;
+    /// Show the average and worst frame time of the last second in a corner (and log it every 10 s).
+    bool showFrameTime = false;
     /// Print the usage and stop.
     bool help = false;
 

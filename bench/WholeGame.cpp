@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/bake/SaveLaunch.h"
+#include "engine/BuildSettings.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
@@ -148,6 +149,13 @@ int main(int argc, char **argv) {
         saveCpu = std::min(saveCpu, CpuNow() - c);
         saveWall = std::min(saveWall, WallNow() - w);
     }
+    // The part of it that is the game's own work: the record as text, enciphered.
+    double encodeCpu = 1e9;
+    for (int i = 0; i < 50; ++i) {
+        const double c = CpuNow();
+        (void)game::IOHelper::RijndaelEncrypt(record.ToJson(), engine::build::kSaveKey);
+        encodeCpu = std::min(encodeCpu, CpuNow() - c);
+    }
     Quit();
 
     rusage usage{};
@@ -163,6 +171,7 @@ int main(int argc, char **argv) {
     AddRow("headless simulation speed, busy stage", kStep / busy.wall, "x real time", 500, false, ">= 500 x");
     AddRow("one save, wall", saveWall * 1e3, "ms", 2, true, "<= 2 ms");
     AddRow("one save, CPU", saveCpu * 1e3, "ms", 0.2, true, "<= 0.2 ms");
+    AddRow("  of which the record as enciphered text", encodeCpu * 1e3, "ms", 1e9, true, "-");
     AddRow("boot to the first frame, in process", firstFrame * 1e3, "ms", 1e9, true, "-");
     AddRow("peak memory (max RSS), headless", static_cast<double>(usage.ru_maxrss) / 1024.0, "MB", 120, true,
            "<= 120 MB");

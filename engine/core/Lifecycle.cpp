@@ -52,7 +52,10 @@ State &S() {
     return *state;
 }
 
+uint64_t g_liveChanges = 0;
+
 void AddLive(Behaviour &b, int order, uint64_t seq) {
+    ++g_liveChanges;
     State &s = S();
     LiveEntry e{order, seq, &b};
     if (s.iterating) {
@@ -63,6 +66,7 @@ void AddLive(Behaviour &b, int order, uint64_t seq) {
 }
 
 void RemoveLive(Behaviour &b, int order, uint64_t seq) {
+    ++g_liveChanges;
     State &s = S();
     LiveEntry key{order, seq, &b};
     // A hole left by an earlier removal may share the key: look at every entry with it.
@@ -282,6 +286,8 @@ void Lifecycle::RunLateUpdate() {
 }
 
 void Lifecycle::ForEachLive(const char *what, const std::function<void(Behaviour &)> &fn) { ForEachStarted(what, fn); }
+
+uint64_t Lifecycle::LiveChanges() { return g_liveChanges; }
 
 size_t Lifecycle::LiveCount() {
     Tidy();

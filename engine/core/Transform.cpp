@@ -247,6 +247,7 @@ void Transform::SetSiblingIndex(int index) {
         int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
         list.insert(list.begin() + clamped, item);
     };
+    ++parentChanges_; // the order of a tree's walk changes
     if (parent_) {
         move(parent_->children_, this);
         parent_->OnChildrenChanged();

@@ -108,7 +108,8 @@ class Transform : public Component {
     bool hasChanged = true;
     /// Grows whenever the world pose changes (also through a parent); a poller compares it with its last value.
     uint64_t changeCount() const { return changeCount_; }
-    /// Grows whenever any transform gets another parent (or none); a cache of links up the tree compares it.
+    /// Grows whenever any transform gets another parent (or none) or another place among its siblings; caches of
+    /// links up the tree, or of a tree's walk, compare it.
     static uint64_t parentChanges() { return parentChanges_; }
 
   protected:

@@ -25,6 +25,8 @@ struct AppOptions {
     int windowHeight = 720;
     /// The link the game is opened with (empty: none), answered to the deep-link receiver as the phone's plugin does.
     std::string deepLink;
+    /// Show the average and worst frame time of the last second in a corner (and log it every 10 s).
+    bool showFrameTime = false;
     /// Print the usage and stop.
     bool help = false;
 

@@ -23,7 +23,8 @@ bool WindowDisplay::Open(bool headless, std::string screenshotFile, int width, i
     // The interface lays itself out for this size, with or without a window.
     engine::Screen::SetSize(width, height);
     if (headless_ && screenshot_.empty()) {
-        engine::RenderSystem::InstallNull();
+        // Nothing looks at the frames of a headless run without a screenshot: none are built.
+        engine::RenderSystem::InstallNull(false);
         return true;
     }
     engine::WindowSettings settings;
@@ -40,7 +41,7 @@ bool WindowDisplay::Open(bool headless, std::string screenshotFile, int width, i
         }
         // Headless without GL: the run goes on, only the screenshot is lost.
         engine::Debug::LogWarningf("wildshot: no offscreen OpenGL ES for the screenshot: {}", opened.Error());
-        engine::RenderSystem::InstallNull();
+        engine::RenderSystem::InstallNull(false);
         return true;
     }
     window_ = std::move(opened).Value();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AppOptions.h"
+#include "FrameTimeReadout.h"
 #include "WindowDisplay.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
@@ -62,6 +63,9 @@ int main(int argc, char **argv) {
             firstSceneBuilt = ok;
         return ok;
     });
+    app::FrameTimeReadout frameTime;
+    if (options->showFrameTime)
+        frameTime.Start();
     engine::SceneManager::LoadScene(kFirstScene);
     display.Frame(options->step);
     if (!firstSceneBuilt) {

@@ -3,10 +3,19 @@
 #include <map>
 #include <mutex>
 #include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 
 namespace engine {
+
+int typecast::IdOf(const std::type_info &type) {
+    // Guarded: a worker may build objects off the main thread. Reached once per object and class.
+    static std::mutex lock;
+    static auto *ids = new std::unordered_map<const std::type_info *, int>;
+    std::lock_guard<std::mutex> hold(lock);
+    return ids->emplace(&type, static_cast<int>(ids->size())).first->second;
+}
 
 Component::~Component() = default;
 

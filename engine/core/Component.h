@@ -4,12 +4,18 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/MessageArg.h"
 #include "engine/core/Object.h"
 
 namespace engine {
+
+namespace typecast {
+/// Small id of a concrete class (dense from 0), by its type_info.
+int IdOf(const std::type_info &type);
+} // namespace typecast
 
 class GameObject;
 class Transform;
@@ -41,6 +47,15 @@ class Component : public Object {
     /// Registered type name of this component (used by the type registry, scene files and messages). Defaults to
     /// the demangled C++ name without namespaces.
     virtual const char *TypeName() const;
+    /// Small id of this object's class as it stands now (see ComponentCast).
+    int TypeId() const {
+        const std::type_info &type = typeid(*this);
+        if (&type != typeSeen_) {
+            typeSeen_ = &type;
+            typeId_ = typecast::IdOf(type);
+        }
+        return typeId_;
+    }
 
     /// Registers a handler for SendMessage(name, ...) sent to this component's object (one per name; replaces).
     void RegisterMessage(const std::string &message, MessageHandler handler);
@@ -67,6 +82,8 @@ class Component : public Object {
   private:
     friend class GameObject;
     GameObject *gameObject_ = nullptr;
+    mutable const std::type_info *typeSeen_ = nullptr;
+    mutable int typeId_ = 0;
     std::map<std::string, MessageHandler, std::less<>> messages_;
 };
 

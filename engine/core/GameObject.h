@@ -12,6 +12,7 @@
 #include "engine/core/MessageArg.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeCast.h"
 
 namespace engine {
 
@@ -69,7 +70,7 @@ class GameObject final : public Object {
     /// First component that is a T (any polymorphic type, interfaces included), or nullptr.
     template <class T> T *GetComponent() const {
         for (auto &c : components_) {
-            if (auto *t = dynamic_cast<T *>(c.get()); t && !c->IsDestroyed())
+            if (auto *t = ComponentCast<T>(c.get()); t && !c->IsDestroyed())
                 return t;
         }
         return nullptr;
@@ -78,7 +79,7 @@ class GameObject final : public Object {
     template <class T> std::vector<T *> GetComponents() const {
         std::vector<T *> out;
         for (auto &c : components_) {
-            if (auto *t = dynamic_cast<T *>(c.get()); t && !c->IsDestroyed())
+            if (auto *t = ComponentCast<T>(c.get()); t && !c->IsDestroyed())
                 out.push_back(t);
         }
         return out;
@@ -96,8 +97,10 @@ class GameObject final : public Object {
     template <class T> std::vector<T *> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T *> out;
         VisitTree(includeInactive, [&](const GameObject &go) {
-            for (T *t : go.GetComponents<T>())
-                out.push_back(t);
+            for (auto &c : go.components_) {
+                if (auto *t = ComponentCast<T>(c.get()); t && !c->IsDestroyed())
+                    out.push_back(t);
+            }
             return true;
         });
         return out;
@@ -137,8 +140,10 @@ class GameObject final : public Object {
     template <class T> static std::vector<T *> FindObjectsOfType() {
         std::vector<T *> out;
         ForEachActiveObject([&](GameObject &go) {
-            for (T *t : go.GetComponents<T>())
-                out.push_back(t);
+            for (auto &c : go.components_) {
+                if (auto *t = ComponentCast<T>(c.get()); t && !c->IsDestroyed())
+                    out.push_back(t);
+            }
             return true;
         });
         return out;

@@ -10,6 +10,7 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeCast.h"
 
 namespace engine {
 namespace {
@@ -51,7 +52,10 @@ State &S() {
     return *state;
 }
 
+uint64_t g_liveChanges = 0;
+
 void AddLive(Behaviour &b, int order, uint64_t seq) {
+    ++g_liveChanges;
     State &s = S();
     LiveEntry e{order, seq, &b};
     if (s.iterating) {
@@ -62,6 +66,7 @@ void AddLive(Behaviour &b, int order, uint64_t seq) {
 }
 
 void RemoveLive(Behaviour &b, int order, uint64_t seq) {
+    ++g_liveChanges;
     State &s = S();
     LiveEntry key{order, seq, &b};
     // A hole left by an earlier removal may share the key: look at every entry with it.
@@ -142,6 +147,7 @@ GameObject &Lifecycle::NewObject(std::string name, Scene &scene, Transform *pare
     }
     if (parent) {
         go.transform_->parent_ = parent;
+        ++Transform::parentChanges_;
         parent->children_.push_back(go.transform_);
         parent->OnChildrenChanged();
         go.transform_->MarkDirty();
@@ -176,7 +182,7 @@ void Lifecycle::Refresh(const std::vector<GameObject *> &roots) {
             continue;
         bool active = go->activeInHierarchy() && !Suppressed(*go);
         for (auto &c : go->components_) {
-            auto *b = dynamic_cast<Behaviour *>(c.get());
+            auto *b = ComponentCast<Behaviour>(c.get());
             if (!b || b->destroyed_)
                 continue;
             if (b->live_ && !(active && b->enabled_))
@@ -281,6 +287,8 @@ void Lifecycle::RunLateUpdate() {
 
 void Lifecycle::ForEachLive(const char *what, const std::function<void(Behaviour &)> &fn) { ForEachStarted(what, fn); }
 
+uint64_t Lifecycle::LiveChanges() { return g_liveChanges; }
+
 size_t Lifecycle::LiveCount() {
     Tidy();
     return S().live.size() - S().holes;
@@ -362,7 +370,7 @@ void Lifecycle::DestroyNow(Object *obj) {
                     continue;
                 g->destroying_ = true;
                 for (auto &c : g->components_) {
-                    if (auto *b = dynamic_cast<Behaviour *>(c.get()))
+                    if (auto *b = ComponentCast<Behaviour>(c.get()))
                         behaviours.emplace_back(b);
                 }
             }
@@ -387,6 +395,7 @@ void Lifecycle::DestroyNow(Object *obj) {
             auto &siblings = parent->children_;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
             t.parent_ = nullptr;
+            ++Transform::parentChanges_;
             if (!parent->gameObject().destroying_)
                 parent->OnChildrenChanged();
         } else {
@@ -412,7 +421,7 @@ void Lifecycle::DestroyNow(Object *obj) {
         return;
     }
     Ref<Component> self(c);
-    if (auto *b = dynamic_cast<Behaviour *>(c)) {
+    if (auto *b = ComponentCast<Behaviour>(c)) {
         if (b->destroyed_)
             return;
         if (b->live_)

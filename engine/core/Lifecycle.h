@@ -68,6 +68,9 @@ class Lifecycle {
     static void ResetAll();
     /// Number of live behaviours (for tests and benchmarks).
     static size_t LiveCount();
+    /// Grows whenever any behaviour goes live or dark (enabled, disabled, activated, deactivated, destroyed); never
+    /// goes back, not even at a reset. Caches of what is live compare it.
+    static uint64_t LiveChanges();
 };
 
 } // namespace engine

@@ -247,6 +247,7 @@ void Transform::SetSiblingIndex(int index) {
         int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
         list.insert(list.begin() + clamped, item);
     };
+    ++parentChanges_; // the order of a tree's walk changes
     if (parent_) {
         move(parent_->children_, this);
         parent_->OnChildrenChanged();
@@ -296,6 +297,7 @@ void Transform::SetParent(Transform *parent, bool worldPositionStays) {
     }
     // Link into the new one; the tree moves to the parent's scene.
     parent_ = parent;
+    ++parentChanges_;
     if (parent) {
         parent->children_.push_back(this);
         parent->OnChildrenChanged();
@@ -327,6 +329,7 @@ void Transform::TakeOverFrom(Transform &old) {
     localRotation_ = old.localRotation_;
     localScale_ = old.localScale_;
     parent_ = old.parent_;
+    ++parentChanges_;
     children_ = std::move(old.children_);
     old.children_.clear();
     for (Transform *c : children_)

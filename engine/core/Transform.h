@@ -108,6 +108,9 @@ class Transform : public Component {
     bool hasChanged = true;
     /// Grows whenever the world pose changes (also through a parent); a poller compares it with its last value.
     uint64_t changeCount() const { return changeCount_; }
+    /// Grows whenever any transform gets another parent (or none) or another place among its siblings; caches of
+    /// links up the tree, or of a tree's walk, compare it.
+    static uint64_t parentChanges() { return parentChanges_; }
 
   protected:
     /// Called after the world pose changed (this transform or an ancestor); subclasses may extend.
@@ -130,6 +133,7 @@ class Transform : public Component {
     Transform *parent_ = nullptr;
     std::vector<Transform *> children_;
     uint64_t changeCount_ = 0;
+    static inline uint64_t parentChanges_ = 0;
     mutable bool worldDirty_ = true;
     mutable Matrix4x4 localToWorld_{1.0f};
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

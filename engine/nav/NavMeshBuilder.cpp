@@ -1,5 +1,8 @@
 #include "engine/nav/NavMeshBuilder.h"
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "engine/core/Debug.h"
@@ -20,6 +23,42 @@ bool Named(const GameObject &go, const NavSceneSource &source) {
         for (const std::string &tag : source.tags)
             if (t->CompareTag(tag))
                 return true;
+    return false;
+}
+
+// A baked scene mesh: this header, then the mesh's own blob (NavMesh::Save, which checks itself).
+constexpr std::uint32_t kBakedMagic = 0x424e5357; // "WSNB"
+constexpr std::uint32_t kBakedVersion = 1;
+constexpr size_t kBakedHeader = 16; // magic, version, source hash
+
+bool g_baking = false;
+
+void Mix(std::uint64_t &h, const void *data, size_t size) {
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+}
+
+bool WriteBaked(const std::filesystem::path &file, std::uint64_t hash, const NavMesh &mesh) {
+    std::vector<std::uint8_t> bytes(kBakedHeader);
+    std::memcpy(bytes.data(), &kBakedMagic, 4);
+    std::memcpy(bytes.data() + 4, &kBakedVersion, 4);
+    std::memcpy(bytes.data() + 8, &hash, 8);
+    const std::vector<std::uint8_t> blob = mesh.Save();
+    bytes.insert(bytes.end(), blob.begin(), blob.end());
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        out.close();
+        std::error_code ec;
+        if (!blob.empty() && !out.fail() && (std::filesystem::rename(temp, file, ec), !ec))
+            return true;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    Debug::LogErrorf("NavMeshBuilder: cannot write the baked mesh \"{}\"", file.string());
     return false;
 }
 
@@ -103,6 +142,59 @@ std::shared_ptr<NavMesh> NavMeshBuilder::BuildFromScene(const Scene &scene, cons
     if (builder.triangleCount() == 0)
         return nullptr;
     return builder.Build(settings);
+}
+
+std::uint64_t NavMeshBuilder::SourceHash(const NavMeshBuildSettings &settings) const {
+    std::uint64_t h = 14695981039346656037ull;
+    const std::uint64_t counts[] = {vertices_.size(), indices_.size()};
+    Mix(h, counts, sizeof counts);
+    Mix(h, vertices_.data(), vertices_.size() * sizeof(Vector3));
+    Mix(h, indices_.data(), indices_.size() * sizeof(int));
+    Mix(h, &settings, sizeof settings);
+    return h;
+}
+
+void NavMeshBuilder::SetBaking(bool on) { g_baking = on; }
+
+std::shared_ptr<NavMesh> NavMeshBuilder::LoadOrBuildScene(const Scene &scene, const NavSceneSource &source,
+                                                          const NavMeshBuildSettings &settings,
+                                                          const std::filesystem::path &baked) {
+    NavMeshBuilder builder;
+    builder.AddScene(scene, source);
+    if (builder.triangleCount() == 0)
+        return nullptr;
+    const std::uint64_t hash = builder.SourceHash(settings);
+    if (!g_baking) {
+        std::ifstream in(baked, std::ios::binary);
+        if (!in) {
+            Debug::LogWarningf("NavMeshBuilder: no baked mesh \"{}\"; building the mesh of scene \"{}\"",
+                               baked.string(), scene.name());
+            return builder.Build(settings);
+        }
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::uint32_t magic = 0, version = 0;
+        std::uint64_t bakedHash = 0;
+        if (bytes.size() >= kBakedHeader) {
+            std::memcpy(&magic, bytes.data(), 4);
+            std::memcpy(&version, bytes.data() + 4, 4);
+            std::memcpy(&bakedHash, bytes.data() + 8, 8);
+        }
+        if (magic != kBakedMagic || version != kBakedVersion || bakedHash != hash) {
+            Debug::LogWarningf("NavMeshBuilder: \"{}\" was baked from other ground or settings; building the mesh "
+                               "of scene \"{}\"",
+                               baked.string(), scene.name());
+            return builder.Build(settings);
+        }
+        if (auto mesh = NavMesh::Load(std::span<const std::uint8_t>(bytes).subspan(kBakedHeader)))
+            return mesh;
+        Debug::LogWarningf("NavMeshBuilder: \"{}\" is damaged; building the mesh of scene \"{}\"", baked.string(),
+                           scene.name());
+        return builder.Build(settings);
+    }
+    auto mesh = builder.Build(settings);
+    if (mesh && WriteBaked(baked, hash, *mesh))
+        Debug::Logf("NavMeshBuilder: baked the mesh of scene \"{}\" into \"{}\"", scene.name(), baked.string());
+    return mesh;
 }
 
 void NavMeshBuilder::Clear() {

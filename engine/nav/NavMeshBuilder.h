@@ -1,6 +1,8 @@
 // Gathers a stage's walkable geometry from several meshes and builds its navigation mesh.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -54,6 +56,18 @@ class NavMeshBuilder {
     /// build fails. The active mesh is left alone.
     static std::shared_ptr<NavMesh> BuildFromScene(const Scene &scene, const NavSceneSource &source,
                                                    const NavMeshBuildSettings &settings = {});
+
+    /// Hash of what was gathered and of the settings a mesh would be built with (what a baked mesh is checked by).
+    std::uint64_t SourceHash(const NavMeshBuildSettings &settings) const;
+
+    /// A scene's mesh as BuildFromScene makes it, read from `baked` when that file was baked from the same ground and
+    /// settings; otherwise built, with one log line saying why. While baking is on, the mesh is always built and
+    /// written to `baked` (with the hash of its ground).
+    static std::shared_ptr<NavMesh> LoadOrBuildScene(const Scene &scene, const NavSceneSource &source,
+                                                     const NavMeshBuildSettings &settings,
+                                                     const std::filesystem::path &baked);
+    /// Turns baking on or off (the content bake tool); off by default.
+    static void SetBaking(bool on);
 
   private:
     std::vector<Vector3> vertices_;

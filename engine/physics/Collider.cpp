@@ -31,14 +31,26 @@ Bounds Collider::bounds() const {
 Vector3 Collider::ClosestPointOnBounds(const Vector3 &position) const { return bounds().ClosestPoint(position); }
 
 Rigidbody *Collider::attachedRigidbody() const {
+    // Rigid bodies enabling, disabling, coming and going all touch the physics set-up; re-parenting moves the
+    // parent count: the link found last holds until either moves.
+    const uint64_t setup = Physics::SetupChanges();
+    const uint64_t parents = Transform::parentChanges();
+    if (setup == attachedSetup_ && parents == attachedParents_)
+        return attached_;
+    Rigidbody *found = nullptr;
     for (Rigidbody *rb = GetComponentInParent<Rigidbody>(); rb;) {
-        if (rb->isActiveAndEnabled())
-            return rb;
+        if (rb->isActiveAndEnabled()) {
+            found = rb;
+            break;
+        }
         // A disabled body does not count; look further up.
         Transform *parent = rb->transform().parent();
         rb = parent ? parent->GetComponentInParent<Rigidbody>() : nullptr;
     }
-    return nullptr;
+    attached_ = found;
+    attachedSetup_ = setup;
+    attachedParents_ = parents;
+    return found;
 }
 
 void Collider::OnEnable() { Physics::Register(*this); }

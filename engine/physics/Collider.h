@@ -50,6 +50,10 @@ class Collider : public Behaviour {
 
   private:
     friend class Physics;
+    // attachedRigidbody as last found, while no rigid body came or went and no parent link changed.
+    mutable Rigidbody *attached_ = nullptr;
+    mutable uint64_t attachedSetup_ = ~uint64_t(0);
+    mutable uint64_t attachedParents_ = ~uint64_t(0);
     bool isTrigger_ = false;
     Vector3 center_{0.0f};
     BodyId body_ = 0;

@@ -338,6 +338,8 @@ void Physics::SyncTransforms() {
 
 void Physics::Touch() { ++S().epoch; }
 
+uint64_t Physics::SetupChanges() { return S().epoch; }
+
 void Physics::StepWorld(float dt) {
     State &s = S();
     SyncTransforms();

@@ -84,6 +84,8 @@ class Physics {
     static void StepWorld(float dt);
     /// Marks the set-up changed, so the next sync looks at every collider again.
     static void Touch();
+    /// Grows with every Touch (rigid bodies and colliders coming, going or changing).
+    static uint64_t SetupChanges();
     static void DispatchEvents();
     static void UpdateHooks();
 };

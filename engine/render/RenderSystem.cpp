@@ -16,15 +16,21 @@ int g_hook = -1;
 RenderFrame g_last;
 } // namespace
 
-void RenderSystem::Install(std::unique_ptr<RenderDevice> device) {
+void RenderSystem::Install(std::unique_ptr<RenderDevice> device, bool buildFrames) {
     if (g_hook >= 0)
         Engine::RemoveHook(g_hook);
     g_device = std::move(device);
-    g_hook = Engine::AddHook(
-        Phase::Render, [] { RenderNow(); }, "render");
+    if (buildFrames) {
+        g_hook = Engine::AddHook(
+            Phase::Render, [] { RenderNow(); }, "render");
+    } else {
+        // Nothing is drawn, but the debug lines of a frame still last only that frame.
+        g_hook = Engine::AddHook(
+            Phase::Render, [] { LineDrawing::EndFrame(); }, "render");
+    }
 }
 
-void RenderSystem::InstallNull() { Install(std::make_unique<NullRenderDevice>()); }
+void RenderSystem::InstallNull(bool buildFrames) { Install(std::make_unique<NullRenderDevice>(), buildFrames); }
 
 void RenderSystem::Uninstall() {
     if (g_hook >= 0)

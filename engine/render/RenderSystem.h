@@ -14,9 +14,10 @@ class RenderSystem {
   public:
     /// Installs a back end (replacing the last one) and the render-phase hook. Call again after Engine::Reset,
     /// which clears hooks.
-    static void Install(std::unique_ptr<RenderDevice> device);
-    /// Installs the null back end (headless runs and tests).
-    static void InstallNull();
+    static void Install(std::unique_ptr<RenderDevice> device, bool buildFrames = true);
+    /// Installs the null back end (headless runs and tests). Without `buildFrames` the frame loop builds no render
+    /// frame at all (a headless run that draws nowhere); RenderNow still builds one when asked.
+    static void InstallNull(bool buildFrames = true);
     /// Removes the hook and the back end.
     static void Uninstall();
     /// The back end, or null.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeCast.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -19,7 +20,7 @@ void Canvas::SetScreenSize(const Vector2 &size) {
 }
 
 RectTransform &Canvas::rectTransform() {
-    if (auto *rect = dynamic_cast<RectTransform *>(&transform()))
+    if (auto *rect = ComponentCast<RectTransform>(&transform()))
         return *rect;
     return gameObject().AddComponent<RectTransform>();
 }

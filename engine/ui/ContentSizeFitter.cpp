@@ -1,12 +1,13 @@
 #include "engine/ui/ContentSizeFitter.h"
 
+#include "engine/core/TypeCast.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 void ContentSizeFitter::Fit(int axis) {
-    auto *rect = dynamic_cast<RectTransform *>(&transform());
+    auto *rect = ComponentCast<RectTransform>(&transform());
     const FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (!rect || mode == FitMode::Unconstrained)
         return;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeCast.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -26,7 +27,7 @@ GameObject *ParentOf(GameObject &object) {
 bool Usable(const Component &component) {
     if (component.IsDestroyed())
         return false;
-    if (const auto *behaviour = dynamic_cast<const Behaviour *>(&component))
+    if (const auto *behaviour = ComponentCast<const Behaviour>(&component))
         return behaviour->isActiveAndEnabled();
     return component.gameObject().activeInHierarchy();
 }
@@ -34,7 +35,7 @@ bool Usable(const Component &component) {
 template <class H> std::vector<H *> HandlersOn(GameObject &object) {
     std::vector<H *> handlers;
     for (Component *component : object.GetAllComponents()) {
-        if (auto *handler = dynamic_cast<H *>(component); handler && Usable(*component))
+        if (auto *handler = ComponentCast<H>(component); handler && Usable(*component))
             handlers.push_back(handler);
     }
     return handlers;
@@ -66,7 +67,7 @@ template <class H, class Call> GameObject *ExecuteHierarchy(GameObject *start, c
 }
 
 Vector2 CentreOf(GameObject &object) {
-    if (auto *rect = dynamic_cast<RectTransform *>(&object.transform())) {
+    if (auto *rect = ComponentCast<RectTransform>(&object.transform())) {
         const auto corners = rect->GetWorldCorners();
         return Vector2((corners[0] + corners[2]) * 0.5f);
     }
@@ -107,7 +108,7 @@ std::vector<UiRaycastHit> EventSystem::RaycastAll(const Vector2 &screenPoint) {
             Graphic *graphic = *g;
             if (!graphic->raycastTarget || !graphic->isActiveAndEnabled())
                 continue;
-            const auto *rect = dynamic_cast<const RectTransform *>(&graphic->transform());
+            const auto *rect = ComponentCast<const RectTransform>(&graphic->transform());
             if (!rect || !rect->ContainsWorldPoint(screenPoint))
                 continue;
             if (!CanvasGroup::BlocksRaycastsFor(graphic->gameObject()))
@@ -254,8 +255,15 @@ void EventSystem::Update() {
         }
         return;
     }
-    ProcessPointer(kMousePointer, Vector2(Input::mousePosition()), Input::GetMouseButtonDown(0),
-                   Input::GetMouseButtonUp(0), false);
+    const Vector2 mouse(Input::mousePosition());
+    const bool down = Input::GetMouseButtonDown(0);
+    const bool up = Input::GetMouseButtonUp(0);
+    // The interface is ray-cast only for pointer input: a resting mouse keeps what it hovered (on a phone, and
+    // headless, the mouse never moves).
+    if (auto known = pointers_.find(kMousePointer);
+        known != pointers_.end() && !down && !up && !known->second.data.pressed && known->second.data.position == mouse)
+        return;
+    ProcessPointer(kMousePointer, mouse, down, up, false);
 }
 
 GameObject *EventSystem::PressObject(GameObject &object, PointerEventData &data) {

@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeCast.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -8,7 +9,7 @@
 namespace engine {
 
 RectTransform &Graphic::rectTransform() {
-    if (auto *rect = dynamic_cast<RectTransform *>(&transform()))
+    if (auto *rect = ComponentCast<RectTransform>(&transform()))
         return *rect;
     return gameObject().AddComponent<RectTransform>();
 }

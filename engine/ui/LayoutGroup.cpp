@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutGroup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeCast.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -10,7 +11,7 @@ RectTransform &LayoutGroup::Rect() const { return dynamic_cast<RectTransform &>(
 std::vector<RectTransform *> LayoutGroup::RectChildren() const {
     std::vector<RectTransform *> children;
     for (Transform *child : transform().children()) {
-        auto *rect = dynamic_cast<RectTransform *>(child);
+        auto *rect = ComponentCast<RectTransform>(child);
         if (!rect || !rect->gameObject().activeInHierarchy())
             continue;
         const auto *element = rect->GetComponent<LayoutElement>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeCast.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 
@@ -14,10 +15,10 @@ template <class Read> float LayoutProperty(RectTransform &rect, Read read, float
     float value = fallback;
     int priority = -1000000;
     for (Component *component : rect.gameObject().GetAllComponents()) {
-        auto *element = dynamic_cast<ILayoutElement *>(component);
+        auto *element = ComponentCast<ILayoutElement>(component);
         if (!element)
             continue;
-        if (auto *behaviour = dynamic_cast<Behaviour *>(component); behaviour && !behaviour->isActiveAndEnabled()) {
+        if (auto *behaviour = ComponentCast<Behaviour>(component); behaviour && !behaviour->isActiveAndEnabled()) {
             continue;
         }
         const float v = read(*element);

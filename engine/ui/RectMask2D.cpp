@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeCast.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -19,7 +20,7 @@ bool Accumulate(const GameObject *object, Rect &out) {
 } // namespace
 
 bool RectMask2D::ClipRect(Rect &out) const {
-    const auto *rect = dynamic_cast<const RectTransform *>(&transform());
+    const auto *rect = ComponentCast<const RectTransform>(&transform());
     if (!rect)
         return false;
     const auto c = rect->GetWorldCorners();

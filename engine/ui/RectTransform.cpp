@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeCast.h"
 
 namespace engine {
 namespace {
@@ -15,7 +16,7 @@ Vector2 AnchorReference(const Rect &parent, const Vector2 &anchorMin, const Vect
 } // namespace
 
 Rect RectTransform::parentRect() const {
-    if (const auto *parentRect = dynamic_cast<const RectTransform *>(parent()))
+    if (const auto *parentRect = ComponentCast<const RectTransform>(parent()))
         return parentRect->rect();
     return {};
 }
@@ -49,7 +50,7 @@ void RectTransform::Apply() {
 
 void RectTransform::RectChanged() {
     for (Transform *child : children()) {
-        if (auto *rectChild = dynamic_cast<RectTransform *>(child)) {
+        if (auto *rectChild = ComponentCast<RectTransform>(child)) {
             rectChild->Sync();
             rectChild->Apply();
             rectChild->RectChanged();

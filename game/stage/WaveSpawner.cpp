@@ -1,6 +1,7 @@
 #include "game/stage/WaveSpawner.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneFile.h"
 #include "game/foundation/tables/MyData.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/GroundAniBase.h"
@@ -69,7 +71,12 @@ void WaveSpawner::BuildNavMesh() {
     scenery.tags = {kSceneryTag, kRockTag};
     scenery.obstacleLid = kObstacleLid;
     // The stage's scene is still being built when its start point starts the spawner; the builder walks its roots.
-    if (auto built = engine::NavMeshBuilder::BuildFromScene(wave_.gameObject().scene(), scenery, settings)) {
+    // The mesh comes baked beside the scene file (scripts/bake-navmeshes); ground changed since is built here.
+    const engine::Scene &scene = wave_.gameObject().scene();
+    std::filesystem::path baked;
+    if (const std::string file = engine::SceneFile::ScenePath(scene.name()); !file.empty())
+        baked = (engine::Resources::Root() / file).replace_extension(".navmesh");
+    if (auto built = engine::NavMeshBuilder::LoadOrBuildScene(scene, scenery, settings, baked)) {
         engine::NavMesh::SetActive(built);
         navMesh_ = built;
         return;

@@ -45,6 +45,37 @@ TEST_F(GameObjectTest, ComponentsByTypeByInterfaceInChildrenAndInParent) {
     EXPECT_FALSE(byInterface);
 }
 
+// A second interface ahead of the first: the shootable part sits at another place inside the object than in Duck.
+struct ILabelled {
+    virtual ~ILabelled() = default;
+    virtual const char *Label() const { return "sign"; }
+};
+struct Sign : Behaviour, ILabelled, IShootable {
+    int Value() const override { return 9; }
+};
+
+TEST_F(GameObjectTest, LookupsByTypeAgreeWithDynamicCastWhereverTheInterfaceSits) {
+    auto &go = GameObject::Create("mixed");
+    Component *parts[] = {&go.transform(), &go.AddComponent<Crate>(), &go.AddComponent<Duck>(),
+                          &go.AddComponent<Sign>()};
+    // Asked twice each: the first answer fills the table, the second comes from it.
+    for (int round = 0; round < 2; ++round) {
+        for (Component *c : parts) {
+            EXPECT_EQ(ComponentCast<IShootable>(c), dynamic_cast<IShootable *>(c)) << c->TypeName();
+            EXPECT_EQ(ComponentCast<ILabelled>(c), dynamic_cast<ILabelled *>(c)) << c->TypeName();
+            EXPECT_EQ(ComponentCast<Behaviour>(c), dynamic_cast<Behaviour *>(c)) << c->TypeName();
+            EXPECT_EQ(ComponentCast<const Duck>(static_cast<const Component *>(c)), dynamic_cast<const Duck *>(c));
+        }
+    }
+    EXPECT_EQ(ComponentCast<IShootable>(static_cast<Component *>(nullptr)), nullptr);
+    std::vector<int> values;
+    for (IShootable *s : go.GetComponents<IShootable>())
+        values.push_back(s->Value());
+    EXPECT_EQ(values, (std::vector<int>{1, 5, 9}));
+    EXPECT_STREQ(go.GetComponent<ILabelled>()->Label(), "sign");
+    EXPECT_EQ(GameObject::FindObjectsOfType<IShootable>().size(), 3u);
+}
+
 TEST_F(GameObjectTest, RefConversions) {
     auto &duck = GameObject::Create("d").AddComponent<Duck>();
     Ref<Duck> d = duck;

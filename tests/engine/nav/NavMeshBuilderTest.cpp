@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -129,6 +134,103 @@ TEST_F(NavMeshBuilderObjects, SceneGivesTheTaggedMeshesOfActiveObjectsAndLidsIts
     // A scene without scenery gives nothing to build.
     source.tags = {"nothing"};
     EXPECT_FALSE(NavMeshBuilder::BuildFromScene(land.scene(), source, settings));
+}
+
+// The rock scene of the test above, for the baked meshes.
+struct RockScene {
+    GameObject *land = nullptr;
+    GameObject *rock = nullptr;
+    NavSceneSource source;
+    NavMeshBuildSettings settings = Coarse();
+    RockScene() {
+        land = &GameObject::Create("land");
+        land->SetTag("sceneobj");
+        MeshObject("ground", "Untagged", {{0, 0, 0}, {0, 0, 20}, {20, 0, 20}, {20, 0, 0}}, {0, 1, 2, 0, 2, 3}, land);
+        rock = &MeshObject("rock", "rock", Walls(2, 2, 3), kWallTris);
+        rock->transform().SetPosition({10, 0, 10});
+        source.tags = {"sceneobj", "rock"};
+        source.obstacleLid = 1.0f;
+        settings.cellSize = 0.25f;
+    }
+};
+
+// The same ways between points all over the ground, corner for corner.
+void ExpectSamePaths(const NavMesh &a, const NavMesh &b) {
+    const glm::vec3 points[] = {{1, 0, 1}, {5, 0, 10}, {15, 0, 10}, {19, 0, 19}, {10, 0, 4}, {2, 0, 18}};
+    for (const glm::vec3 &from : points) {
+        for (const glm::vec3 &to : points) {
+            NavMeshPath pa, pb;
+            ASSERT_EQ(a.CalculatePath(from, to, pa), b.CalculatePath(from, to, pb));
+            EXPECT_EQ(pa.status, pb.status);
+            ASSERT_EQ(pa.corners.size(), pb.corners.size());
+            for (size_t i = 0; i < pa.corners.size(); ++i)
+                EXPECT_EQ(pa.corners[i], pb.corners[i]);
+        }
+    }
+}
+
+TEST_F(NavMeshBuilderObjects, BakedMeshGivesTheBuiltPathsAndChangedGroundIsBuiltAgainWithOneLine) {
+    RockScene scene;
+    const Scene &world = scene.land->scene();
+    const auto file = std::filesystem::temp_directory_path() / ("wildshot-nav-" + std::to_string(::getpid()));
+    struct Cleanup {
+        std::filesystem::path file;
+        ~Cleanup() {
+            NavMeshBuilder::SetBaking(false);
+            std::filesystem::remove(file);
+        }
+    } cleanup{file};
+    auto built = NavMeshBuilder::BuildFromScene(world, scene.source, scene.settings);
+    ASSERT_TRUE(built);
+
+    NavMeshBuilder::SetBaking(true);
+    ASSERT_TRUE(NavMeshBuilder::LoadOrBuildScene(world, scene.source, scene.settings, file));
+    NavMeshBuilder::SetBaking(false);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    {
+        LogCapture log;
+        auto baked = NavMeshBuilder::LoadOrBuildScene(world, scene.source, scene.settings, file);
+        ASSERT_TRUE(baked);
+        EXPECT_TRUE(log.AllTexts().empty()) << "a matching bake is read without a word";
+        ExpectSamePaths(*baked, *built);
+    }
+
+    // Each way the file no longer fits: other ground, other settings, a damaged mesh, no file. Each is built, and
+    // says so once.
+    struct Case {
+        const char *what;
+        std::function<void()> spoil;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"moved rock",
+         [&] {
+             scene.rock->transform().SetPosition({12, 0, 10});
+         },
+         "other ground"},
+        {"other settings", [&] { scene.settings.agentRadius = 0.3f; }, "other ground"},
+        {"damaged mesh",
+         [&] {
+             std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(200);
+             f.put('\x5a');
+         },
+         "damaged"},
+        {"no file", [&] { std::filesystem::remove(file); }, "no baked mesh"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NavMeshBuilder::SetBaking(true);
+        ASSERT_TRUE(NavMeshBuilder::LoadOrBuildScene(world, scene.source, scene.settings, file));
+        NavMeshBuilder::SetBaking(false);
+        c.spoil();
+        LogCapture log;
+        auto loaded = NavMeshBuilder::LoadOrBuildScene(world, scene.source, scene.settings, file);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.ContainsPart(c.line));
+        ExpectSamePaths(*loaded, *NavMeshBuilder::BuildFromScene(world, scene.source, scene.settings));
+    }
 }
 
 } // namespace

@@ -93,6 +93,49 @@ TEST_F(LayoutGroupTest, RowPlacesChildrenByPreferredSizeAndAlignment) {
     EXPECT_FLOAT_EQ(row.minWidth(), 90);
 }
 
+// The canvas lays its tree out every frame: children coming, moving among their siblings and going, and the group
+// itself switched off and on, all show at the next frame.
+TEST_F(LayoutGroupTest, RowFollowsItsChildrenAndItsOwnSwitchFromFrameToFrame) {
+    auto &row = group->gameObject().AddComponent<HorizontalLayoutGroup>();
+    row.spacing = 10;
+    row.childControlWidth = true;
+    row.childForceExpandWidth = false;
+    RectTransform &a = Child("A", 50);
+    RectTransform &b = Child("B", 60);
+    auto lefts = [](std::initializer_list<const RectTransform *> children) {
+        std::vector<float> out;
+        for (const RectTransform *c : children)
+            out.push_back(Span(*c).first);
+        return out;
+    };
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(lefts({&a, &b}), (std::vector<float>{0, 60}));
+
+    RectTransform &c = Child("C", 20);
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(lefts({&a, &b, &c}), (std::vector<float>{0, 60, 130}));
+
+    c.SetSiblingIndex(0);
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(lefts({&c, &a, &b}), (std::vector<float>{0, 30, 90}));
+
+    a.gameObject().SetActive(false);
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(lefts({&c, &b}), (std::vector<float>{0, 30}));
+
+    row.SetEnabled(false);
+    row.spacing = 0;
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(lefts({&c, &b}), (std::vector<float>{0, 30})) << "a switched-off group places nothing";
+    row.SetEnabled(true);
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(lefts({&c, &b}), (std::vector<float>{0, 20}));
+
+    Object::DestroyImmediate(&c.gameObject());
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(lefts({&b}), (std::vector<float>{0}));
+}
+
 TEST_F(LayoutGroupTest, FlexibleChildrenShareTheSpaceLeftOver) {
     auto &row = group->gameObject().AddComponent<HorizontalLayoutGroup>();
     row.childControlWidth = true;

@@ -193,4 +193,20 @@ TEST_F(WaveManagerTest, AStageWalksOnItsSceneryAroundItsRocks) {
     EXPECT_NE(engine::NavMesh::GetActive(), mesh) << "the next stage walks on its own scenery";
 }
 
+// The stages read the meshes baked beside their scenes: a stale bake (the scenery changed and
+// scripts/bake-navmeshes was not run) would build at every load and say so here.
+TEST_F(WaveManagerTest, EveryStageReadsTheMeshBakedFromItsScenery) {
+    for (int level = 1; level <= 3; ++level) {
+        const std::string scene = "场景" + std::to_string(level) + "H";
+        SCOPED_TRACE(scene);
+        gm->SetNowLevel(level);
+        engine::LogCapture log;
+        engine::SceneManager::LoadScene(scene);
+        engine::Engine::StepFrame(stagetest::kStep);
+        engine::Engine::StepFrame(stagetest::kStep);
+        EXPECT_TRUE(engine::NavMesh::GetActive());
+        EXPECT_FALSE(log.ContainsPart("NavMeshBuilder")) << "run scripts/bake-navmeshes after changing the scenery";
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/GameObject.h"
@@ -70,6 +71,8 @@ class RankPanel : public UIBase {
 
     engine::Ref<engine::RectTransform> RankContent;
     engine::Ref<engine::ListView> rankListView;
+    /// The tick rate over time: key times and values (a curve through them).
+    std::vector<float> curveTimes, curveValues;
     engine::AnimationCurve curve;
     engine::Ref<RankItem> MyRank;
     float tempTime = 0, tempTime2 = 0;
@@ -79,7 +82,8 @@ class RankPanel : public UIBase {
         UIBase::Fields(f);
         f("RankContent", RankContent);
         f("rankListView", rankListView);
-        f("curve", curve);
+        f("curveTimes", curveTimes);
+        f("curveValues", curveValues);
         f("MyRank", MyRank);
     }
 

@@ -1,6 +1,6 @@
-// Whole-game runs of the trophy page and its aquarium, played by tapping: winning the trophy level puts the trophy
-// on the page, the trophy's payouts until its budget is spent, the refill dialog, fish in the tank fed until full
-// and tapped for coins, and the fish a river stage's leaping fish win.
+// Whole-game runs of the menu pages beyond the home screen, played by tapping: winning the trophy level puts the
+// trophy on the page, its payouts until its budget is spent, the refill dialog, fish in the tank fed until full and
+// tapped for coins, the fish a river stage wins, the animal catalogue, the lucky wheel and the leaderboard.
 #include <algorithm>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Vec3.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ListViewItem.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/core/EventCenter.h"
 #include "game/foundation/panels/UIManager.h"
@@ -19,7 +20,10 @@
 #include "game/foundation/tables/DataManager.h"
 #include "game/foundation/tables/TrophyData.h"
 #include "game/menu/AquariumFish.h"
+#include "game/menu/HookPanel.h"
+#include "game/menu/LuckyWheel.h"
 #include "game/menu/MenuRules.h"
+#include "game/menu/RankPanel.h"
 #include "game/menu/TrophyDialogs.h"
 #include "game/menu/TrophyItem.h"
 #include "game/menu/TrophyPanel.h"
@@ -43,7 +47,7 @@ using game::TrophyPanel;
 using game::UIController;
 
 /// A launched game with a finger and a scripted local clock, on a record that completed `level` levels.
-class TrophyRun : public ::testing::Test {
+class PagesRun : public ::testing::Test {
   protected:
     void Launch(int level = 0) {
         game::menu::SetLocalClock([this] { return now; });
@@ -76,14 +80,14 @@ class TrophyRun : public ::testing::Test {
         return nullptr;
     }
 
-    e2e::TempDataDir data{std::string("trophy-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    e2e::TempDataDir data{std::string("pages-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
     game::DateTime now = game::DateTime::FromDate(2026, 5, 4).AddSeconds(20 * 3600);
     std::unique_ptr<e2e::GameRun> run;
     std::unique_ptr<e2e::Player> me;
     UIController *ui = nullptr;
 };
 
-TEST_F(TrophyRun, WinningTheTrophyLevelPutsTheTrophyOnThePage) {
+TEST_F(PagesRun, WinningTheTrophyLevelPutsTheTrophyOnThePage) {
     Launch(4);
     game::GameManager &gm = game::GameManager::Instance();
     ASSERT_EQ(gm.NowLevel(), 5);
@@ -121,7 +125,7 @@ TEST_F(TrophyRun, WinningTheTrophyLevelPutsTheTrophyOnThePage) {
     EXPECT_EQ(other->text_TrophyLevel->text(), "10");
 }
 
-TEST_F(TrophyRun, ATrophyPaysPerTapUntilSixtySecondsOrLessRemainThenOffersTheRefill) {
+TEST_F(PagesRun, ATrophyPaysPerTapUntilSixtySecondsOrLessRemainThenOffersTheRefill) {
     Launch();
     ASSERT_TRUE(TapAndWait(ui->btn_Trophy.Get()));
     TrophyItem *cell = Cell(1);
@@ -174,7 +178,7 @@ TEST_F(TrophyRun, ATrophyPaysPerTapUntilSixtySecondsOrLessRemainThenOffersTheRef
     EXPECT_EQ(e2e::Shown<game::RefreshTrophyPanel>(game::UIPanelType::RefreshTrophyPanel), nullptr);
 }
 
-TEST_F(TrophyRun, AFishFedUntilFullPaysWhenTappedAndADeadOneIsRevived) {
+TEST_F(PagesRun, AFishFedUntilFullPaysWhenTappedAndADeadOneIsRevived) {
     Launch();
     SaveData &save = *SaveData::Instance();
     // A salmon (attack 1, plants) and a boar (attack 3, meat); a saved fish of no animal is skipped.
@@ -230,7 +234,7 @@ TEST_F(TrophyRun, AFishFedUntilFullPaysWhenTappedAndADeadOneIsRevived) {
     EXPECT_FALSE(save.fishlist[0].isdie);
 }
 
-TEST_F(TrophyRun, TenLeapingFishShotOnTheRiverWinAnAquariumFishWithItsReveal) {
+TEST_F(PagesRun, TenLeapingFishShotOnTheRiverWinAnAquariumFishWithItsReveal) {
     Launch(2);
     game::GameManager &gm = game::GameManager::Instance();
     ASSERT_EQ(gm.NowLevel(), 3);
@@ -259,6 +263,106 @@ TEST_F(TrophyRun, TenLeapingFishShotOnTheRiverWinAnAquariumFishWithItsReveal) {
     EXPECT_EQ(reveal->data.id, save.fishlist[0].fishid);
     run->Seconds(3.0);
     EXPECT_FALSE(reveal->shoufishtex->activeInHierarchy()) << "the reveal ends by itself";
+}
+
+TEST_F(PagesRun, TheCataloguePagesThroughEveryAnimalWithOneModelShown) {
+    Launch();
+    ASSERT_TRUE(TapAndWait(ui->btn_Hook.Get()));
+    auto *book = dynamic_cast<game::HookPanel *>(ui->GetPanel(game::UIPanelType::HookPanel));
+    ASSERT_NE(book, nullptr);
+    const int animals = game::MyData::EnemyMaxCount();
+    EXPECT_EQ(book->index, 0);
+    EXPECT_EQ(book->Text_Name->text(), game::MyData::GetEnemyDataByID(0)->englishName);
+    EXPECT_TRUE(book->EnemyPrefabDisplay->gameObject().activeSelf());
+    ASSERT_TRUE(TapAndWait(book->Button_Left.Get()));
+    EXPECT_EQ(book->index, animals - 1) << "left of the first is the last";
+    const game::MyEnemyData &last = *game::MyData::GetEnemyDataByID(animals - 1);
+    EXPECT_EQ(book->Text_Name->text(), last.englishName);
+    EXPECT_EQ(book->Text_Money->text(), std::to_string(last.money));
+    ASSERT_TRUE(TapAndWait(book->Button_Right.Get()));
+    EXPECT_EQ(book->index, 0) << "right of the last is the first";
+    for (int tap = 0; tap < 3; ++tap)
+        ASSERT_TRUE(me->Tap(*book->Button_Right));
+    run->Frames(2);
+    EXPECT_EQ(book->EnemyPrefabDisplay->childCount(), 2) << "the camera and one model holder";
+    // Leaving the tab hides the display; opening it again starts at the first animal.
+    ASSERT_TRUE(TapAndWait(ui->btn_Stage.Get()));
+    EXPECT_FALSE(book->EnemyPrefabDisplay->gameObject().activeSelf());
+    ASSERT_TRUE(TapAndWait(ui->btn_Hook.Get()));
+    EXPECT_EQ(book->index, 0);
+}
+
+TEST_F(PagesRun, TheLuckyWheelPaysTheLabelItStopsOnAndARewardDuringASpinWaitsForItsEnd) {
+    Launch();
+    ASSERT_TRUE(game::UIManager::Instance().PushPanel(game::UIPanelType::LuckyWheelPanel));
+    auto *wheel = e2e::Shown<game::LuckyWheelPanel>(game::UIPanelType::LuckyWheelPanel);
+    ASSERT_NE(wheel, nullptr);
+    run->Seconds(0.5);
+    ASSERT_TRUE(wheel->isRotate);
+    const int money = SaveData::Instance()->Money();
+    // The advert pays during the spin: nothing until the wheel stands.
+    game::SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    ASSERT_TRUE(me->Tap(*wheel->btn_AD));
+    run->Seconds(0.2);
+    ASSERT_TRUE(wheel->isRotate);
+    EXPECT_EQ(SaveData::Instance()->Money(), money);
+    run->Seconds(5.0);
+    EXPECT_FALSE(wheel->isRotate);
+    const int segment = wheel->whichReward;
+    const int prize = wheel->Prizes()[static_cast<size_t>(segment)];
+    EXPECT_EQ(wheel->list_WheelText[static_cast<size_t>(segment)]->text(), std::to_string(prize));
+    // The wheel stopped inside the paid segment's sector.
+    const float z = wheel->tr_Wheel->localEulerAngles().z;
+    EXPECT_GE(z, segment * 51.42f + 2.9f);
+    EXPECT_LE(z, segment * 51.42f + 48.5f);
+    run->Seconds(3.0);
+    EXPECT_EQ(SaveData::Instance()->Money(), money + prize);
+    EXPECT_EQ(e2e::Shown<game::LuckyWheelPanel>(game::UIPanelType::LuckyWheelPanel), nullptr);
+}
+
+TEST_F(PagesRun, TheLeaderboardShowsTheStoredPlaceAndCountsDownToABetterOne) {
+    Launch();
+    SaveData &save = *SaveData::Instance();
+    save.totalRank(175010);
+    save.NowRank(175005);
+    ASSERT_TRUE(TapAndWait(ui->btn_Rank.Get(), 1.0));
+    auto *board = e2e::Shown<game::RankPanel>(game::UIPanelType::RankPanel);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->MyRank->text_Rank->text(), "NO.175005") << "no stars: the stored place, no count";
+    EXPECT_FALSE(board->MyRank->text_Up->gameObject().activeSelf());
+    auto rows = board->rankListView->shownItems();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front()->itemIndex(), 0) << "the list stays on its first rows";
+    EXPECT_EQ(rows.front()->GetComponent<game::RankItem>()->text_Rank->text(), "NO.175010");
+    EXPECT_EQ(rows.front()->GetComponent<game::RankItem>()->text_Star->text(), "0");
+    game::UIManager::Instance().PopPanel(board->gameObject().name());
+    run->Seconds(0.5);
+
+    // A first win with three stars: 35 places above the last, 30 better than the stored place.
+    SaveData2::Instance().SetLevelStarCount(1, 3);
+    ASSERT_TRUE(TapAndWait(ui->btn_Rank.Get(), 0.5));
+    EXPECT_TRUE(board->MyRank->text_Up->gameObject().activeSelf());
+    EXPECT_EQ(save.NowRank(), 175005) << "the place is stored when the count ends";
+    run->Seconds(1.5);
+    EXPECT_EQ(board->MyRank->text_Rank->text(), "NO.174975");
+    EXPECT_EQ(board->MyRank->text_Up->text(), "+30");
+    EXPECT_EQ(save.NowRank(), 174975);
+    EXPECT_EQ(save.lastTotalStar, 3);
+    EXPECT_EQ(ui->text_Rank->text(), "NO.174975") << "the header follows the stored place";
+}
+
+TEST_F(PagesRun, ABoardOfNoPlacesIsEmptyAndStoresNothing) {
+    Launch();
+    SaveData &save = *SaveData::Instance();
+    save.totalRank(0);
+    save.NowRank(7);
+    engine::LogCapture log;
+    ASSERT_TRUE(TapAndWait(ui->btn_Rank.Get(), 2.0));
+    auto *board = e2e::Shown<game::RankPanel>(game::UIPanelType::RankPanel);
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->rankListView->shownItems().empty());
+    EXPECT_EQ(save.NowRank(), 7);
+    e2e::ExpectOnlyErrorsAbout(log, {"RankPanel"});
 }
 
 } // namespace

@@ -365,4 +365,41 @@ TEST_F(PagesRun, ABoardOfNoPlacesIsEmptyAndStoresNothing) {
     e2e::ExpectOnlyErrorsAbout(log, {"RankPanel"});
 }
 
+TEST_F(PagesRun, TheTurntableSpinsForOneAdvertPerShowingAndPaysTheSectorItStopsOn) {
+    Launch();
+    auto *overlay = ui->turntable ? ui->turntable->GetComponent<game::TurntablePanel>() : nullptr;
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(ui->turntable->activeSelf()) << "hidden until something shows it";
+    overlay->show();
+    run->Frames(1);
+    game::SDK::Advert().Reset();
+    game::SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    const int money = SaveData::Instance()->Money();
+    ASSERT_TRUE(TapAndWait(overlay->but_yes.Get(), 0.1));
+    ASSERT_TRUE(overlay->turntable->start);
+    ASSERT_TRUE(TapAndWait(overlay->but_yes.Get(), 0.1));
+    EXPECT_EQ(game::SDK::Advert().requests.size(), 1u) << "a second press asks for no advert";
+    for (int frame = 0; frame < 60 * 20 && overlay->turntable->start; ++frame)
+        run->Frames(1);
+    ASSERT_FALSE(overlay->turntable->start);
+    const game::Turntable_table &table = *overlay->turntable;
+    const int paid = table.moneylist.at(static_cast<size_t>(table.gettag()));
+    EXPECT_EQ(game::wheel::SegmentAt(table.transform().eulerAngles().z, 7), table.gettag());
+    run->Seconds(2.0);
+    EXPECT_EQ(SaveData::Instance()->Money(), money + paid) << "the prize of the sector under the pointer";
+    EXPECT_FALSE(ui->turntable->activeSelf());
+}
+
+TEST_F(PagesRun, EachRevealReplacesTheOneBefore) {
+    Launch();
+    TrophyPanel &tank = Page();
+    for (int kill = 0; kill < 20; ++kill)
+        tank.getfish(7 + kill / 10);
+    ASSERT_EQ(SaveData::Instance()->fishlist.size(), 2u);
+    run->Frames(2);
+    game::showfish &reveal = *tank.showfishmodel;
+    EXPECT_EQ(reveal.fishposition->childCount(), 1) << "only the latest fish is shown";
+    EXPECT_EQ(reveal.data.id, 8);
+}
+
 } // namespace

@@ -131,9 +131,12 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<Tongzi>("Tongzi");
     ComponentRegistry::Register<DieBoolController>("DieBoolController");
     ComponentRegistry::Register<FlyAnimalsArea>("FlyAnimalsArea");
-    // The river surface's own layer: parachute targets look for it below them. Engine::Reset forgets layer names;
-    // the game names it again after each.
-    const auto nameLayers = [] { engine::LayerMask::SetLayerName(8, "riversurface"); };
+    // The river surface's own layer: parachute targets look for it below them; the aquarium's fish carry their touch
+    // colliders on "fish". Engine::Reset forgets layer names; the game names them again after each.
+    const auto nameLayers = [] {
+        engine::LayerMask::SetLayerName(8, "riversurface");
+        engine::LayerMask::SetLayerName(9, "fish");
+    };
     nameLayers();
     engine::AddResetStep("game layers", nameLayers);
     RegisterFoundationTypes();

@@ -90,4 +90,11 @@ engine::Vector2 TabSize(float barWidth) { return engine::Vector2(barWidth / 5.f,
 
 engine::Vector2 SelectedTabSize(float barWidth, float factor) { return TabSize(barWidth) * factor; }
 
+engine::AnimationCurve CurveOf(const std::vector<float> &times, const std::vector<float> &values) {
+    std::vector<engine::Keyframe> keys;
+    for (size_t i = 0; i < times.size() && i < values.size(); ++i)
+        keys.push_back(engine::Keyframe{times[i], values[i], 0, 0});
+    return engine::AnimationCurve(keys);
+}
+
 } // namespace game::menu

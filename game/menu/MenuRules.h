@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/anim/AnimationCurve.h"
 #include "engine/math/MathTypes.h"
 #include "game/foundation/save/DateTime.h"
 
@@ -43,5 +45,8 @@ std::string StorePageUrl(std::string_view host, std::string_view appId);
 engine::Vector2 TabSize(float barWidth);
 /// The size of the selected tab (the normal size times `factor`).
 engine::Vector2 SelectedTabSize(float barWidth, float factor);
+
+/// A curve through keys given as times and values (flat tangents); keys past the shorter list are dropped.
+engine::AnimationCurve CurveOf(const std::vector<float> &times, const std::vector<float> &values);
 
 } // namespace game::menu

@@ -25,6 +25,7 @@
 #include "game/foundation/save/SaveData.h"
 #include "game/foundation/util/TransformExtensions.h"
 #include "game/menu/AddMoneyTween.h"
+#include "game/menu/HookPanel.h"
 #include "game/menu/MenuRules.h"
 #include "game/menu/MenuUi.h"
 #include "game/services/SDK.h"
@@ -140,8 +141,14 @@ void UIController::MenuBtnOpen(engine::GameObject *page) {
     if (!page)
         return;
     page->SetActive(true);
-    if (LastOpen && LastOpen.Get() != page)
+    if (LastOpen && LastOpen.Get() != page) {
         LastOpen->SetActive(false);
+        // Leaving the catalogue hides its 3D display.
+        if (LastOpen.Get() == HomePage(4)) {
+            if (auto *catalogue = dynamic_cast<HookPanel *>(GetPanel(UIPanelType::HookPanel)))
+                catalogue->CloseAll();
+        }
+    }
     // A shop slid down shows the chooser again while staying the open page; the chooser then leaves with it, so
     // the next page does not show it underneath.
     engine::GameObject *chooser = list_HomePanel.size() > 2 ? list_HomePanel[2].Get() : nullptr;
@@ -193,6 +200,12 @@ void UIController::btn_WeaponClick() {
 void UIController::btn_HookClick() {
     anim_MenuBtnClick(btn_Hook.Get());
     MenuBtnOpen(HomePage(4));
+    if (auto *catalogue = dynamic_cast<HookPanel *>(GetPanel(UIPanelType::HookPanel))) {
+        catalogue->OnEnter();
+        catalogue->CloseAll();
+        catalogue->SetHookItemData(0);
+        catalogue->Show(0);
+    }
     SceneHooks(false);
 }
 
@@ -203,9 +216,8 @@ void UIController::btn_SettingClick() {
 }
 
 void UIController::btn_RankClick() {
-    // The leaderboard's screen is not in the game yet: its template is missing, so nothing opens.
-    if (!UIManager::Instance().PushPanel(UIPanelType::RankPanel))
-        engine::Debug::Log("UIController: the leaderboard is not in this build yet");
+    AudioManager::Instance().PlaySound(AudioType::按钮点击);
+    UIManager::Instance().PushPanel(UIPanelType::RankPanel);
 }
 
 void UIController::btn_PlayerInfoClick() { UIManager::Instance().PushPanel(UIPanelType::PlayerInfoPanel); }

@@ -49,17 +49,6 @@ std::shared_ptr<engine::Shader> FishShader() {
     return shader;
 }
 
-// The aquarium keeps the fish caught; the trophy page records them where it can.
-template <class Panel> void RecordCaughtFish(Panel *panel, int id) {
-    if constexpr (requires { panel->getfish(id); }) {
-        if (panel)
-            panel->getfish(id);
-    } else {
-        (void)panel;
-        (void)id;
-    }
-}
-
 } // namespace
 
 // ---- set-up ---------------------------------------------------------------------------------------------------
@@ -295,7 +284,9 @@ void BirdBase::Death() {
     if (auto *c = GetComponent<engine::Collider>())
         c->SetEnabled(false);
 
-    RecordCaughtFish(TrophyRecord(), id_);
+    // The aquarium keeps the fish caught (a stage played without the menu has none).
+    if (ITrophyRecord *aquarium = TrophyRecord())
+        aquarium->getfish(id_);
     PayKill(money());
 
     if (auto *own = GetComponent<engine::Animator>())

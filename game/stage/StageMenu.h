@@ -44,12 +44,15 @@ class IStageMenu {
     virtual void SetHasInterstitial(bool value) = 0;
 };
 
-/// The trophy page's record of won trophies, as the stage sees it; the page registers itself when it wakes.
+/// The trophy page's record of won trophies and caught fish, as the stage sees it; the page registers itself when it
+/// wakes.
 class ITrophyRecord {
   public:
     virtual ~ITrophyRecord() = default;
     /// Records trophy `i` as obtained.
     virtual void GetTrophy(int i) = 0;
+    /// A jumping fish of animal `fishid` was killed (the aquarium wins one every tenth kill).
+    virtual void getfish(int fishid) = 0;
 };
 
 /// The awake menu controller, or null.

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace game::ZK {
+namespace ZK {
 
 struct DormantServiceHooks {
     /// Tracks a service event without pairs ("packb", "deeplink") through the tracking manager.
@@ -31,4 +31,4 @@ struct DormantServiceHooks {
     }
 };
 
-} // namespace game::ZK
+} // namespace ZK

@@ -4,7 +4,7 @@
 #include "engine/platform/files/PlayerPrefs.h"
 #include "game/services/DormantServiceHooks.h"
 
-namespace game::ZK {
+namespace ZK {
 
 namespace {
 
@@ -72,4 +72,4 @@ void IsPackAOrPackB::SetRequreOver() {
     engine::Debug::LogError(std::string("A/BPack请求完成是") + (isPackB ? "B" : "A"));
 }
 
-} // namespace game::ZK
+} // namespace ZK

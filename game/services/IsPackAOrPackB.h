@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
-namespace game::ZK {
+namespace ZK {
 
 class IsPackAOrPackB {
   public:
@@ -45,4 +45,4 @@ class IsPackAOrPackB {
     engine::Routine SecondCheck();
 };
 
-} // namespace game::ZK
+} // namespace ZK

@@ -2,7 +2,7 @@
 
 #include "game/services/DormantServiceHooks.h"
 
-namespace game::ZK {
+namespace ZK {
 
 ZFBHelper::ZFBHelper() {
     if (!DormantServiceHooks::SocialInit)
@@ -17,4 +17,4 @@ ZFBHelper::ZFBHelper() {
     });
 }
 
-} // namespace game::ZK
+} // namespace ZK

@@ -2,7 +2,7 @@
 // Nothing in the game builds it.
 #pragma once
 
-namespace game::ZK {
+namespace ZK {
 
 class ZFBHelper {
   public:
@@ -11,4 +11,4 @@ class ZFBHelper {
     ZFBHelper();
 };
 
-} // namespace game::ZK
+} // namespace ZK

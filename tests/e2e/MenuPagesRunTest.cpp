@@ -29,6 +29,7 @@
 #include "game/menu/TrophyPanel.h"
 #include "game/menu/UIController.h"
 #include "game/services/SDK.h"
+#include "game/services/ScriptedAdvert.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/StagePanel.h"
@@ -37,6 +38,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/Player.h"
 #include "tests/e2e/Screens.h"
+#include "tests/support/Services.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ class PagesRun : public ::testing::Test {
         run.reset();
         game::menu::SetLocalClock(nullptr);
         engine::Input::Reset();
-        game::SDK::Advert().Reset();
+        game::ScriptedAdvert::Get().Reset();
     }
     ::testing::AssertionResult TapAndWait(const engine::GameObject *element, double seconds = 0.5) {
         if (!element)
@@ -94,7 +96,7 @@ TEST_F(PagesRun, WinningTheTrophyLevelPutsTheTrophyOnThePage) {
     ASSERT_EQ(game::MyData::GetSceneDataByID(5).TrophyLevel, 1) << "level 5 awards trophy 1";
     ASSERT_NE(ui->GetPanel(game::UIPanelType::TrophyPanel), nullptr) << "the trophy page carries its panel";
     ASSERT_TRUE(TapAndWait(game::StagePanel::Current()->btn_Play.Get(), 1.1));
-    game::SDK::TrackedEvents().clear();
+    testsupport::ClearTrackedEvents();
     const int basis = game::WaveManager::_instance->sumAttack;
     for (int k = 0; k < 10; ++k) {
         game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, (basis + 9) / 10);
@@ -108,7 +110,7 @@ TEST_F(PagesRun, WinningTheTrophyLevelPutsTheTrophyOnThePage) {
     EXPECT_TRUE(SaveData2::Instance().List_TrophyGet().at(1));
     EXPECT_EQ(SaveData2::Instance().Trophytime().at(1), 0);
     bool reported = false;
-    for (const auto &e : game::SDK::TrackedEvents())
+    for (const auto &e : testsupport::GameEvents())
         reported |= e.name == "item_change" && e.pairs[1].second == "Trophy1" && e.pairs[2].second == "奖杯获得";
     EXPECT_TRUE(reported);
 
@@ -168,7 +170,7 @@ TEST_F(PagesRun, ATrophyPaysPerTapUntilSixtySecondsOrLessRemainThenOffersTheRefi
     ASSERT_TRUE(TapAndWait(cell->button_AddMoney.Get()));
     auto *refill = e2e::Shown<game::RefreshTrophyPanel>(game::UIPanelType::RefreshTrophyPanel);
     ASSERT_NE(refill, nullptr);
-    game::SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    game::ScriptedAdvert::Get().outcome = game::ScriptedAdvert::Outcome::Pay;
     ASSERT_TRUE(TapAndWait(refill->btn_AD.Get()));
     EXPECT_EQ(save.oxygen_frequency, 400);
     EXPECT_EQ(save.food1_frequency, 400);
@@ -228,7 +230,7 @@ TEST_F(PagesRun, AFishFedUntilFullPaysWhenTappedAndADeadOneIsRevived) {
     ASSERT_TRUE(TapAndWait(salmon->UIObj.Get()));
     auto *revive = e2e::Shown<game::ReviveFish>(game::UIPanelType::Revive);
     ASSERT_NE(revive, nullptr);
-    game::SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    game::ScriptedAdvert::Get().outcome = game::ScriptedAdvert::Outcome::Pay;
     ASSERT_TRUE(TapAndWait(revive->btn_Yes.Get()));
     EXPECT_EQ(salmon->hunstate, game::show_fish::hunger_state::hunger);
     EXPECT_FALSE(save.fishlist[0].isdie);
@@ -301,7 +303,7 @@ TEST_F(PagesRun, TheLuckyWheelPaysTheLabelItStopsOnAndARewardDuringASpinWaitsFor
     ASSERT_TRUE(wheel->isRotate);
     const int money = SaveData::Instance()->Money();
     // The advert pays during the spin: nothing until the wheel stands.
-    game::SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    game::ScriptedAdvert::Get().outcome = game::ScriptedAdvert::Outcome::Pay;
     ASSERT_TRUE(me->Tap(*wheel->btn_AD));
     run->Seconds(0.2);
     ASSERT_TRUE(wheel->isRotate);
@@ -372,13 +374,14 @@ TEST_F(PagesRun, TheTurntableSpinsForOneAdvertPerShowingAndPaysTheSectorItStopsO
     EXPECT_FALSE(ui->turntable->activeSelf()) << "hidden until something shows it";
     overlay->show();
     run->Frames(1);
-    game::SDK::Advert().Reset();
-    game::SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    game::ScriptedAdvert::Get().Reset();
+    game::ScriptedAdvert::Get().outcome = game::ScriptedAdvert::Outcome::Pay;
     const int money = SaveData::Instance()->Money();
     ASSERT_TRUE(TapAndWait(overlay->but_yes.Get(), 0.1));
     ASSERT_TRUE(overlay->turntable->start);
     ASSERT_TRUE(TapAndWait(overlay->but_yes.Get(), 0.1));
-    EXPECT_EQ(game::SDK::Advert().requests.size(), 1u) << "a second press asks for no advert";
+    EXPECT_EQ(static_cast<size_t>(game::ScriptedAdvert::Get().Count("show RV")), 1u)
+        << "a second press asks for no advert";
     for (int frame = 0; frame < 60 * 20 && overlay->turntable->start; ++frame)
         run->Frames(1);
     ASSERT_FALSE(overlay->turntable->start);

@@ -34,12 +34,15 @@
 #include "game/menu/WeaponOffers.h"
 #include "game/menu/WeaponPanel.h"
 #include "game/services/SDK.h"
+#include "game/services/ScriptedAdvert.h"
+#include "game/services/ZDebugView.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/StagePanel.h"
 #include "game/stage/SuccessPanel.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/Player.h"
 #include "tests/e2e/Screens.h"
+#include "tests/support/Services.h"
 
 namespace {
 
@@ -96,9 +99,9 @@ class MenuRun : public ::testing::Test {
         return *Weapons().Cells().at(static_cast<size_t>(id))->GetComponent<game::WeaponItem>();
     }
     /// Money and analytics pairs of the purchases tracked so far.
-    std::vector<game::TrackedEvent> Tracked(const std::string &name) {
-        std::vector<game::TrackedEvent> out;
-        for (const auto &e : game::SDK::TrackedEvents()) {
+    std::vector<testsupport::TrackedEvent> Tracked(const std::string &name) {
+        std::vector<testsupport::TrackedEvent> out;
+        for (const auto &e : testsupport::GameEvents()) {
             if (e.name == name)
                 out.push_back(e);
         }
@@ -178,7 +181,7 @@ TEST_F(MenuRun, TheDailyGiftPaysThreeHundredOncePerDayAcrossMidnightAndBack) {
 }
 
 TEST_F(MenuRun, TheAdvertCoinRewardPaysARandomAmountAndATapBesideTheShopSlidesItDown) {
-    game::SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    game::ScriptedAdvert::Get().outcome = game::ScriptedAdvert::Outcome::Pay;
     SaveData &save = *SaveData::Instance();
     const int start = save.Money();
     ASSERT_TRUE(TapAndWait(ui->btn_Shop.Get()));
@@ -211,7 +214,7 @@ TEST_F(MenuRun, BuyingAWeaponSortsTheOwnedListSelectsItAndReportsThePurchase) {
     const int price = game::MyData::GetMyWeaponDataByID(3)->money;
     save.Money(price);
     ASSERT_TRUE(TapAndWait(ui->btn_Weapon.Get()));
-    game::SDK::TrackedEvents().clear();
+    testsupport::ClearTrackedEvents();
     ASSERT_TRUE(TapAndWait(Cell(3).btn_Buy.Get()));
     EXPECT_EQ(save.Money(), 0) << "money equal to the price buys it";
     EXPECT_EQ(save.List_WeaponGot().Items(), (std::vector<int>{0, 3, 5}));
@@ -228,14 +231,14 @@ TEST_F(MenuRun, BuyingAWeaponSortsTheOwnedListSelectsItAndReportsThePurchase) {
     EXPECT_EQ(items[0].pairs[2].second, "商店购买");
 
     // Short of money: the toast says so and nothing changes.
-    const int banners = game::SDK::Advert().bannerRequests;
+    const int banners = game::ScriptedAdvert::Get().Count("banner show");
     ASSERT_TRUE(TapAndWait(Cell(1).btn_Buy.Get()));
     EXPECT_EQ(save.Money(), 0);
     EXPECT_EQ(save.List_WeaponGot().Items(), (std::vector<int>{0, 3, 5}));
     EXPECT_EQ(save.nowSelectWeapon, 3);
     EXPECT_EQ(game::TipsPanel::tipsStr, "Not enough coins") << "text 1047";
     EXPECT_NE(game::UIManager::Instance().GetUI(game::UIPanelType::TipsPanel), nullptr);
-    EXPECT_EQ(game::SDK::Advert().bannerRequests, banners + 1) << "the banner is asked for again";
+    EXPECT_EQ(game::ScriptedAdvert::Get().Count("banner show"), banners + 1) << "the banner is asked for again";
     EXPECT_TRUE(Tracked("money_change").size() == 1u);
 }
 
@@ -256,6 +259,15 @@ TEST_F(MenuRun, TheProfilesNameAndFlagReachTheHeaderAndTheSavedRecord) {
 
 /// Words of Latin letters on the labels shown under the persistent root, leaving out those a player may read in
 /// any language: the player's name, the weapon names of the table and the texts fixed in the code.
+/// True for a label of the service debug menu, which a player's build does not have.
+bool InDeveloperOverlay(const engine::Text &text) {
+    for (const engine::Transform *t = &text.transform(); t; t = t->parent()) {
+        if (t->gameObject().GetComponent<ZK::ZDebugView>())
+            return true;
+    }
+    return false;
+}
+
 std::set<std::string> EnglishWordsShown() {
     std::set<std::string> allowed{"My", "Gun", "NO"};
     allowed.insert(SaveData::Instance()->PlayerName());
@@ -268,6 +280,8 @@ std::set<std::string> EnglishWordsShown() {
     engine::GameObject *root = engine::GameObject::Find("DontDestroy");
     const std::regex word("[A-Za-z]{2,}");
     for (engine::Text *text : root->GetComponentsInChildren<engine::Text>()) {
+        if (InDeveloperOverlay(*text))
+            continue; // the service debug menu is in development builds only and speaks English there
         const std::string &s = text->text();
         for (auto it = std::sregex_iterator(s.begin(), s.end(), word); it != std::sregex_iterator(); ++it) {
             if (!allowed.count(it->str()) && s.find(SaveData::Instance()->PlayerName()) == std::string::npos)
@@ -345,7 +359,7 @@ TEST_F(MenuRun, ASavedCountryOutsideTheFlagsShowsFlagZeroAndNoMarkerWithoutRewri
 }
 
 TEST_F(MenuRun, TheAirdropOffersWeaponTwoFromItsFirstOpeningAndGrantsItForAnAdvert) {
-    game::SDK::Advert().outcome = game::ScriptedAdvert::Outcome::Pay;
+    game::ScriptedAdvert::Get().outcome = game::ScriptedAdvert::Outcome::Pay;
     ASSERT_TRUE(TapAndWait(ui->btn_Airdrop.Get()));
     auto *offer = e2e::Shown<game::RookiePanel>(game::UIPanelType::RookiePanel);
     ASSERT_NE(offer, nullptr);

@@ -17,6 +17,7 @@
 #include "game/services/SDK.h"
 #include "game/services/ZFBHelper.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/Services.h"
 
 namespace {
 
@@ -29,15 +30,15 @@ class DeepLinkTest : public testsupport::GameFixture {
         engine::Platform::SetPersistentDataPath(testsupport::ProcessDataDir("wildshot-deeplink"));
         GameFixture::SetUp();
         game::SaveData::SetInstance(game::SaveData{});
-        SDK::TrackedEvents().clear();
+        testsupport::ClearTrackedEvents();
         engine::DeepLinkPlugin::Reset();
-        game::ZK::DormantServiceHooks::Clear();
+        ZK::DormantServiceHooks::Clear();
         engine::PlayerPrefs::DeleteAll();
     }
     void TearDown() override {
         engine::DeepLinkPlugin::Reset();
         engine::AndroidBridge::Clear();
-        game::ZK::DormantServiceHooks::Clear();
+        ZK::DormantServiceHooks::Clear();
         engine::Debug::SetEnabled(true);
         GameFixture::TearDown();
     }
@@ -45,7 +46,7 @@ class DeepLinkTest : public testsupport::GameFixture {
     DeepLink &Receiver() { return engine::GameObject::Create("DeepLink").AddComponent<DeepLink>(); }
     std::vector<std::string> Reported() const {
         std::vector<std::string> links;
-        for (const game::TrackedEvent &e : SDK::TrackedEvents())
+        for (const testsupport::TrackedEvent &e : testsupport::TrackedEvents())
             if (e.name == "deeplink" && e.pairs.size() == 1 && e.pairs[0].first == "link")
                 links.push_back(e.pairs[0].second);
         return links;
@@ -68,7 +69,7 @@ TEST_F(DeepLinkTest, LaunchLinkArrivesAsReceiveURIAndIsReportedOncePerDistinctLi
     EXPECT_EQ(game::SaveData::Instance()->DeepLinkUri(), "wildshot://a");
 
     // A later launch opened with the remembered link reports nothing.
-    SDK::TrackedEvents().clear();
+    testsupport::ClearTrackedEvents();
     engine::Engine::Reset();
     Receiver();
     engine::Engine::StepFrames(3, 0.02);
@@ -120,17 +121,17 @@ TEST_F(DeepLinkTest, NotificationsRunEveryCallbackInOrder) {
 
 TEST_F(DeepLinkTest, DormantServiceClasses) {
     std::vector<std::string> tracked;
-    game::ZK::DormantServiceHooks::Track = [&](const std::string &e) { tracked.push_back(e); };
+    ZK::DormantServiceHooks::Track = [&](const std::string &e) { tracked.push_back(e); };
     std::string switchText;
     std::function<void(bool)> press;
-    game::ZK::DormantServiceHooks::RegisterDebugSwitch = [&](const std::string &text, std::function<bool()>,
-                                                             std::function<void(bool)> onPress) {
+    ZK::DormantServiceHooks::RegisterDebugSwitch = [&](const std::string &text, std::function<bool()>,
+                                                       std::function<void(bool)> onPress) {
         switchText = text;
         press = std::move(onPress);
     };
     auto &root = engine::GameObject::Create("SDK").AddComponent<SDK>();
     engine::LogCapture log;
-    game::ZK::IsPackAOrPackB ab(root);
+    ZK::IsPackAOrPackB ab(root);
     engine::Engine::StepFrames(5, 0.02);
     EXPECT_EQ(switchText, "当前A/B状态");
     EXPECT_FALSE(ab.GetIsRequerOver()) << "the inert switch never finishes";
@@ -142,14 +143,14 @@ TEST_F(DeepLinkTest, DormantServiceClasses) {
     EXPECT_TRUE(ab.GetIsPackB());
     EXPECT_TRUE(log.Contains("A/BPack请求完成是B"));
     press(false);
-    EXPECT_FALSE(game::ZK::IsPackAOrPackB::IsPackB());
+    EXPECT_FALSE(ZK::IsPackAOrPackB::IsPackB());
 
     // The social starter tracks "deeplink" once the deferred app-link data answers.
     tracked.clear();
     std::function<void()> answer;
-    game::ZK::DormantServiceHooks::SocialInit = [](std::function<void()> ready) { ready(); };
-    game::ZK::DormantServiceHooks::SocialFetchDeferredAppLink = [&](std::function<void()> a) { answer = a; };
-    game::ZK::ZFBHelper helper;
+    ZK::DormantServiceHooks::SocialInit = [](std::function<void()> ready) { ready(); };
+    ZK::DormantServiceHooks::SocialFetchDeferredAppLink = [&](std::function<void()> a) { answer = a; };
+    ZK::ZFBHelper helper;
     EXPECT_TRUE(tracked.empty());
     answer();
     EXPECT_EQ(tracked, (std::vector<std::string>{"deeplink"}));

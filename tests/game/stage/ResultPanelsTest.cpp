@@ -63,8 +63,7 @@ class ResultPanelsTest : public testsupport::GameFixture {
         Engine::StepFrame(kStep);
         // The menu's start asks for its advert and, 0.2 s later, the banner; each test begins after that.
         Engine::StepFrames(11, kStep);
-        SDK::Advert().Reset();
-        SDK::TrackedEvents().clear();
+        testsupport::ClearTrackedEvents();
         gm->AllLookedADLevel.clear();
         GameObject::Create("Stage").AddComponent<game::WaveManager>().sumAttack = 100;
         // The stage display stands for itself on the stack.

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Instantiate.h"
 #include "game/stage/GroundAniBase.h"
 #include "tests/game/stage/StageTestSupport.h"
@@ -90,6 +91,22 @@ TEST_F(GroundAniBaseTest, KillScoresTheValueAndReportsIt) {
     float y = boar->transform().position().y;
     engine::Engine::StepFrames(400, stagetest::kStep);
     EXPECT_LT(boar->transform().position().y, y - 2.5f) << "the body sinks";
+}
+
+// The hit and death clips raise the model's puff of fur and blood, so a shot that lands shows where it struck.
+TEST_F(GroundAniBaseTest, HitAndKillShowTheHitPuff) {
+    engine::Transform *puffNode = boar->transform().Find("HitPuff");
+    ASSERT_NE(puffNode, nullptr);
+    auto *puff = puffNode->gameObject().GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(puff, nullptr);
+    EXPECT_FALSE(puff->IsAlive()) << "nothing shows before a hit";
+    boar->Attacked(10);
+    EXPECT_TRUE(RunUntil([&] { return puff->IsAlive(); }, 1.f)) << "a hit that leaves it alive";
+    engine::Engine::StepFrames(120, stagetest::kStep);
+    ASSERT_FALSE(puff->IsAlive());
+    boar->Attacked(500);
+    EXPECT_TRUE(RunUntil([&] { return puff->IsAlive(); }, 1.f)) << "the killing hit";
+    EXPECT_EQ(boar->CurrentState(), AnimalState::die);
 }
 
 TEST_F(GroundAniBaseTest, ThresholdsPickTheStateAfterAHit) {

@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "game/foundation/util/Line.h"
 #include "game/foundation/util/MyTools.h"
+#include "game/stage/GameManager.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/GroundAniTriggers.h"
 #include "game/stage/WaveManager.h"
@@ -32,6 +33,9 @@ constexpr float kFleeStep = 2.f;
 constexpr int kMaxFleeSteps = 100000;
 constexpr float kRayHeight = 2000.f;
 constexpr float kRayLength = 10000.f;
+// On the home screen the weapon box covers the middle of the view; the animals keep to a strip beside it, on the
+// side each one stands, between these bearings off the player's heading (degrees).
+constexpr float kHomeStripNear = 22.f, kHomeStripFar = 40.f;
 const engine::Vector3 kNoGround{2000.f, 2000.f, 2000.f};
 
 float Wrap360(float a) {
@@ -284,10 +288,17 @@ engine::Vector3 GroundAniMovement::GetWanderPosition(bool min2) {
                                              static_cast<int>(animal_.angleRange), player, enemy,
                                              glm::vec2(std::sin(yaw), std::cos(yaw)));
 
-    const float E = Wrap360(animal_.PlayerYRotation - animal_.angleMovein);
-    const float Y = Wrap360(animal_.PlayerYRotation + animal_.angleMovein);
-    const float t = GroundBearing(player, p);
     const float D = GroundBearing(player, enemy);
+    float centre = animal_.PlayerYRotation, halfWidth = animal_.angleMovein;
+    if (GameManager::Instance().gameState == GameState::Menu) {
+        const float off = Wrap360(D - animal_.PlayerYRotation);
+        const float side = off <= 180.f ? 1.f : -1.f;
+        centre = Wrap360(centre + side * (kHomeStripNear + kHomeStripFar) * 0.5f);
+        halfWidth = (kHomeStripFar - kHomeStripNear) * 0.5f;
+    }
+    const float E = Wrap360(centre - halfWidth);
+    const float Y = Wrap360(centre + halfWidth);
+    const float t = GroundBearing(player, p);
     if (E < Y) {
         animal_.hitRange = t < E || t > Y;
         animal_.inrange = E <= D && D <= Y;

@@ -126,10 +126,14 @@ TEST_F(ContentModels, EveryGroundAnimalIsSkinnedAndItsStatesPlayItsClips) {
             for (const TransformTrack &t : clip->tracks)
                 EXPECT_EQ(t.path.rfind("Model/Root", 0), 0u) << t.path;
         }
+        // The hit clip starts the hit puff, then holds the animal still while it plays.
         const AnimationClip *hit = controller->FindClip("attacked");
-        ASSERT_EQ(hit->events.size(), 2u);
-        EXPECT_EQ(hit->events[0].functionName, "Pause");
-        EXPECT_EQ(hit->events[1].functionName, "Restart");
+        ASSERT_EQ(hit->events.size(), 3u);
+        EXPECT_EQ(hit->events[0].functionName, "PlayWaterpartical");
+        EXPECT_EQ(hit->events[1].functionName, "Pause");
+        EXPECT_EQ(hit->events[2].functionName, "Restart");
+        ASSERT_FALSE(controller->FindClip("die")->events.empty());
+        EXPECT_EQ(controller->FindClip("die")->events[0].functionName, "PlayWaterpartical");
         EXPECT_TRUE(controller->FindClip("walk")->loop);
     }
     EXPECT_GE(animals, 7);

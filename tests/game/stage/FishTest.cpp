@@ -10,6 +10,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Instantiate.h"
 #include "game/foundation/save/SaveData.h"
 #include "game/stage/BirdBase.h"
@@ -54,14 +55,15 @@ class FishTest : public stagetest::StageTest {
         return w;
     }
 
-    /// A fish built from the shipped holder and the Salmon row, hidden as the spawner leaves it.
-    BirdBase &MakeFish(WaveManager &w, int maxHp = 30) {
+    /// A fish built from the shipped holder and an animal row (the Salmon's by default), hidden as the spawner
+    /// leaves it.
+    BirdBase &MakeFish(WaveManager &w, int maxHp = 30, int id = kSalmon) {
         auto templ = engine::Resources::Load<engine::GameObject>("EnemyPrefab/My/Examples/0");
         EXPECT_TRUE(templ);
         engine::GameObject &holder = engine::Instantiate(*templ);
         auto *fish = holder.GetComponentInChildren<BirdBase>(true);
         EXPECT_NE(fish, nullptr);
-        const game::MyEnemyData &row = *MyData::GetEnemyDataByID(kSalmon);
+        const game::MyEnemyData &row = *MyData::GetEnemyDataByID(id);
         fish->SetBirdEnemyData(row.atk, row.fleeRatio, row.attackRatio, maxHp, row.id, row.size, 0.f, 0.f);
         fish->SetBird(row, 37.f, 47.f, engine::Vector3(0.f), 2.f, 40.f, 4.f, 8.f, 0.f, [] {});
         holder.SetActive(false);
@@ -100,6 +102,37 @@ TEST_F(FishTest, ModelIsBuiltFromTheFishResources) {
     EXPECT_EQ(fish.CurrentHp(), 30);
     ASSERT_TRUE(fish.lookatobj);
     EXPECT_EQ(fish.lookatobj->transform().parent(), &fish.transform());
+}
+
+// Every animal of the table, the ground animals included, can leap from the river and swim in the aquarium: each has
+// its model (head bone first, a shaped mesh), its swim clip and its texture in the fish folder.
+TEST_F(FishTest, EveryAnimalHasItsFishModelClipAndTexture) {
+    WaveManager &w = MakeRiverSpawner();
+    ASSERT_GT(MyData::EnemyMaxCount(), 7);
+    for (int id = 0; id <= MyData::EnemyMaxID(); ++id) {
+        const game::MyEnemyData *row = MyData::GetEnemyDataByID(id);
+        if (!row)
+            continue;
+        SCOPED_TRACE(row->name);
+        engine::LogCapture log;
+        BirdBase &fish = MakeFish(w, 30, id);
+        EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
+        ASSERT_TRUE(fish.modelfather);
+        engine::Transform &father = fish.modelfather->transform();
+        ASSERT_GE(father.childCount(), 2);
+        EXPECT_EQ(father.GetChild(0).name(), BirdBase::kHeadBone);
+        ASSERT_TRUE(fish.head);
+        EXPECT_EQ(fish.head->transform().parent(), &father.GetChild(0));
+        ASSERT_TRUE(fish.body());
+        auto *filter = fish.body()->GetComponent<engine::MeshFilter>();
+        ASSERT_NE(filter, nullptr);
+        ASSERT_TRUE(filter->sharedMesh) << "a shaped model, not a primitive";
+        EXPECT_GT(filter->sharedMesh->vertices().size(), 100u);
+        ASSERT_TRUE(fish.mat);
+        EXPECT_EQ(fish.mat->shader()->name(), "toutie");
+        EXPECT_TRUE(fish.mat->GetTexture("_Albedo"));
+        ASSERT_TRUE(fish.anm);
+    }
 }
 
 TEST_F(FishTest, HitsSpeedTheFishUpAndTheKillPaysOnce) {

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Instantiate.h"
 #include "game/stage/GroundAniBase.h"
 #include "tests/game/stage/StageTestSupport.h"
@@ -92,6 +93,22 @@ TEST_F(GroundAniBaseTest, KillScoresTheValueAndReportsIt) {
     EXPECT_LT(boar->transform().position().y, y - 2.5f) << "the body sinks";
 }
 
+// The hit and death clips raise the model's puff of fur and blood, so a shot that lands shows where it struck.
+TEST_F(GroundAniBaseTest, HitAndKillShowTheHitPuff) {
+    engine::Transform *puffNode = boar->transform().Find("HitPuff");
+    ASSERT_NE(puffNode, nullptr);
+    auto *puff = puffNode->gameObject().GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(puff, nullptr);
+    EXPECT_FALSE(puff->IsAlive()) << "nothing shows before a hit";
+    boar->Attacked(10);
+    EXPECT_TRUE(RunUntil([&] { return puff->IsAlive(); }, 1.f)) << "a hit that leaves it alive";
+    engine::Engine::StepFrames(120, stagetest::kStep);
+    ASSERT_FALSE(puff->IsAlive());
+    boar->Attacked(500);
+    EXPECT_TRUE(RunUntil([&] { return puff->IsAlive(); }, 1.f)) << "the killing hit";
+    EXPECT_EQ(boar->CurrentState(), AnimalState::die);
+}
+
 TEST_F(GroundAniBaseTest, ThresholdsPickTheStateAfterAHit) {
     struct Case {
         int hp;
@@ -108,23 +125,42 @@ TEST_F(GroundAniBaseTest, ThresholdsPickTheStateAfterAHit) {
     }
 }
 
-TEST_F(GroundAniBaseTest, WanderPointsStayInsideTheSector) {
-    boar->transform().SetPosition(engine::Vector3(0.f, 0.f, -5.f));
+// Walks the boar to `steps` wander points in turn and counts those whose bearing off the player's heading lies
+// outside [lo, hi] degrees (signed, right positive).
+int WanderOutside(GroundAniBase &boar, int steps, float lo, float hi) {
     int outside = 0;
-    for (int i = 0; i < 300; ++i) {
-        engine::Vector3 p = boar->GetWanderPosition();
-        ASSERT_NE(p.x, 2000.f) << "no ground under a wander point";
+    for (int i = 0; i < steps; ++i) {
+        engine::Vector3 p = boar.GetWanderPosition();
+        EXPECT_NE(p.x, 2000.f) << "no ground under a wander point";
         float bearing = std::atan2(p.x - kPlayer.x, p.z - kPlayer.z) * 180.f / 3.14159265f;
-        if (std::abs(bearing) > boar->angleMovein + 0.5f)
+        if (bearing < lo - 0.5f || bearing > hi + 0.5f)
             ++outside;
         // Walk there, stopping short by the agent's stopping distance, facing the way it went.
-        engine::Vector3 from = boar->transform().position();
+        engine::Vector3 from = boar.transform().position();
         if (glm::length(p - from) > 1e-3f)
-            boar->transform().LookAt(engine::Vector3(p.x, from.y, p.z));
+            boar.transform().LookAt(engine::Vector3(p.x, from.y, p.z));
         float len = glm::length(p - from);
-        boar->transform().SetPosition(len > 2.f ? p - (p - from) / len * 2.f : from);
+        boar.transform().SetPosition(len > 2.f ? p - (p - from) / len * 2.f : from);
     }
-    EXPECT_EQ(outside, 0);
+    return outside;
+}
+
+TEST_F(GroundAniBaseTest, WanderPointsStayInsideTheSector) {
+    gm->gameState = game::GameState::Battle;
+    boar->transform().SetPosition(engine::Vector3(0.f, 0.f, -5.f));
+    EXPECT_EQ(WanderOutside(*boar, 300, -boar->angleMovein, boar->angleMovein), 0);
+}
+
+// On the home screen the animals keep out from behind the weapon box in the middle of the view: once there, they
+// wander in a strip beside it, on their own side.
+TEST_F(GroundAniBaseTest, OnTheHomeScreenAnimalsWanderBesideTheWeaponBox) {
+    gm->gameState = game::GameState::Menu;
+    for (float side : {1.f, -1.f}) {
+        SCOPED_TRACE(side);
+        boar->transform().SetPosition(kPlayer + 35.f * engine::Vector3(side * std::sin(0.35f), 0.f, std::cos(0.35f)));
+        WanderOutside(*boar, 20, -180.f, 180.f); // it finds its way into the strip
+        EXPECT_EQ(side > 0 ? WanderOutside(*boar, 200, 22.f, 40.f) : WanderOutside(*boar, 200, -40.f, -22.f), 0);
+    }
 }
 
 TEST_F(GroundAniBaseTest, FleeFromThePlayersOwnPointEnds) {

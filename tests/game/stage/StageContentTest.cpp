@@ -3,6 +3,9 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Renderer.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/HuntSceneManager.h"
 #include "game/stage/Launch.h"
@@ -25,15 +28,19 @@ class StageContentTest : public stagetest::StageTest {
         engine::Engine::StepFrame(stagetest::kStep);
         return engine::SceneManager::GetActiveScene().name() == name;
     }
+    /// The first level played on stage scene `scene`, 0 when none of the first 30 is.
+    static int LevelOf(int scene) {
+        for (int id = 1; id <= 30; ++id)
+            if (MyData::GetSceneDataByID(id).Scene == scene)
+                return id;
+        return 0;
+    }
 };
 
 TEST_F(StageContentTest, EveryStageSceneHasTheReferencesThePlayNeeds) {
     for (int scene : {1, 2, 3}) {
         SCOPED_TRACE(scene);
-        int level = 0;
-        for (int id = 1; id <= 30 && !level; ++id)
-            if (MyData::GetSceneDataByID(id).Scene == scene)
-                level = id;
+        const int level = LevelOf(scene);
         ASSERT_NE(level, 0);
         engine::LogCapture log;
         ASSERT_TRUE(LoadStage(level));
@@ -87,6 +94,42 @@ TEST_F(StageContentTest, AnimalsOfALoadedStageWander) {
         if (glm::length(animals[i]->transform().position() - start[i]) > 1.f)
             ++moved;
     EXPECT_GT(moved, 0);
+}
+
+// What is drawn is what is walked and shot: the drawn ground is flat over the whole walked ground (the box the shots
+// hit and the walkable mesh is built from) and rises into hills only outside it; a shot into the ground finds the
+// dust it raises under "ShowModelLight".
+TEST_F(StageContentTest, TheDrawnGroundIsFlatWhereTheAnimalsWalkAndShotsRaiseDust) {
+    for (int scene : {1, 2, 3}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(LoadStage(LevelOf(scene)));
+        engine::GameObject *ground = engine::GameObject::Find("Ground");
+        ASSERT_NE(ground, nullptr);
+        auto *box = ground->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        const engine::Bounds walked = box->bounds();
+        engine::GameObject *drawn = engine::GameObject::Find("GroundSurface");
+        ASSERT_NE(drawn, nullptr);
+        auto *filter = drawn->GetComponent<engine::MeshFilter>();
+        ASSERT_TRUE(filter && filter->sharedMesh);
+        int inside = 0, above = 0;
+        for (const engine::Vector3 &v : filter->sharedMesh->vertices()) {
+            const engine::Vector3 w = drawn->transform().TransformPoint(v);
+            if (std::abs(w.x - walked.center.x) <= walked.extents.x &&
+                std::abs(w.z - walked.center.z) <= walked.extents.z) {
+                ++inside;
+                EXPECT_NEAR(w.y, walked.max().y, 0.01f) << "at " << w.x << ", " << w.z;
+            } else if (w.y > walked.max().y + 1.f) {
+                ++above;
+            }
+        }
+        EXPECT_GT(inside, 100);
+        EXPECT_GT(above, 100) << "hills beyond the walked ground";
+        engine::GameObject *light = engine::GameObject::Find("ShowModelLight");
+        ASSERT_NE(light, nullptr);
+        ASSERT_GT(light->transform().childCount(), 0);
+        EXPECT_NE(light->transform().GetChild(0).gameObject().GetComponent<engine::ParticleSystem>(), nullptr);
+    }
 }
 
 } // namespace

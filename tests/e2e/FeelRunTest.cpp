@@ -2,6 +2,7 @@
 // that belong to the stage on screen, and a scene that looks the same after night vision.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/core/EventCenter.h"
 #include "game/foundation/panels/UIManager.h"
 #include "game/menu/UIController.h"
@@ -127,6 +129,21 @@ struct InStage {
         PlayWithTheMouse(run);
     }
 };
+
+TEST_F(FeelRun, TheMenuMusicPlaysFromLaunchStopsInTheStageAndComesBackWithTheMenu) {
+    e2e::TempDataDir data("feel-menu-music");
+    e2e::GameRun run(data.path());
+    run.Seconds(1.0);
+    const auto playing = [] {
+        const auto &bgm = game::AudioManager::Instance().bgm;
+        return bgm && bgm->clip && bgm->isPlaying() && bgm->volume > 0.f;
+    };
+    EXPECT_TRUE(playing()) << "the menu has its music";
+    PlayWithTheMouse(run);
+    EXPECT_FALSE(playing()) << "the stage has its own";
+    WinAndCollect(run);
+    EXPECT_TRUE(playing()) << "back in the menu";
+}
 
 TEST_F(FeelRun, ANewPlayerOwnsOneGunOfOne) {
     e2e::TempDataDir data("feel-my-gun");

@@ -17,6 +17,7 @@
 #include "game/foundation/panels/UIManager.h"
 #include "game/menu/UIController.h"
 #include "game/stage/BattlePanel.h"
+#include "game/stage/BulletScript.h"
 #include "game/stage/CameraControl.h"
 #include "game/stage/FailPanel.h"
 #include "game/stage/GameManager.h"
@@ -143,6 +144,24 @@ TEST_F(FeelRun, TheMenuMusicPlaysFromLaunchStopsInTheStageAndComesBackWithTheMen
     EXPECT_FALSE(playing()) << "the stage has its own";
     WinAndCollect(run);
     EXPECT_TRUE(playing()) << "back in the menu";
+}
+
+TEST_F(FeelRun, AHitOnAnAnimalIsHeard) {
+    InStage s("feel-hit-heard");
+    e2e::GameRun &run = s.run;
+    const auto animals = e2e::Player::AnimalsInReach();
+    ASSERT_FALSE(animals.empty());
+    e2e::Player player(run);
+    // The bullets fly under the stage controller's "BulletPool", whose sound source plays each hit.
+    auto *source = game::BulletScript::BulletPool().gameObject().GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(player.ShootAnimal(*animals.front()));
+    bool heard = false;
+    for (int i = 0; i < 100 && !heard; ++i) {
+        run.Frames(1);
+        heard = source->isPlaying() && source->clip && source->clip->name().find("打中动物") != std::string::npos;
+    }
+    EXPECT_TRUE(heard) << "the hit sounds";
 }
 
 TEST_F(FeelRun, ANewPlayerOwnsOneGunOfOne) {

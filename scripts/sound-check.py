@@ -4,9 +4,10 @@
 Usage: sound-check.py WAV STEPS_LOG
 The file is read as far as it goes (a run that was stopped leaves its header's sizes unwritten). Its loudness is
 measured in 20 ms windows; the run's steps (playtest's steps.log: seconds from the first step, then the step) say
-when Play was clicked and when each shot was released. The sound device opens with the first sound, the "Ready" call
-of Play, so the file starts at the click. Each expected sound must start near its step. Prints a table and exits 1
-when a sound is missing.
+when Play was clicked and when each shot was released. The sound device opens with the first sound, the menu music
+of the first frame; the first sound to rise above it is the "Go" a second after Play, which places the run's steps
+on the file. The menu music must sound before Play and each expected sound must start
+near its step. Prints a table and exits 1 when a sound is missing.
 """
 import math
 import struct
@@ -84,18 +85,25 @@ def main(argv):
     levels = loudness(rate, channels, values)
     starts = onsets(levels)
     run = steps(argv[2])
-    play = next(t for t, s in run if s.startswith("click:"))
-    releases = [t for t, s in run if s == "up"]
     seconds = len(values) / channels / rate
+    # The menu music starts the file. Play's "Ready" replaces it at about its loudness, so the next sound to rise is
+    # the "Go" a second after the click: it places the run's steps on the file.
+    click = next(t for t, s in run if s.startswith("click:"))
+    later = [t for t in starts if t >= 1.0]
+    go = later[0] if later else click + 1.0
+    play = go - 1.0
+    shift = play - click
+    releases = [t + shift for t, s in run if s == "up"]
     print(f"sound-check: {seconds:.1f} s of sound, loudest {max(levels, default=0):.3f}, "
-          f"usual {sorted(levels)[len(levels) // 2] if levels else 0:.3f}; "
+          f"usual {sorted(levels)[len(levels) // 2] if levels else 0:.3f}; Play at {play:.2f} s; "
           f"sounds start at {', '.join(f'{t:.2f}' for t in starts) or 'none'} s")
-    # The sound device opens with the first sound, the "Ready" call of Play, so the file's start is the click.
-    opened = any(level > QUIET for level in levels[:int(0.3 / WINDOW)])
-    expected = [("Go (control)", 1.0)] + [(f"shot {k + 1}", t - play) for k, t in enumerate(releases)]
-    missing = 0 if opened else 1
+    before = levels[int(max(play - 2.0, 0) / WINDOW):int(max(play - 0.2, 0) / WINDOW)]
+    menu = bool(before) and sum(level > QUIET for level in before) > 0.8 * len(before)
+    expected = [("Go (control)", play + 1.0)] + \
+        [(f"shot {k + 1}", t) for k, t in enumerate(releases)]
+    missing = 0 if menu else 1
     print(f"{'sound':<14} {'due s':>6} {'heard at s':>11}")
-    print(f"{'Ready (Play)':<14} {0.0:6.2f} {'0.00' if opened else 'MISSING':>11}")
+    print(f"{'menu music':<14} {'before':>6} {'yes' if menu else 'MISSING':>11}")
     for name, due in expected:
         heard = [s for s in starts if due - EARLY <= s <= due + LATE]
         missing += not heard

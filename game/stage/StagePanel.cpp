@@ -67,7 +67,6 @@ engine::RectTransform *StagePanel::image_BlackBgRect() const {
 void StagePanel::Awake() {
     UIBase::Awake();
     current_ = this;
-    AudioManager::Instance().ChangeBgm(AudioType::主界面BGM);
     list_WeaponModel.clear();
     if (modelContent) {
         for (engine::Transform *child : modelContent->children())
@@ -175,6 +174,9 @@ void StagePanel::Init() {
 }
 
 void StagePanel::Start() {
+    // The menu music starts here, not as the panel wakes: the sound manager in the same scene may not have woken yet
+    // and would have no music channel to play it on, so the menu stayed silent until the first stage was over.
+    AudioManager::Instance().ChangeBgm(AudioType::主界面BGM);
     engine::Ref<StagePanel> self(this);
     Bind(btn_Play, [self] {
         if (self)

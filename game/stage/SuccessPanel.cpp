@@ -96,8 +96,7 @@ void SuccessPanel::OnEnter() {
         engine::Object::Destroy(gm.gunObj.Get());
     if (gm.sceneCamera)
         gm.sceneCamera->SetEnabled(true);
-    if (IStageMenu *menu = StageMenu())
-        menu->ShowHomePage(IStageMenu::kStagePage, true);
+    // The chooser's page (arrows, Play) comes back with the menu, not behind this panel.
 }
 
 void SuccessPanel::SetStar() {
@@ -225,8 +224,10 @@ void SuccessPanel::ReturnToMenu() {
     gm.CancelStageTimers();
     if (WaveManager *wave = WaveManager::_instance.Get())
         wave->isFishComeOut = false;
-    if (IStageMenu *menu = StageMenu())
+    if (IStageMenu *menu = StageMenu()) {
+        menu->ShowHomePage(IStageMenu::kStagePage, true);
         menu->Enter();
+    }
     gm.gameState = GameState::Menu;
     AudioManager &audio = AudioManager::Instance();
     if (audio.bgm)

@@ -2,16 +2,22 @@
 // that belong to the stage on screen, and a scene that looks the same after night vision.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/core/EventCenter.h"
 #include "game/foundation/panels/UIManager.h"
+#include "game/menu/UIController.h"
 #include "game/stage/BattlePanel.h"
+#include "game/stage/BulletScript.h"
 #include "game/stage/CameraControl.h"
 #include "game/stage/FailPanel.h"
 #include "game/stage/GameManager.h"
@@ -47,6 +53,35 @@ std::string Counter() {
     return panel && panel->Text_BulletNum ? panel->Text_BulletNum->text() : std::string("(no counter)");
 }
 
+/// Names the menu's parts a player would see on screen now (empty when the stage has the screen to itself): the
+/// chooser's arrows and Play, and any corner of the header with the coin box inside the screen.
+std::string MenuPartsShowing(const std::string &when) {
+    std::string shown;
+    if (game::StagePanel *chooser = game::StagePanel::Current()) {
+        for (const auto &part : {chooser->btn_Left, chooser->btn_Right, chooser->btn_Play}) {
+            if (part && part->activeInHierarchy())
+                shown += " " + part->name();
+        }
+    }
+    // The header spans the screen; what shows of it are its parts (profile, coin box, ...) near the top.
+    const auto *header = game::UIController::Instance().tr_TopBar.Get();
+    if (header && header->gameObject().activeInHierarchy()) {
+        const float h = float(engine::Screen::height());
+        for (int i = 0; i < header->childCount(); ++i) {
+            const auto *part = dynamic_cast<const engine::RectTransform *>(&header->GetChild(i));
+            if (!part || !part->gameObject().activeInHierarchy())
+                continue;
+            for (const auto &c : part->GetWorldCorners()) {
+                if (c.y < h - 0.5f) {
+                    shown += " " + part->gameObject().name();
+                    break;
+                }
+            }
+        }
+    }
+    return shown.empty() ? shown : when + ":" + shown;
+}
+
 /// Plays Play on the chooser with the mouse, as in the window, and waits until the player has control.
 void PlayWithTheMouse(e2e::GameRun &run) {
     game::StagePanel *chooser = game::StagePanel::Current();
@@ -59,6 +94,7 @@ void PlayWithTheMouse(e2e::GameRun &run) {
     engine::Input::Feed(engine::InputEvent::MouseUp(0, at));
     run.Seconds(1.5);
     ASSERT_EQ(GameManager::Instance().gameState, GameState::Battle);
+    EXPECT_EQ(MenuPartsShowing("in the stage"), "") << "the menu's parts belong to the menu";
 }
 
 /// Wins the running stage by its kills' score and takes the single reward.
@@ -77,10 +113,12 @@ void WinAndCollect(e2e::GameRun &run) {
     EXPECT_FALSE(stage->btn_Back->gameObject().activeInHierarchy());
     EXPECT_FALSE(stage->infraredbtn->gameObject().activeInHierarchy());
     EXPECT_FALSE(stage->Text_BulletNum->gameObject().activeInHierarchy());
+    EXPECT_EQ(MenuPartsShowing("over the win panel"), "") << "the menu's parts belong to the menu";
     run.Seconds(3.0);
     panel->btn_GetClick();
     run.Seconds(2.0);
     ASSERT_EQ(GameManager::Instance().gameState, GameState::Menu);
+    EXPECT_NE(MenuPartsShowing("back in the menu"), "") << "the chooser and the header are back";
 }
 
 /// A launch on a fresh data folder with stage 1 started by the mouse and the player in control.
@@ -92,6 +130,39 @@ struct InStage {
         PlayWithTheMouse(run);
     }
 };
+
+TEST_F(FeelRun, TheMenuMusicPlaysFromLaunchStopsInTheStageAndComesBackWithTheMenu) {
+    e2e::TempDataDir data("feel-menu-music");
+    e2e::GameRun run(data.path());
+    run.Seconds(1.0);
+    const auto playing = [] {
+        const auto &bgm = game::AudioManager::Instance().bgm;
+        return bgm && bgm->clip && bgm->isPlaying() && bgm->volume > 0.f;
+    };
+    EXPECT_TRUE(playing()) << "the menu has its music";
+    PlayWithTheMouse(run);
+    EXPECT_FALSE(playing()) << "the stage has its own";
+    WinAndCollect(run);
+    EXPECT_TRUE(playing()) << "back in the menu";
+}
+
+TEST_F(FeelRun, AHitOnAnAnimalIsHeard) {
+    InStage s("feel-hit-heard");
+    e2e::GameRun &run = s.run;
+    const auto animals = e2e::Player::AnimalsInReach();
+    ASSERT_FALSE(animals.empty());
+    e2e::Player player(run);
+    // The bullets fly under the stage controller's "BulletPool", whose sound source plays each hit.
+    auto *source = game::BulletScript::BulletPool().gameObject().GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(player.ShootAnimal(*animals.front()));
+    bool heard = false;
+    for (int i = 0; i < 100 && !heard; ++i) {
+        run.Frames(1);
+        heard = source->isPlaying() && source->clip && source->clip->name().find("打中动物") != std::string::npos;
+    }
+    EXPECT_TRUE(heard) << "the hit sounds";
+}
 
 TEST_F(FeelRun, ANewPlayerOwnsOneGunOfOne) {
     e2e::TempDataDir data("feel-my-gun");

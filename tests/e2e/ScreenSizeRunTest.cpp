@@ -56,6 +56,18 @@ TEST_P(ScreenSizeRun, TheStageDisplaysControlsStayOnScreen) {
                                               &panel->image_Score->gameObject(), &panel->infraredbtn->gameObject()}) {
         EXPECT_EQ(OffScreen(*element, w, h), "") << size.width << "x" << size.height;
     }
+    // One bullet icon per bullet in the magazine, each whole on screen and beside the one before it.
+    const int bullets = game::GameManager::Instance().BulletNumber();
+    ASSERT_GT(bullets, 0);
+    ASSERT_EQ(static_cast<int>(panel->list_Bullet.size()), bullets);
+    float lastRight = -1.f;
+    for (const auto &icon : panel->list_Bullet) {
+        ASSERT_TRUE(icon && icon->activeInHierarchy());
+        EXPECT_EQ(OffScreen(*icon, w, h), "") << size.width << "x" << size.height;
+        const auto corners = dynamic_cast<const engine::RectTransform &>(icon->transform()).GetWorldCorners();
+        EXPECT_GE(corners[0].x, lastRight - 0.5f) << "icons overlap at " << size.width << "x" << size.height;
+        lastRight = corners[2].x;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenSizeRun,

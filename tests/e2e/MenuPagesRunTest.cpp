@@ -296,6 +296,7 @@ TEST_F(PagesRun, TheCataloguePagesThroughEveryAnimalWithOneModelShown) {
 
 TEST_F(PagesRun, TheLuckyWheelPaysTheLabelItStopsOnAndARewardDuringASpinWaitsForItsEnd) {
     Launch();
+    ASSERT_TRUE(e2e::AdvertsLoaded(*run));
     ASSERT_TRUE(game::UIManager::Instance().PushPanel(game::UIPanelType::LuckyWheelPanel));
     auto *wheel = e2e::Shown<game::LuckyWheelPanel>(game::UIPanelType::LuckyWheelPanel);
     ASSERT_NE(wheel, nullptr);
@@ -372,16 +373,17 @@ TEST_F(PagesRun, TheTurntableSpinsForOneAdvertPerShowingAndPaysTheSectorItStopsO
     auto *overlay = ui->turntable ? ui->turntable->GetComponent<game::TurntablePanel>() : nullptr;
     ASSERT_NE(overlay, nullptr);
     EXPECT_FALSE(ui->turntable->activeSelf()) << "hidden until something shows it";
+    ASSERT_TRUE(e2e::AdvertsLoaded(*run));
     overlay->show();
     run->Frames(1);
-    game::ScriptedAdvert::Get().Reset();
+    // Counted from here on: a reset of the mediation stand-in would also drop the advert it has loaded.
+    const int shown = game::ScriptedAdvert::Get().Count("show RV");
     game::ScriptedAdvert::Get().outcome = game::ScriptedAdvert::Outcome::Pay;
     const int money = SaveData::Instance()->Money();
     ASSERT_TRUE(TapAndWait(overlay->but_yes.Get(), 0.1));
     ASSERT_TRUE(overlay->turntable->start);
     ASSERT_TRUE(TapAndWait(overlay->but_yes.Get(), 0.1));
-    EXPECT_EQ(static_cast<size_t>(game::ScriptedAdvert::Get().Count("show RV")), 1u)
-        << "a second press asks for no advert";
+    EXPECT_EQ(game::ScriptedAdvert::Get().Count("show RV"), shown + 1) << "a second press asks for no advert";
     for (int frame = 0; frame < 60 * 20 && overlay->turntable->start; ++frame)
         run->Frames(1);
     ASSERT_FALSE(overlay->turntable->start);

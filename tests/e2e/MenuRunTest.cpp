@@ -181,6 +181,7 @@ TEST_F(MenuRun, TheDailyGiftPaysThreeHundredOncePerDayAcrossMidnightAndBack) {
 }
 
 TEST_F(MenuRun, TheAdvertCoinRewardPaysARandomAmountAndATapBesideTheShopSlidesItDown) {
+    ASSERT_TRUE(e2e::AdvertsLoaded(*run));
     game::ScriptedAdvert::Get().outcome = game::ScriptedAdvert::Outcome::Pay;
     SaveData &save = *SaveData::Instance();
     const int start = save.Money();
@@ -207,6 +208,7 @@ TEST_F(MenuRun, TheAdvertCoinRewardPaysARandomAmountAndATapBesideTheShopSlidesIt
 }
 
 TEST_F(MenuRun, BuyingAWeaponSortsTheOwnedListSelectsItAndReportsThePurchase) {
+    ASSERT_TRUE(e2e::AdvertsLoaded(*run)) << "the banner is asked for once the advert layer runs";
     SaveData &save = *SaveData::Instance();
     EXPECT_EQ(save.List_WeaponGot().Items(), std::vector<int>{0}) << "the starter weapon is owned";
     EXPECT_EQ(game::StagePanel::Current()->text_WeaponCount->text(), "My Gun 1/1");
@@ -359,6 +361,7 @@ TEST_F(MenuRun, ASavedCountryOutsideTheFlagsShowsFlagZeroAndNoMarkerWithoutRewri
 }
 
 TEST_F(MenuRun, TheAirdropOffersWeaponTwoFromItsFirstOpeningAndGrantsItForAnAdvert) {
+    ASSERT_TRUE(e2e::AdvertsLoaded(*run));
     game::ScriptedAdvert::Get().outcome = game::ScriptedAdvert::Outcome::Pay;
     ASSERT_TRUE(TapAndWait(ui->btn_Airdrop.Get()));
     auto *offer = e2e::Shown<game::RookiePanel>(game::UIPanelType::RookiePanel);

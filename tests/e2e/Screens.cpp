@@ -5,10 +5,26 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/ListViewItem.h"
 #include "engine/ui/Text.h"
+#include "game/services/SDK.h"
 #include "game/stage/LevelItem.h"
 #include "game/stage/StagePanel.h"
+#include "tests/e2e/GameRun.h"
 
 namespace e2e {
+
+::testing::AssertionResult AdvertsLoaded(GameRun &run, double seconds) {
+    auto loaded = [] {
+        game::SDK *sdk = game::SDK::Instance.Get();
+        ZK::ZAdImpl *impl = sdk && sdk->ADMgr ? sdk->ADMgr->Impl() : nullptr;
+        return impl && impl->IsAdLoaded(ZK::ZAdType::Rewarded) && impl->IsAdLoaded(ZK::ZAdType::Interstitial);
+    };
+    for (int frame = 0; frame < static_cast<int>(seconds / kFrame) && !loaded(); ++frame)
+        run.Frames(1);
+    if (loaded())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the advert layer loaded no rewarded video and interstitial in " << seconds
+                                         << " s";
+}
 
 int StarsShownForLevel(int level) {
     game::StagePanel *chooser = game::StagePanel::Current();

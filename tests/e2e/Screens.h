@@ -5,12 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Debug.h"
 #include "game/foundation/panels/UIBase.h"
 #include "game/foundation/panels/UIManager.h"
 #include "game/foundation/panels/UIPanelType.h"
 
 namespace e2e {
+
+class GameRun;
 
 /// Error lines the game writes today that are not faults of the run: the advert layer logs its showings as errors.
 inline constexpr std::string_view kAdvertNote = "播放插屏广告";
@@ -33,6 +37,10 @@ template <class P> P *Shown(game::UIPanelType kind) {
 
 /// Stars lit on the stage chooser's cell of a level (-1 when that cell is not on screen).
 int StarsShownForLevel(int level);
+
+/// Runs frames, at most `seconds`, until the game's advert layer has started and loaded a rewarded video and an
+/// interstitial: before that a launch refuses every advert request, so a test that watches one waits for this.
+::testing::AssertionResult AdvertsLoaded(GameRun &run, double seconds = 15.0);
 
 /// Expects every error line of the capture to contain one of the given parts.
 void ExpectOnlyErrorsAbout(const engine::LogCapture &log, std::initializer_list<std::string_view> parts);

@@ -5,7 +5,7 @@
 #include "engine/core/MessageArg.h"
 #include "engine/platform/AndroidBridge.h"
 #include "game/foundation/save/SaveData.h"
-#include "game/services/SDK.h"
+#include "game/services/LogServerManager.h"
 
 namespace game {
 
@@ -42,7 +42,7 @@ void DeepLink::ReceiveURI(const std::string &received) {
     SaveData &save = *SaveData::Instance();
     if (link.empty() || link == save.DeepLinkUri())
         return;
-    SDK::LOG("deeplink", {{"link", link}});
+    LogServerManager::Instance().AdjustEvent("deeplink", {{"link", link}});
     save.DeepLinkUri(link);
 }
 

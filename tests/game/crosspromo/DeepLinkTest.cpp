@@ -43,7 +43,11 @@ class DeepLinkTest : public testsupport::GameFixture {
         GameFixture::TearDown();
     }
 
-    DeepLink &Receiver() { return engine::GameObject::Create("DeepLink").AddComponent<DeepLink>(); }
+    // A launch: the service root (the links are reported through it) and the receiver.
+    DeepLink &Receiver() {
+        testsupport::StartServices();
+        return engine::GameObject::Create("DeepLink").AddComponent<DeepLink>();
+    }
     std::vector<std::string> Reported() const {
         std::vector<std::string> links;
         for (const testsupport::TrackedEvent &e : testsupport::TrackedEvents())
@@ -93,6 +97,7 @@ TEST_F(DeepLinkTest, NoticeLeavesTheLogSwitchAsItWasAndLongLinksAreCapped) {
     const std::string stored = game::SaveData::Instance()->DeepLinkUri();
     EXPECT_LE(stored.size(), DeepLink::kMaxLinkBytes);
     EXPECT_EQ(stored, longLink.substr(0, DeepLink::kMaxLinkBytes - 1));
+    ASSERT_FALSE(Reported().empty());
     EXPECT_EQ(Reported().back(), stored);
 }
 

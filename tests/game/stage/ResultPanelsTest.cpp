@@ -63,6 +63,8 @@ class ResultPanelsTest : public testsupport::GameFixture {
         Engine::StepFrame(kStep);
         // The menu's start asks for its advert and, 0.2 s later, the banner; each test begins after that.
         Engine::StepFrames(11, kStep);
+        // Forget the start's requests but keep the adverts the stand-in has loaded since.
+        Ads().calls.clear();
         testsupport::ClearTrackedEvents();
         gm->AllLookedADLevel.clear();
         GameObject::Create("Stage").AddComponent<game::WaveManager>().sumAttack = 100;

@@ -50,7 +50,7 @@ bool ParseSize(std::string_view text, int &width, int &height) {
 
 const char *AppOptions::Usage() {
     return "usage: wildshot [--headless] [--frames N] [--step SECONDS] [--data-dir DIR] [--content DIR] "
-           "[--window WxH] [--screenshot FILE] [--deep-link URI] [--show-frame-time]\n"
+           "[--window WxH] [--screenshot FILE] [--deep-link URI] [--show-frame-time] [--service-demo]\n"
            "  --headless      run without a window on the simulated clock\n"
            "  --frames N      stop after N frames\n"
            "  --step S        seconds per headless frame (default 1/50)\n"
@@ -60,7 +60,8 @@ const char *AppOptions::Usage() {
            "  --screenshot F  write a PNG of the last frame to F (with or without a window)\n"
            "  --deep-link U   open the game with the link U\n"
            "  --show-frame-time  show the average and worst frame time of the last second in a corner, and log it "
-           "every 10 s\n";
+           "every 10 s\n"
+           "  --service-demo  open the service demo scene instead of the game (development builds only)\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, const char *const *argv, std::string &error) {
@@ -80,6 +81,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char *const *argv, s
             o.headless = true;
         } else if (arg == "--show-frame-time") {
             o.showFrameTime = true;
+        } else if (arg == "--service-demo") {
+            o.serviceDemo = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--frames") {

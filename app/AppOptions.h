@@ -27,6 +27,8 @@ struct AppOptions {
     std::string deepLink;
     /// Show the average and worst frame time of the last second in a corner (and log it every 10 s).
     bool showFrameTime = false;
+    /// Start on the developers' service demo scene instead of the game (development builds only).
+    bool serviceDemo = false;
     /// Print the usage and stop.
     bool help = false;
 

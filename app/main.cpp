@@ -17,13 +17,6 @@
 #include "game/Game.h"
 #include "game/services/ScriptedAdvert.h"
 
-namespace {
-
-/// The scene the program starts on.
-constexpr const char *kFirstScene = "Main";
-
-} // namespace
-
 int main(int argc, char **argv) {
     std::string error;
     auto options = app::AppOptions::Parse(argc, argv, error);
@@ -34,6 +27,12 @@ int main(int argc, char **argv) {
     if (options->help) {
         std::fputs(app::AppOptions::Usage(), stdout);
         return 0;
+    }
+    // The service demo has a service root of its own and never runs beside the game's.
+    const char *firstScene = game::FirstScene(options->serviceDemo);
+    if (!firstScene) {
+        std::fprintf(stderr, "wildshot: --service-demo is a developer tool; this release build has none\n");
+        return 2;
     }
     if (!options->dataDir.empty())
         engine::Platform::SetPersistentDataPath(options->dataDir);
@@ -59,18 +58,18 @@ int main(int argc, char **argv) {
     bool firstSceneBuilt = false;
     engine::SceneManager::SetSceneBuilder([&](const std::string &name, engine::Scene &into) {
         bool ok = engine::SceneFile::LoadScene(name, into);
-        if (name == kFirstScene)
+        if (name == firstScene)
             firstSceneBuilt = ok;
         return ok;
     });
     app::FrameTimeReadout frameTime;
     if (options->showFrameTime)
         frameTime.Start();
-    engine::SceneManager::LoadScene(kFirstScene);
+    engine::SceneManager::LoadScene(firstScene);
     display.Frame(options->step);
     if (!firstSceneBuilt) {
-        engine::Debug::LogErrorf("wildshot: the first scene \"{}\" could not be loaded from {}", kFirstScene,
-                                 (engine::Resources::Root() / engine::SceneFile::ScenePath(kFirstScene)).string());
+        engine::Debug::LogErrorf("wildshot: the first scene \"{}\" could not be loaded from {}", firstScene,
+                                 (engine::Resources::Root() / engine::SceneFile::ScenePath(firstScene)).string());
         display.Close();
         engine::Engine::Reset();
         return 1;

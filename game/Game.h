@@ -8,4 +8,8 @@ namespace game {
 /// engine::Boot; safe to call more than once.
 void RegisterGameTypes();
 
+/// The scene a launch starts on: "Main", or with `serviceDemo` the developers' service demo scene, which only a
+/// development build has (null in a release build).
+const char *FirstScene(bool serviceDemo);
+
 } // namespace game

@@ -64,11 +64,22 @@
 #include "game/stage/cloud_self.h"
 #if WILDSHOT_WITH_DEVTOOLS
 #include "game/devtools/DevtoolsTypes.h"
+#include "game/devtools/ServiceDemo.h"
 #endif
 
 namespace game {
 
 void RegisterMenuTypes();
+
+const char *FirstScene(bool serviceDemo) {
+    if (!serviceDemo)
+        return "Main";
+#if WILDSHOT_WITH_DEVTOOLS
+    return devtools::kServiceDemoScene;
+#else
+    return nullptr;
+#endif
+}
 
 void RegisterGameTypes() {
     using engine::ComponentRegistry;

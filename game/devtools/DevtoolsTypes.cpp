@@ -6,6 +6,7 @@
 #include "game/devtools/DeveloperCanvas.h"
 #include "game/devtools/FishIndex.h"
 #include "game/devtools/GeometryScenes.h"
+#include "game/devtools/ServiceDemo.h"
 #include "game/devtools/ViewerTools.h"
 
 namespace game::devtools {
@@ -26,6 +27,9 @@ void RegisterDevtoolsTypes() {
     ComponentRegistry::Register<Test3>("Test3");
     ComponentRegistry::Register<test>("test");
     ComponentRegistry::Register<Parabola>("Parabola");
+    ComponentRegistry::Register<TestSDK>("TestSDK");
+    ComponentRegistry::Register<TestGame>("TestGame");
+    ComponentRegistry::Register<ServiceDemoBoard>("ServiceDemoBoard");
     InstallDeveloperCanvasKey();
 }
 

@@ -14,6 +14,9 @@ SDK *Root() { return SDK::Instance.Get(); }
 } // namespace
 
 void SDK::Awake() {
+    // Never beside the developers' demo root: the facade then stays without a root and does nothing.
+    if (!ClaimProcess())
+        return;
     Instance = this;
     ZSdkBuilder builder;
     Init(&builder);

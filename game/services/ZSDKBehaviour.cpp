@@ -1,9 +1,37 @@
 #include "game/services/ZSDKBehaviour.h"
 
+#include <string>
+
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ResetSteps.h"
 #include "game/services/ZDebug.h"
 
 namespace ZK {
+
+namespace {
+/// The kind of root that claimed the process; empty before the first claim.
+std::string &ClaimedBy() {
+    static std::string kind;
+    return kind;
+}
+} // namespace
+
+bool ZSDKBehaviour::ClaimProcess() {
+    std::string &claimed = ClaimedBy();
+    if (claimed.empty()) {
+        claimed = TypeName();
+        engine::AddResetStep("service root claim", [] { ClaimedBy().clear(); });
+        return true;
+    }
+    if (claimed == TypeName())
+        return true;
+    engine::Debug::LogError(std::string("ZSDKBehaviour: ") + TypeName() + " refused to start: the service root " +
+                            claimed +
+                            " already runs in this process, and the advert and attribution services serve "
+                            "one root per process");
+    return false;
+}
 
 void ZSDKBehaviour::Init(ZSdkBuilder *builder) {
     ZSdkBuilder empty;

@@ -35,6 +35,11 @@ class ZSDKBehaviour : public engine::Behaviour {
 
     void OnApplicationPause(bool paused) override { OnPauseHandler(paused); }
 
+    /// Claims this process for roots of this kind (TypeName). The advert and attribution SDKs, the tip overlay and
+    /// the debug menu serve one root per process, so once a root of one kind has claimed it a root of another kind
+    /// is refused for the rest of the process (an error log line names both). Engine::Reset forgets the claim.
+    bool ClaimProcess();
+
   private:
     void DeferredStart();
     void OnDeviceId(const ZFatId &ids);

@@ -84,12 +84,28 @@ const std::function<void()> &TestGame::Callback(std::function<void()> &slot, con
 
 bool TestGame::PlayRV() {
     ZK::ZAdMgrEx *ads = Adverts("playRVButton");
-    return ads && ads->ShowRewarded(Callback(rewardedCallback_, kRewardedLine), "测试RV");
+    if (!ads)
+        return false;
+    const bool started = ads->IsInit;
+    const bool shown = ads->ShowRewarded(Callback(rewardedCallback_, kRewardedLine), "测试RV");
+    lastPress_ = !started ? "Rewarded video: refused, the advert layer has not started"
+                 : shown  ? "Rewarded video: shown"
+                          : "Rewarded video: none ready (an interstitial in its place when one is)";
+    return shown;
 }
 
 bool TestGame::PlayIV() {
     ZK::ZAdMgrEx *ads = Adverts("playIVButton");
-    return ads && ads->ShowInterstitial(Callback(interstitialCallback_, kInterstitialLine), "测试IV");
+    if (!ads)
+        return false;
+    const bool started = ads->IsInit, cooling = ads->isIVCD;
+    const int left = ads->curTimes;
+    const bool shown = ads->ShowInterstitial(Callback(interstitialCallback_, kInterstitialLine), "测试IV");
+    lastPress_ = !started  ? "Interstitial: refused, the advert layer has not started"
+                 : cooling ? fmt::format("Interstitial: answered at once by the cooldown ({} s left)", left)
+                 : shown   ? "Interstitial: shown"
+                           : "Interstitial: none ready";
+    return shown;
 }
 
 void TestGame::Act(const char *press, void (ZK::ZAdMgr::*operation)()) {
@@ -131,8 +147,10 @@ void ServiceDemoBoard::Update() {
     Show(mrecText, sdk.mrecVisible ? "Medium rectangle: shown" : "Medium rectangle: hidden");
     const TestGame *screen = game.Get();
     Show(callbackText, screen && screen->callbacks() > 0
-                           ? fmt::format("Last callback: {} (x{})", screen->lastCallback(), screen->callbacks())
+                           ? fmt::format("Last callback: {} ({} so far)", screen->lastCallback(), screen->callbacks())
                            : std::string("Last callback: none yet"));
+    Show(pressText, screen && !screen->lastPress().empty() ? "Last request: " + screen->lastPress()
+                                                           : std::string("Last request: none yet"));
     Show(bannerArea, ads && sdk.bannerVisible);
     Show(mrecArea, ads && sdk.mrecVisible);
 }

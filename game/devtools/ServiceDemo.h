@@ -68,9 +68,10 @@ class TestGame : public engine::Behaviour {
     void ShowMRec();
     void HideMRec();
 
-    /// The last callback line written and how many callbacks ran, for the demo board.
+    /// The last callback line written, how many callbacks ran, and what the last advert request got, for the board.
     const std::string &lastCallback() const { return lastCallback_; }
     int callbacks() const { return callbacks_; }
+    const std::string &lastPress() const { return lastPress_; }
 
   private:
     /// The demo root's advert manager, or null (logged) when there is no demo root in this process.
@@ -83,7 +84,7 @@ class TestGame : public engine::Behaviour {
 
     /// Each made at the first press and reused for every later one.
     std::function<void()> rewardedCallback_, interstitialCallback_;
-    std::string lastCallback_;
+    std::string lastCallback_, lastPress_;
     int callbacks_ = 0;
 };
 
@@ -92,7 +93,7 @@ class TestGame : public engine::Behaviour {
 class ServiceDemoBoard : public engine::Behaviour {
   public:
     engine::Ref<TestGame> game;
-    engine::Ref<engine::Text> layerText, cooldownText, bannerText, mrecText, callbackText;
+    engine::Ref<engine::Text> layerText, cooldownText, bannerText, mrecText, callbackText, pressText;
     /// Shown while the stand-in has the banner or the medium rectangle on screen.
     engine::Ref<engine::GameObject> bannerArea, mrecArea;
 
@@ -103,6 +104,7 @@ class ServiceDemoBoard : public engine::Behaviour {
         f("bannerText", bannerText);
         f("mrecText", mrecText);
         f("callbackText", callbackText);
+        f("pressText", pressText);
         f("bannerArea", bannerArea);
         f("mrecArea", mrecArea);
     }

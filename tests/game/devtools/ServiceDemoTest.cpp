@@ -103,7 +103,7 @@ TEST_F(ServiceDemoTest, TheRewardedButtonPaysThroughTheDemoRootAndEveryCheckedEv
     for (const auto &e : events)
         EXPECT_EQ(e.pairs.at(0), (std::pair<std::string, std::string>{"test", "test"})) << e.name;
     EXPECT_TRUE(log.Contains("打点内容Key错误 test"));
-    EXPECT_EQ(Board().callbackText->text(), std::string("Last callback: ") + TestGame::kRewardedLine + " (x1)");
+    EXPECT_EQ(Board().callbackText->text(), std::string("Last callback: ") + TestGame::kRewardedLine + " (1 so far)");
 
     // A second press reuses the same callback and pays again.
     ASSERT_TRUE(Tap(screen.playRVButton));
@@ -159,6 +159,8 @@ TEST_F(ServiceDemoTest, ASecondInterstitialWithinTheCooldownAnswersAtOnceWithThe
     EXPECT_LE(left, 6);
     EXPECT_TRUE(log.Contains("插屏CD还剩下： " + std::to_string(left)));
     EXPECT_EQ(Board().cooldownText->text(), "Interstitial cooldown: " + std::to_string(left) + " s");
+    EXPECT_EQ(Board().pressText->text(),
+              "Last request: Interstitial: answered at once by the cooldown (" + std::to_string(left) + " s left)");
     const auto events = testsupport::TrackedEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].pairs, (std::vector<std::pair<std::string, std::string>>{
@@ -187,6 +189,7 @@ TEST_F(ServiceDemoTest, PressesBeforeTheAdvertLayerStartsDoNothing) {
     EXPECT_TRUE(testsupport::TrackedEvents().empty());
     EXPECT_FALSE(TestSDK::Instance->ADMgr->isIVCD) << "a refused interstitial starts no cooldown";
     EXPECT_EQ(Board().layerText->text(), "Advert layer: starting...");
+    EXPECT_EQ(Board().pressText->text(), "Last request: Interstitial: refused, the advert layer has not started");
 
     // Without an attribution id the layer starts 10 s after the root; then the same button works.
     Frames(520);

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/Debug.h"
-#include "game/services/SDK.h"
 #include "game/services/ScriptedAdvert.h"
 #include "game/services/ZDebug.h"
 
@@ -13,11 +12,6 @@ namespace game::devtools {
 
 void TestSDK::Awake() {
     // The game's root and this one would share one advert SDK, one attribution SDK and one debug menu.
-    if (SDK::Instance) {
-        engine::Debug::LogError("TestSDK refused to start: the game's service root SDK runs in this process; open the "
-                                "service demo on its own (--service-demo)");
-        return;
-    }
     if (!ClaimProcess())
         return;
     Instance = this;

@@ -209,7 +209,7 @@ TEST_F(ServiceDemoTest, TheDemoRootAndTheGamesRootNeverRunInOneProcess) {
             engine::GameObject::Create("TestSDK").AddComponent<TestSDK>();
             EXPECT_TRUE(SDK::Instance);
             EXPECT_FALSE(TestSDK::Instance);
-            EXPECT_TRUE(log.ContainsPart("TestSDK refused to start: the game's service root SDK runs"));
+            EXPECT_TRUE(log.ContainsPart("TestSDK refused to start: the service root SDK already runs"));
         } else {
             engine::GameObject::Create("TestSDK").AddComponent<TestSDK>();
             // The demo root may even be gone: the advert and attribution SDKs stay wired to it for the process.

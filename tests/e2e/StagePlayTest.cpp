@@ -257,4 +257,44 @@ TEST_F(StagePlay, ChargingAnimalsAttackTiltsTheRigAndEndsTheStageWithResultZero)
     EXPECT_EQ(testsupport::GameEvents()[1].pairs.back(), (std::pair<std::string, std::string>{"result", "0"}));
 }
 
+// An animal's attack lands while a scoped bullet is on its way in slow motion: the stage ends at full speed at once,
+// the bullet is taken back and its hit never lands.
+TEST_F(StagePlay, AttackDuringAScopedShotEndsTheSlowMotionAndTheBulletAtOnce) {
+    e2e::TempDataDir data("stage-play-attack-scoped");
+    e2e::GameRun run(data.path());
+    run.Frames(2);
+    GameManager &gm = GameManager::Instance();
+    game::SaveData::Instance()->nowSelectWeapon = 3; // the scout rifle
+    game::StagePanel::Current()->btn_PlayClick();
+    run.Seconds(1.5);
+    ASSERT_TRUE(gm.nowWeapon);
+    ASSERT_EQ(gm.nowWeapon->weaponType, game::WeaponType::SR);
+    engine::Ref<game::GroundAniBase> animal(AnimalInSight(gm));
+    ASSERT_TRUE(animal);
+    const int hpBefore = animal->CurrentHp();
+    const int scoreBefore = gm.NowScore();
+
+    engine::Input::Feed(engine::InputEvent::TouchDown(0, {640.f, 360.f}));
+    for (int i = 0; i < 200 && !gm.nowWeapon->isReadyToAimbeFire; ++i)
+        run.Frames(1);
+    ASSERT_TRUE(gm.nowWeapon->isReadyToAimbeFire);
+    engine::Input::Feed(engine::InputEvent::TouchUp(0, {640.f, 360.f}));
+    run.Frames(1);
+    ASSERT_TRUE(game::BulletScript::isBulletShotOut) << "the scoped bullet is on its way";
+    ASSERT_FLOAT_EQ(engine::Time::timeScale(), game::BulletScript::kBulletTimeScale);
+
+    ASSERT_TRUE(animal->attackEvent);
+    animal->attackEvent(); // the attack lands
+    EXPECT_EQ(gm.gameState, GameState::Die);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f) << "no slow motion through the death tilt";
+    EXPECT_FALSE(game::BulletScript::isBulletShotOut) << "the bullet was taken back";
+    run.Seconds(0.5);
+    ASSERT_TRUE(animal);
+    EXPECT_EQ(animal->CurrentHp(), hpBefore) << "the bullet's hit never landed";
+    run.Seconds(3.5); // the rest of the 1 s tilt, then the black-fade reload
+    EXPECT_EQ(gm.gameState, GameState::Menu);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_EQ(gm.NowScore(), scoreBefore);
+}
+
 } // namespace

@@ -5,7 +5,10 @@
 #include <map>
 #include <memory>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ImageDrawing.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Canvas.h"
@@ -24,6 +27,9 @@ std::map<std::type_index, CanvasBatcher::Drawer> &Drawers() {
     static std::map<std::type_index, CanvasBatcher::Drawer> drawers;
     return drawers;
 }
+
+/// The camera a world-space canvas is being drawn through, while it is (none for screen canvases).
+const Camera *g_worldCamera = nullptr;
 
 /// False when a quad lies wholly outside its clip, so drawing it would leave no pixel.
 bool Visible(const UiQuad &q) {
@@ -48,6 +54,10 @@ void DrawText(Text &text, std::vector<UiQuad> &out) {
     Rect local = rt.rect();
     Vector3 scale = rt.lossyScale();
     float pixelScale = std::max(std::fabs(scale.x), 1e-3f);
+    if (g_worldCamera) // glyphs as large as one unit of the text's x looks on the screen
+        pixelScale = std::max(glm::length(CanvasBatcher::ScreenPoint(rt.TransformPoint({1.0f, 0.0f, 0.0f})) -
+                                          CanvasBatcher::ScreenPoint(rt.TransformPoint({0.0f, 0.0f, 0.0f}))),
+                              1e-3f);
     int pixelSize = std::max(1, static_cast<int>(std::lround(block.fontSize * pixelScale)));
     Color color = text.EffectiveColor();
     GlyphAtlas &atlas = CanvasBatcher::Atlas();
@@ -56,7 +66,7 @@ void DrawText(Text &text, std::vector<UiQuad> &out) {
             const AtlasGlyph *ag = atlas.Glyph(g.face, g.glyphId, pixelSize);
             if (!ag || ag->width == 0 || ag->height == 0)
                 continue;
-            Vector3 pen = rt.TransformPoint({local.x + g.x, local.yMax() - g.y, 0.0f});
+            Vector2 pen = CanvasBatcher::ScreenPoint(rt.TransformPoint({local.x + g.x, local.yMax() - g.y, 0.0f}));
             float x0 = pen.x + static_cast<float>(ag->left), y1 = pen.y + static_cast<float>(ag->top);
             float x1 = x0 + static_cast<float>(ag->width), y0 = y1 - static_cast<float>(ag->height);
             UiQuad q;
@@ -122,7 +132,56 @@ struct Walker {
     }
 };
 
+/// The screen camera of the highest depth that draws the canvas's layer.
+const Camera *ViewingCamera(const Canvas &canvas) {
+    const Camera *best = nullptr;
+    const int layerBit = 1 << canvas.gameObject().layer();
+    for (const Camera *c : Camera::allCameras()) {
+        if (!c->isActiveAndEnabled() || c->targetTexture || (c->cullingMask & layerBit) == 0)
+            continue;
+        if (!best || c->depth >= best->depth)
+            best = c;
+    }
+    return best;
+}
+
+/// The world-space canvases in front of their cameras, farthest first, walked through their cameras.
+void BuildWorldSpace(Walker &walker) {
+    struct Seen {
+        Canvas *canvas;
+        const Camera *camera;
+        float distance;
+    };
+    std::vector<Seen> seen;
+    for (Canvas *canvas : Canvas::ActiveCanvases()) {
+        if (canvas->renderMode != Canvas::RenderMode::WorldSpace)
+            continue;
+        const Camera *camera = ViewingCamera(*canvas);
+        if (!camera)
+            continue;
+        bool inFront = true;
+        float distance = 0.0f;
+        for (const Vector3 &corner : canvas->rectTransform().GetWorldCorners()) {
+            const float z = camera->WorldToScreenPoint(corner).z;
+            inFront = inFront && z > camera->nearClipPlane;
+            distance = std::max(distance, z);
+        }
+        if (inFront)
+            seen.push_back({canvas, camera, distance});
+    }
+    std::stable_sort(seen.begin(), seen.end(), [](const Seen &a, const Seen &b) { return a.distance > b.distance; });
+    for (const Seen &s : seen) {
+        g_worldCamera = s.camera;
+        walker.Visit(s.canvas->gameObject(), true, false, Rect{});
+    }
+    g_worldCamera = nullptr;
+}
+
 } // namespace
+
+Vector2 CanvasBatcher::ScreenPoint(const Vector3 &point) {
+    return g_worldCamera ? Vector2(g_worldCamera->WorldToScreenPoint(point)) : Vector2(point);
+}
 
 void CanvasBatcher::RegisterDrawer(std::type_index type, Drawer drawer) { Drawers()[type] = std::move(drawer); }
 
@@ -135,7 +194,7 @@ UiQuad CanvasBatcher::RectQuad(Graphic &graphic) {
     auto corners = graphic.rectTransform().GetWorldCorners();
     UiQuad q;
     for (int i = 0; i < 4; ++i)
-        q.corners[i] = {corners[static_cast<size_t>(i)].x, corners[static_cast<size_t>(i)].y};
+        q.corners[i] = ScreenPoint(corners[static_cast<size_t>(i)]);
     q.color = graphic.EffectiveColor();
     q.objectName = graphic.name();
     return q;
@@ -170,7 +229,10 @@ std::vector<UiBatch> CanvasBatcher::BatchesOf(const RenderFrame &frame) {
 
 void CanvasBatcher::Build(RenderFrame &frame) {
     Walker walker{frame.ui};
+    BuildWorldSpace(walker);
     bool anyGlyphs = false;
+    for (const UiQuad &q : frame.ui)
+        anyGlyphs = anyGlyphs || q.glyphs;
     for (Canvas *canvas : Canvas::ActiveCanvases()) {
         if (canvas->renderMode == Canvas::RenderMode::WorldSpace)
             continue;

@@ -13,6 +13,9 @@ class Graphic;
 class GlyphAtlas;
 
 /// Walks every active canvas (bottom first) in hierarchy order and emits the quads of its enabled graphics.
+/// World-space canvases (a target's health bar, a board's score) come first, farthest first, each seen through the
+/// screen camera of the highest depth that draws its layer and left out when any corner is not in front of it; masks
+/// do not clip them.
 /// Text is drawn from the shared glyph atlas, images and raw images by ImageDrawing; other graphic types without a
 /// drawer of their own are drawn as a quad of their colour over their rect. An enabled RectMask2D clips its subtree:
 /// the quads below carry its clip rect (nested masks intersect) and those wholly outside it are dropped.
@@ -35,6 +38,9 @@ class CanvasBatcher {
 
     /// The quad of a graphic's rect in its colour (what graphics without their own drawer get).
     static UiQuad RectQuad(Graphic &graphic);
+    /// Where a point of an interface element (in its canvas's world) lands on the screen, in pixels: the point itself
+    /// on a screen canvas; its picture through the viewing camera while a world-space canvas is drawn.
+    static Vector2 ScreenPoint(const Vector3 &point);
 };
 
 } // namespace engine

@@ -22,7 +22,7 @@ struct RectMapping {
     Rect local;
     Rect uv;
 
-    Vector2 Screen(Vector2 p) const { return Vector2(rt.TransformPoint({p.x, p.y, 0.0f})); }
+    Vector2 Screen(Vector2 p) const { return CanvasBatcher::ScreenPoint(rt.TransformPoint({p.x, p.y, 0.0f})); }
     Vector2 Uv(Vector2 p) const {
         float fx = local.width != 0.0f ? (p.x - local.x) / local.width : 0.0f;
         float fy = local.height != 0.0f ? (p.y - local.y) / local.height : 0.0f;

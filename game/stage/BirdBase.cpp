@@ -19,6 +19,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/foundation/core/GameObjectPool.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/StageMenu.h"
 #include "game/stage/WaveManager.h"
@@ -253,6 +254,36 @@ void BirdBase::ClearAllSwods() {
             engine::Object::Destroy(s.Get());
     swords.clear();
 }
+
+void BirdBase::KeepShattered(engine::GameObject &part, const std::vector<engine::Ref<engine::GameObject>> &pieces) {
+    if (&part != &gameObject())
+        shatteredParts_.emplace_back(&part);
+    fragments_.insert(fragments_.end(), pieces.begin(), pieces.end());
+}
+
+std::uint64_t BirdBase::Lease() const {
+    return GameObjectPool::HasInstance() ? GameObjectPool::Instance().LeaseOf(gameObject()) : 0;
+}
+
+void BirdBase::ResetStatus() {
+    // A roll or move started in the last life must not carry on into this one.
+    engine::DOKill(transform());
+    for (auto &part : shatteredParts_)
+        if (part)
+            part->SetActive(true);
+    shatteredParts_.clear();
+    for (auto &piece : fragments_)
+        if (piece)
+            engine::Object::Destroy(piece.Get());
+    fragments_.clear();
+}
+
+void BirdBase::InvokeHuishou(float delay) {
+    huishouLease_ = Lease();
+    Invoke("Wait2Huishou", delay);
+}
+
+bool BirdBase::HuishouOnOwnLease() const { return Lease() == huishouLease_; }
 
 void BirdBase::playsound(engine::AudioSource *source) {
     if (source && !source->isPlaying())

@@ -1,6 +1,7 @@
 // The jumping fish of river stages, and the base of every target that is not a ground animal.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "game/foundation/core/IReset.h"
 #include "game/foundation/tables/MyData.h"
 #include "game/stage/AnimalState.h"
 #include "game/stage/IDisableAnimals.h"
@@ -36,7 +38,8 @@ class BirdBase : public engine::Behaviour,
                  public IDisableAnimals,
                  public IShowEnemyInfo,
                  public IEnemyFlee,
-                 public TargetFacts {
+                 public TargetFacts,
+                 public IReset {
   public:
     /// Resource folder of the per-animal model, swim clip and texture.
     static constexpr const char *kFishFolder = "EnemyPrefab/My/fish/";
@@ -163,6 +166,18 @@ class BirdBase : public engine::Behaviour,
     /// Destroys the bullets stuck in `swords` and clears the list.
     void ClearAllSwods();
 
+    /// A part of this target was shattered into `pieces` by a shot: the part comes back and the pieces go when the
+    /// pool hands the target out again.
+    void KeepShattered(engine::GameObject &part, const std::vector<engine::Ref<engine::GameObject>> &pieces);
+    /// The pool's lease of this target (0 when it is not pooled).
+    std::uint64_t Lease() const;
+    /// Handed out again by the pool: its tweens stopped, its shattered parts back and their pieces gone.
+    void ResetStatus() override;
+    /// Schedules the by-name delayed "Wait2Huishou" for this lease only.
+    void InvokeHuishou(float delay);
+    /// True when the pending "Wait2Huishou" belongs to the lease the target is in now.
+    bool HuishouOnOwnLease() const;
+
     template <class F> void Fields(F &f) {
         f("modelfather", modelfather);
         f("anmmodel", anmmodel);
@@ -201,6 +216,8 @@ class BirdBase : public engine::Behaviour,
     engine::Routine BackToFly();
 
     float currentflyspeed_ = 0;
+    std::uint64_t huishouLease_ = 0;
+    std::vector<engine::Ref<engine::GameObject>> shatteredParts_, fragments_;
     std::shared_ptr<engine::AnimatorOverrideController> override_;
 };
 

@@ -40,6 +40,10 @@ int SumAttack() {
     return wave ? wave->sumAttack : 0;
 }
 
+// A shot breaks a target once in each of its lives: pellets of one blast, or bullets aimed before the first broke
+// it, find it already in pieces and pay nothing. The pool makes it whole when it hands it out again.
+bool AlreadyShattered(const engine::GameObject &go) { return !go.activeInHierarchy(); }
+
 } // namespace
 
 void BulletScript::ShowCombatText(engine::Collider &c, int number, bool critical) {
@@ -196,6 +200,8 @@ void BulletScript::ParachuteHit(const HitContext &h) {
     GameManager &gm = GameManager::Instance();
     engine::GameObject &go = h.go;
     ReturnToPool();
+    if (AlreadyShattered(go))
+        return;
     Explode(go, kExplodeFragments);
     if (auto *crate = go.GetComponentInParent<Qiqiu>())
         crate->parachuteFlyAway();
@@ -214,6 +220,8 @@ void BulletScript::BalloonOrBarrelHit(const HitContext &h) {
     GameManager &gm = GameManager::Instance();
     engine::GameObject &go = h.go;
     ReturnToPool();
+    if (AlreadyShattered(go))
+        return;
     Explode(go, kExplodeFragments);
     gm.NowScore(gm.NowScore() + CeilAward(h.sumAttack, 0.2f));
     if (go.CompareTag("qiqiu2")) {
@@ -227,6 +235,8 @@ void BulletScript::BalloonOrBarrelHit(const HitContext &h) {
 void BulletScript::BottleHit(const HitContext &h) {
     GameManager &gm = GameManager::Instance();
     ReturnToPool();
+    if (AlreadyShattered(h.go))
+        return;
     Explode(h.go, kExplodeFragments);
     gm.NowScore(gm.NowScore() + CeilAward(h.sumAttack, 0.1f));
     AudioManager::Instance().PlaySound(AudioType::击中酒瓶);

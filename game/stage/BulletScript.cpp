@@ -1,6 +1,7 @@
 #include "game/stage/BulletScript.h"
 
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -19,7 +20,9 @@
 #include "game/foundation/core/GameObjectPool.h"
 #include "game/foundation/particles/ParticleManager.h"
 #include "game/foundation/tables/MyData.h"
+#include "game/stage/BirdBase.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/GameState.h"
 #include "game/stage/WeaponScript.h"
 
 namespace game {
@@ -35,6 +38,17 @@ bool HasTag(const engine::GameObject &go, std::initializer_list<const char *> ta
             return true;
     }
     return false;
+}
+
+// The pooled object a hit object belongs to (itself or the nearest ancestor the pool handed out) and its lease.
+std::pair<engine::GameObject *, std::uint64_t> PooledOwner(engine::GameObject &go) {
+    if (!GameObjectPool::HasInstance())
+        return {nullptr, 0};
+    const GameObjectPool &pool = GameObjectPool::Instance();
+    for (engine::Transform *t = &go.transform(); t; t = t->parent())
+        if (const std::uint64_t lease = pool.LeaseOf(t->gameObject()))
+            return {&t->gameObject(), lease};
+    return {nullptr, 0};
 }
 
 float SceneCameraYawRadians() {
@@ -232,6 +246,9 @@ void BulletScript::Active(const engine::Vector3 &pos, engine::Collider *c, bool 
     const float duration = glm::length(pos - transform().position()) / kFlightSpeedDivisor * kFlightSecondsPerStep;
     flightTarget_ = c;
     flightSr_ = sr;
+    const auto [owner, lease] = PooledOwner(go);
+    flightOwner_ = owner;
+    flightLease_ = lease;
     flight_ = engine::DOLocalMove(transform(), pos, duration);
     flight_->SetEase(engine::Ease::Linear);
     engine::Ref<BulletScript> self(this);
@@ -240,10 +257,19 @@ void BulletScript::Active(const engine::Vector3 &pos, engine::Collider *c, bool 
             return;
         self->flight_.reset();
         isBulletShotOut = false;
-        if (self->flightSr_)
+        if (self->flightSr_ && self->ArrivesAtItsTarget())
             self->HitedEffect(self->flightTarget_.Get());
         self->ReturnToPool();
     });
+}
+
+bool BulletScript::ArrivesAtItsTarget() const {
+    // A lost stage pays nothing more, and a target the pool took back and handed out again is another target.
+    if (GameManager::Instance().gameState == GameState::Die)
+        return false;
+    if (flightLease_ == 0)
+        return true;
+    return flightOwner_ && GameObjectPool::Instance().LeaseOf(*flightOwner_) == flightLease_;
 }
 
 void BulletScript::BulletTime() {
@@ -287,16 +313,21 @@ void BulletScript::Close() {
 void BulletScript::Explode(engine::GameObject &go, int number) {
     if (!fracture_)
         fracture_ = engine::GameObject::FindObjectOfType<engine::MeshFracture>();
-    if (!fracture_) {
+    // The target keeps what its shot broke, so a new life from the pool starts whole.
+    engine::Ref<BirdBase> owner(go.GetComponentInParent<BirdBase>());
+    std::vector<engine::Ref<engine::GameObject>> pieces;
+    if (fracture_) {
+        engine::FractureBlast blast;
+        blast.direction = transform().forward();
+        blast.force = 3.f;
+        blast.radius = 0.2f;
+        blast.selfExplode = false;
+        pieces = fracture_->Shatter(go, number, blast);
+    } else {
         go.SetActive(false);
-        return;
     }
-    engine::FractureBlast blast;
-    blast.direction = transform().forward();
-    blast.force = 3.f;
-    blast.radius = 0.2f;
-    blast.selfExplode = false;
-    fracture_->Shatter(go, number, blast);
+    if (owner)
+        owner->KeepShattered(go, pieces);
 }
 
 } // namespace game

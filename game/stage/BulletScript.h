@@ -2,6 +2,8 @@
 // (the table of hits is in BulletHits.cpp).
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <vector>
 
@@ -97,6 +99,8 @@ class BulletScript : public engine::Behaviour {
 
   private:
     void ReturnToPool();
+    /// False when the scoped flight's hit must not apply: the stage is lost or its target is in another life.
+    bool ArrivesAtItsTarget() const;
     void DeactivateSlowCamera();
     /// What a row of the hit table answers to: the hit object's name, or its tag.
     enum class HitKey { Name, Tag };
@@ -151,6 +155,9 @@ class BulletScript : public engine::Behaviour {
     std::shared_ptr<engine::Tween> flight_;
     engine::Ref<engine::Collider> flightTarget_;
     bool flightSr_ = false;
+    /// The pooled object the flight's target belongs to and its lease at the shot: the arrival hits only that life.
+    engine::Ref<engine::GameObject> flightOwner_;
+    std::uint64_t flightLease_ = 0;
 };
 
 } // namespace game

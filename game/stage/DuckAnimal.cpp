@@ -37,6 +37,16 @@ void DuckAnimal::SetDuckAnimal() {
     AudioManager::Instance().ChangeDuckJiaoshengBgm(AudioType::鸭子叫, &gameObject(), transform());
 }
 
+void DuckAnimal::ResetStatus() {
+    BirdBase::ResetStatus();
+    isFlyAway = false;
+    isReady2FlyAway = false;
+    flySpeed = 0;
+    engine::Animator *a = animator ? animator.Get() : GetComponent<engine::Animator>();
+    if (a)
+        a->SetBool("fly", false);
+}
+
 void DuckAnimal::DestroySword() { ridetarget::DestroySword(*this); }
 
 std::string DuckAnimal::GetInfo() { return ridetarget::Info("Duck", kShownShare); }
@@ -76,10 +86,12 @@ void DuckAnimal::TakeOff() {
 
 void DuckAnimal::Die() {
     ridetarget::Tumble(*this);
-    Invoke("Wait2Huishou", kHuishouDelay);
+    InvokeHuishou(kHuishouDelay);
 }
 
 void DuckAnimal::Wait2Huishou() {
+    if (!HuishouOnOwnLease())
+        return;
     if (sword)
         engine::Object::Destroy(sword.Get());
     ridetarget::ParkAndReturn(*this);

@@ -20,7 +20,7 @@ class DuckAnimal : public BirdBase {
 
     bool isMove = false;
     bool isFlyAway = false;
-    /// Set at take-off; only the far recycle clears it.
+    /// Set at take-off; the far recycle and a new hand-out by the pool clear it.
     bool isReady2FlyAway = false;
     /// The speed the duck flies off at.
     float flySpeed = 0;
@@ -39,6 +39,9 @@ class DuckAnimal : public BirdBase {
     void DestroySword();
 
     template <class F> void Fields(F &f) { BirdBase::Fields(f); }
+
+    /// Handed out again by the pool: back on the water, its animator out of the "fly" state.
+    void ResetStatus() override;
 
     void Awake() override;
     void Update() override;

@@ -69,10 +69,12 @@ void FlyAnimal::Update() {
 
 void FlyAnimal::Die() {
     ridetarget::Tumble(*this);
-    Invoke("Wait2Huishou", kHuishouDelay);
+    InvokeHuishou(kHuishouDelay);
 }
 
 void FlyAnimal::Wait2Huishou() {
+    if (!HuishouOnOwnLease())
+        return;
     if (sword)
         engine::Object::Destroy(sword.Get());
     ridetarget::ParkAndReturn(*this);

@@ -26,6 +26,13 @@ constexpr float kSmallKillShare = 0.5f;
 
 std::string VecText(const engine::Vector3 &v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
 
+// hp against `percent` % of maxHp: negative below, 0 at, positive above. Whole numbers, so a bound such as 30 % of
+// 100 is exactly 30 and an animal left with 30 hp sits on it.
+int ShareOrder(int hp, int percent, int maxHp) {
+    const long long scaled = 100LL * hp, bound = static_cast<long long>(percent) * maxHp;
+    return (scaled > bound) - (scaled < bound);
+}
+
 } // namespace
 
 const std::vector<std::string> &GroundAniBase::AllTriggers() {
@@ -134,13 +141,11 @@ void GroundAniBase::DisableSelf() {
 void GroundAniBase::EnemyFlee() {
     if (state_ != AnimalState::wander)
         return;
-    float A = static_cast<float>(atkHp) / 100.f * static_cast<float>(maxHp);
-    float F = static_cast<float>(fleeHp) / 100.f * static_cast<float>(maxHp);
-    float hp = static_cast<float>(currentHp_);
+    const int a = ShareOrder(currentHp_, atkHp, maxHp), f = ShareOrder(currentHp_, fleeHp, maxHp);
     if (fleeHp > atkHp) {
-        ChangeState(A < hp && hp < F ? AnimalState::flee : AnimalState::run);
+        ChangeState(a > 0 && f < 0 ? AnimalState::flee : AnimalState::run);
     } else {
-        ChangeState(hp <= F ? AnimalState::flee : AnimalState::run);
+        ChangeState(f <= 0 ? AnimalState::flee : AnimalState::run);
     }
 }
 
@@ -172,19 +177,17 @@ engine::Routine GroundAniBase::Reaction() {
 }
 
 AnimalState GroundAniBase::ChooseAfterHit() const {
-    float A = static_cast<float>(atkHp) / 100.f * static_cast<float>(maxHp);
-    float F = static_cast<float>(fleeHp) / 100.f * static_cast<float>(maxHp);
-    float hp = static_cast<float>(currentHp_);
+    const int a = ShareOrder(currentHp_, atkHp, maxHp), f = ShareOrder(currentHp_, fleeHp, maxHp);
     if (atkHp < fleeHp) {
-        if (hp <= A)
+        if (a <= 0)
             return AnimalState::runtoattack;
-        if (hp < F)
+        if (f < 0)
             return AnimalState::flee;
         return AnimalState::run;
     }
-    if (hp <= F)
+    if (f <= 0)
         return AnimalState::flee;
-    if (hp < A)
+    if (a < 0)
         return AnimalState::runtoattack;
     return AnimalState::run;
 }

@@ -29,12 +29,18 @@ bool OneLegRideTarget::Sail(bool steer, float bobDivisor) {
     if (steer)
         ridetarget::FaceMarker(*this, lookatObj.Get());
     ridetarget::MoveForward(*this, engine::Time::deltaTime());
+    float reach = ridetarget::kArriveDistance;
     if (bobDivisor != 0.f) {
         engine::Vector3 p = transform().localPosition();
         p.y = y + std::sin(engine::Time::time()) / bobDivisor;
         transform().SetLocalPosition(p);
+        // The marker stays on the straight track while the bob lifts the target off it by up to 1 / bobDivisor of
+        // its parent's height (the fly area is 19 high, so about 2.7 for the drone): the arrival allows for that,
+        // else it is met only when the bob happens to cross the track at the marker.
+        const engine::Transform *parent = transform().parent();
+        reach += (parent ? std::abs(parent->lossyScale().y) : 1.f) / std::abs(bobDivisor);
     }
-    return ridetarget::EndOneLeg(*this, lookatObj.Get(), arrivetDestinacounter);
+    return ridetarget::EndOneLeg(*this, lookatObj.Get(), arrivetDestinacounter, reach);
 }
 
 void OneLegRideTarget::DestroySword() { ridetarget::DestroySword(*this); }
@@ -49,10 +55,12 @@ void OneLegRideTarget::ResetWanderPoint(engine::Vector3) {}
 
 void OneLegRideTarget::Die() {
     ridetarget::Tumble(*this);
-    Invoke("Wait2Huishou", kHuishouDelay);
+    InvokeHuishou(kHuishouDelay);
 }
 
 void OneLegRideTarget::Wait2Huishou() {
+    if (!HuishouOnOwnLease())
+        return;
     ridetarget::DestroyAll(swords);
     ridetarget::ParkAndReturn(*this);
 }

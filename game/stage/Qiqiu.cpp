@@ -12,6 +12,17 @@ namespace game {
 void Qiqiu::Awake() {
     BirdBase::Awake();
     RegisterMethod("Wait2Huishou", [this] { Wait2Huishou(); });
+    if (parachute) {
+        chutePosition_ = parachute->transform().localPosition();
+        chuteRotation_ = parachute->transform().localRotation();
+    }
+}
+
+void Qiqiu::ResetStatus() {
+    BirdBase::ResetStatus();
+    isparachuteFlyaAway = false;
+    if (parachute)
+        parachute->transform().SetLocalPositionAndRotation(chutePosition_, chuteRotation_);
 }
 
 void Qiqiu::SetQIQIU() {

@@ -31,7 +31,7 @@ class Qiqiu : public BirdBase {
     bool isFlyAway = false;
     /// The parachute (on the template).
     engine::Ref<engine::GameObject> parachute;
-    /// Set when the target was shot; never cleared, so the parachute of a reused target keeps flying.
+    /// Set when the target was shot; cleared, with the parachute put back, when the pool hands the target out again.
     bool isparachuteFlyaAway = false;
     /// Vertical rate per unit of forward speed.
     float flyDownSpeed = -2.f;
@@ -56,11 +56,16 @@ class Qiqiu : public BirdBase {
         f("parachute", parachute);
     }
 
+    /// Handed out again by the pool: the shot body back, the parachute back on it and no longer flying off.
+    void ResetStatus() override;
+
     void Awake() override;
     void Update() override;
 
   private:
     void Wait2Huishou();
+    engine::Vector3 chutePosition_{0.f};
+    engine::Quaternion chuteRotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 } // namespace game

@@ -108,10 +108,12 @@ void FlyChute(const BirdBase &target, engine::GameObject *parachute, float dt) {
 void HaltAndParkLater(BirdBase &target, float delay) {
     target.swimspeed = kShotSpeed;
     target.isDeath = true;
-    target.Invoke("Wait2Huishou", delay);
+    target.InvokeHuishou(delay);
 }
 
 void ParkAfterHalt(BirdBase &target) {
+    if (!target.HuishouOnOwnLease())
+        return;
     Park(target);
     if (target.sword)
         engine::Object::Destroy(target.sword.Get());
@@ -161,8 +163,8 @@ void RestartLeg(BirdBase &target) {
     target.transform().SetLocalPosition(p);
 }
 
-bool Arrived(const BirdBase &target, const engine::GameObject *marker) {
-    return marker && glm::length(marker->transform().position() - target.transform().position()) < kArriveDistance;
+bool Arrived(const BirdBase &target, const engine::GameObject *marker, float reach) {
+    return marker && glm::length(marker->transform().position() - target.transform().position()) < reach;
 }
 
 void StartOneLeg(BirdBase &target, engine::Ref<engine::GameObject> &marker, int &arrivals) {
@@ -173,8 +175,8 @@ void StartOneLeg(BirdBase &target, engine::Ref<engine::GameObject> &marker, int 
     RestartLeg(target);
 }
 
-bool EndOneLeg(BirdBase &target, const engine::GameObject *marker, int &arrivals) {
-    if (!Arrived(target, marker) || arrivals++ != 0)
+bool EndOneLeg(BirdBase &target, const engine::GameObject *marker, int &arrivals, float reach) {
+    if (!Arrived(target, marker, reach) || arrivals++ != 0)
         return false;
     GameObjectPool::Instance().CloseGameObjectImmediately(&target.gameObject());
     arrivals = 0;

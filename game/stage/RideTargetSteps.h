@@ -67,7 +67,7 @@ void MoveForward(BirdBase &target, float dt);
 void FlyChute(const BirdBase &target, engine::GameObject *parachute, float dt);
 /// A floating kind's death: slow and dead until the delayed "Wait2Huishou" `delay` seconds later.
 void HaltAndParkLater(BirdBase &target, float delay);
-/// The delayed end of a floating kind's death: parked and its stuck bullet destroyed.
+/// The delayed end of a floating kind's death: parked and its stuck bullet destroyed, only in the lease it was shot in.
 void ParkAfterHalt(BirdBase &target);
 /// Balloon and barrel each frame: forward, the local height `height`, then the far recycle; nothing while dead.
 void BobStep(BirdBase &target, bool isMove, float height);
@@ -82,14 +82,14 @@ engine::Vector3 MarkerAhead(BirdBase &target, engine::GameObject *marker);
 void SetDestination(BirdBase &target, engine::GameObject *marker, engine::Vector3 point);
 /// Puts the target back to the near end of its leg: a local z drawn in [-0.6, -0.5], x and y kept.
 void RestartLeg(BirdBase &target);
-/// True when the marker is nearer to the target than 0.5.
-bool Arrived(const BirdBase &target, const engine::GameObject *marker);
+/// True when the marker is nearer to the target than `reach` (0.5 unless the target bobs off its track).
+bool Arrived(const BirdBase &target, const engine::GameObject *marker, float reach = kArriveDistance);
 /// Set-up of a one-leg flight (drone, speedboats): the stuck bullet gone, the count cleared, a new marker 150
 /// ahead of the boat as the destination, and the target back to the leg's start.
 void StartOneLeg(BirdBase &target, engine::Ref<engine::GameObject> &marker, int &arrivals);
-/// At the first arrival of a one-leg flight: the target back in the pool at once, the count cleared and its stuck
-/// bullets destroyed. True when it arrived so.
-bool EndOneLeg(BirdBase &target, const engine::GameObject *marker, int &arrivals);
+/// At the first arrival (within `reach`) of a one-leg flight: the target back in the pool at once, the count cleared
+/// and its stuck bullets destroyed. True when it arrived so.
+bool EndOneLeg(BirdBase &target, const engine::GameObject *marker, int &arrivals, float reach = kArriveDistance);
 /// Turns the target at once toward the marker through its aim marker.
 void FaceMarker(BirdBase &target, const engine::GameObject *marker);
 

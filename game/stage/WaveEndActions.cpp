@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Time.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/audio/AudioType.h"
 #include "game/foundation/panels/UIManager.h"
@@ -12,6 +13,7 @@
 #include "game/stage/GameState.h"
 #include "game/stage/StageMenu.h"
 #include "game/stage/StageRules.h"
+#include "game/stage/StageSession.h"
 #include "game/stage/WaveManager.h"
 
 namespace game {
@@ -21,6 +23,13 @@ namespace {
 // win on its way to the success panel) it does nothing.
 bool StageCanEnd(const GameManager &gm) {
     return (gm.gameState == GameState::Battle || gm.gameState == GameState::Fail) && !StageAtThreeStars(gm);
+}
+
+// Every way out of a stage ends a scoped bullet's flight and its slow motion at once: the death tilt and the
+// black fade run at full speed, and the bullet pays nothing once the stage is lost.
+void EndFlights(GameManager &gm) {
+    gm.Session().ReturnBullets();
+    engine::Time::SetTimeScale(1.f);
 }
 } // namespace
 
@@ -33,6 +42,7 @@ void WaveEndActions::Main() {
         BattlePanel::instance->StopOtherPop();
     LogServerManager::Instance().LogMissionPassEvent(std::to_string(wave_.levelidChoose), 0);
     gm.gameState = GameState::Die;
+    EndFlights(gm);
     gm.GameExit();
 }
 
@@ -43,6 +53,7 @@ void WaveEndActions::Companion() {
     engine::Debug::LogError("游戏结束");
     AudioManager::Instance().PlaySound(AudioType::GlassBroken, 1.f);
     gm.gameState = GameState::Die;
+    EndFlights(gm);
     gm.GameExit();
     if (IStageMenu *menu = StageMenu())
         menu->GameFailedExit();

@@ -1,6 +1,9 @@
 // Whole-game runs of one stage: launch on an empty data folder, Play, aim and fire with synthetic touches, and leave.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -10,8 +13,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameBuilder.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiTypes.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/core/EventCenter.h"
@@ -52,12 +58,13 @@ void HoldAndRelease(e2e::GameRun &run, double seconds) {
     run.Frames(1);
 }
 
-// Puts the nearest ground animal where the gun camera's sight meets the ground, so the aim ray finds it.
-game::GroundAniBase *AnimalInSight(GameManager &gm) {
+// Puts a ground animal (the first, unless one is chosen) where the gun camera's sight meets the ground, so the aim ray
+// finds it.
+game::GroundAniBase *AnimalInSight(GameManager &gm, game::GroundAniBase *chosen = nullptr) {
     auto animals = GameObject::FindObjectsOfType<game::GroundAniBase>();
     if (animals.empty() || !gm.nowWeapon || !gm.nowWeapon->gunCamera)
         return nullptr;
-    game::GroundAniBase *animal = animals.front();
+    game::GroundAniBase *animal = chosen ? chosen : animals.front();
     engine::Transform &cam = gm.nowWeapon->gunCamera->transform();
     const engine::Vector3 ahead = cam.position() + cam.forward() * 12.f;
     animal->SetEnabled(false);
@@ -255,6 +262,101 @@ TEST_F(StagePlay, ChargingAnimalsAttackTiltsTheRigAndEndsTheStageWithResultZero)
     EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
     ASSERT_EQ(EventNames(), (std::vector<std::string>{"stage_start", "stage_end"}));
     EXPECT_EQ(testsupport::GameEvents()[1].pairs.back(), (std::pair<std::string, std::string>{"result", "0"}));
+}
+
+// An animal's attack lands while a scoped bullet is on its way in slow motion: the stage ends at full speed at once,
+// the bullet is taken back and its hit never lands.
+TEST_F(StagePlay, AttackDuringAScopedShotEndsTheSlowMotionAndTheBulletAtOnce) {
+    e2e::TempDataDir data("stage-play-attack-scoped");
+    e2e::GameRun run(data.path());
+    run.Frames(2);
+    GameManager &gm = GameManager::Instance();
+    game::SaveData::Instance()->nowSelectWeapon = 3; // the scout rifle
+    game::StagePanel::Current()->btn_PlayClick();
+    run.Seconds(1.5);
+    ASSERT_TRUE(gm.nowWeapon);
+    ASSERT_EQ(gm.nowWeapon->weaponType, game::WeaponType::SR);
+    engine::Ref<game::GroundAniBase> animal(AnimalInSight(gm));
+    ASSERT_TRUE(animal);
+    const int hpBefore = animal->CurrentHp();
+    const int scoreBefore = gm.NowScore();
+
+    engine::Input::Feed(engine::InputEvent::TouchDown(0, {640.f, 360.f}));
+    for (int i = 0; i < 200 && !gm.nowWeapon->isReadyToAimbeFire; ++i)
+        run.Frames(1);
+    ASSERT_TRUE(gm.nowWeapon->isReadyToAimbeFire);
+    engine::Input::Feed(engine::InputEvent::TouchUp(0, {640.f, 360.f}));
+    run.Frames(1);
+    ASSERT_TRUE(game::BulletScript::isBulletShotOut) << "the scoped bullet is on its way";
+    ASSERT_FLOAT_EQ(engine::Time::timeScale(), game::BulletScript::kBulletTimeScale);
+
+    ASSERT_TRUE(animal->attackEvent);
+    animal->attackEvent(); // the attack lands
+    EXPECT_EQ(gm.gameState, GameState::Die);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f) << "no slow motion through the death tilt";
+    EXPECT_FALSE(game::BulletScript::isBulletShotOut) << "the bullet was taken back";
+    run.Seconds(0.5);
+    ASSERT_TRUE(animal);
+    EXPECT_EQ(animal->CurrentHp(), hpBefore) << "the bullet's hit never landed";
+    run.Seconds(3.5); // the rest of the 1 s tilt, then the black-fade reload
+    EXPECT_EQ(gm.gameState, GameState::Menu);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_EQ(gm.NowScore(), scoreBefore);
+}
+
+// A boar hit into its charge opens its health bar: it shows on the screen above the boar, facing the player, its
+// fill the share of health left.
+TEST_F(StagePlay, HitAnimalThatChargesShowsItsHealthBar) {
+    Stage s("stage-play-health-bar");
+    GameManager &gm = s.gm;
+    auto templ = engine::Resources::Load<GameObject>("EnemyPrefab/My/GroundAnimal/Boar_fixed");
+    ASSERT_TRUE(templ);
+    game::WaveManager &wave = *game::WaveManager::_instance;
+    engine::Ref<game::GroundAniBase> boar(
+        engine::Instantiate(*templ, &wave.transform(), true).GetComponent<game::GroundAniBase>());
+    ASSERT_TRUE(boar);
+    const engine::Vector3 player = gm.nowWeapon->gunCamera->transform().position();
+    boar->SetEnemyData(3, 30, 60, 120, 3, false, 1.f); // flees at 36 hp or less, charges from 72 down to 37
+    boar->SetPosData(10, 20, player, 0.f, 30, 15, 5);
+    boar->Init(engine::Vector3(0.f), nullptr);
+    s.run.Seconds(1.0);
+    auto barQuads = [] {
+        const engine::Vector2 screen = engine::Canvas::ScreenSize();
+        engine::RenderFrame frame = engine::FrameBuilder::Build(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        std::map<std::string, engine::UiQuad> bar;
+        for (const engine::UiQuad &q : frame.ui)
+            if (q.objectName == "Background" || q.objectName == "Fill")
+                bar[q.objectName] = q;
+        return bar;
+    };
+    auto shoot = [&] {
+        ASSERT_EQ(AnimalInSight(gm, boar.Get()), boar.Get());
+        HoldAndRelease(s.run, 1.0);
+        boar->SetEnabled(true);
+        boar->GetComponent<engine::NavMeshAgent>()->SetEnabled(true);
+        s.run.Seconds(0.3); // the hit's reaction
+    };
+    shoot();
+    ASSERT_EQ(boar->CurrentHp(), 80);
+    EXPECT_TRUE(barQuads().empty()) << "running off, it shows no bar";
+    shoot();
+    ASSERT_EQ(boar->CurrentHp(), 40);
+    ASSERT_EQ(boar->CurrentState(), game::AnimalState::runtoattack);
+
+    auto bar = barQuads();
+    ASSERT_EQ(bar.size(), 2u) << "the charging boar's bar shows";
+    const engine::UiQuad &back = bar["Background"], &fill = bar["Fill"];
+    const float width = back.corners[2].x - back.corners[0].x;
+    EXPECT_GT(width, 8.f);
+    EXPECT_GT(width, 4.f * (back.corners[2].y - back.corners[0].y)) << "a bar, seen face on";
+    EXPECT_NEAR(back.corners[0].y, back.corners[3].y, 0.5f) << "level";
+    const engine::Vector3 head =
+        gm.nowWeapon->gunCamera->WorldToScreenPoint(boar->transform().position() + engine::Vector3(0.f, 1.f, 0.f));
+    EXPECT_LT(back.corners[0].x, head.x);
+    EXPECT_GT(back.corners[2].x, head.x);
+    EXPECT_GT(back.corners[0].y, head.y) << "above the boar";
+    EXPECT_NEAR(fill.corners[0].x, back.corners[0].x, 0.05f * width) << "filled from the left";
+    EXPECT_NEAR((fill.corners[2].x - fill.corners[0].x) / width, 40.f / 120.f, 0.05f);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // The interface as quads: rects, group alpha, masks, nested canvases and text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
+
 #include "RenderTestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/render/CanvasBatcher.h"
@@ -119,6 +123,40 @@ TEST_F(CanvasBatcherTest, TextGivesGlyphQuadsInsideItsRect) {
         }
     }
     EXPECT_LT(frame.ui[0].corners[0].x, frame.ui[1].corners[0].x);
+}
+
+// A world-space canvas (a target's health bar) is drawn through the camera that shows its layer, under the screen
+// canvases; one behind that camera, or on a layer no camera draws, shows nothing.
+TEST_F(CanvasBatcherTest, WorldSpaceCanvasIsSeenThroughItsCamera) {
+    Camera &camera = test::MakeCamera("Camera");
+    GameObject &bar = MakeCanvas("Bar");
+    bar.GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    auto &rect = *bar.GetComponent<RectTransform>();
+    rect.SetSizeDelta({120, 16});
+    rect.SetPivot({0.5f, 0.5f});
+    bar.transform().SetLocalScale(Vector3(0.01f));
+    bar.transform().SetPosition({0, 0, 10});              // 1.2 x 0.16 straight ahead, 10 away
+    MakeBox("Fill", bar, {0, 0}, {60, 16}, Color::green); // its left half
+    GameObject &hud = MakeCanvas("Hud");
+    MakeBox("Button", hud, {0, 0}, {10, 10}, Color::white);
+
+    auto quads = Quads();
+    ASSERT_EQ(Names(quads), (std::vector<std::string>{"Fill", "Button"}));
+    // 60 degrees of view over 300 pixels: a unit 10 away is 150 / tan 30 / 10 pixels wide, about 26.
+    const float k = 150.0f / std::tan(glm::radians(30.0f)) / 10.0f;
+    const UiQuad &fill = quads[0];
+    EXPECT_NEAR(fill.corners[0].x, 200.0f - 0.6f * k, 0.05f);
+    EXPECT_NEAR(fill.corners[0].y, 150.0f - 0.08f * k, 0.05f);
+    EXPECT_NEAR(fill.corners[2].x, 200.0f, 0.05f);
+    EXPECT_NEAR(fill.corners[2].y, 150.0f + 0.08f * k, 0.05f);
+    EXPECT_EQ(fill.color, Color::green);
+
+    bar.transform().SetPosition({0, 0, -10});
+    EXPECT_EQ(Names(Quads()), (std::vector<std::string>{"Button"})) << "behind the camera";
+    bar.transform().SetPosition({0, 0, 10});
+    bar.SetLayer(5);
+    camera.cullingMask = ~(1 << 5);
+    EXPECT_EQ(Names(Quads()), (std::vector<std::string>{"Button"})) << "a layer the camera leaves out";
 }
 
 } // namespace

@@ -125,6 +125,39 @@ TEST_F(GroundAniBaseTest, ThresholdsPickTheStateAfterAHit) {
     }
 }
 
+// An animal left exactly on a bound takes that bound's column, also for percentages whose share of the maximum
+// is not exact in single precision (15 % or 30 % of 100 comes out a hair above, 53 % a hair below).
+TEST_F(GroundAniBaseTest, HpExactlyOnABoundTakesItsColumn) {
+    struct Case {
+        int fleeHp, atkHp, hp;
+        AnimalState expected;
+    };
+    const Case cases[] = {
+        // atkHp < fleeHp: hp <= A charges, A < hp < F flees, hp >= F runs off.
+        {30, 15, 15, AnimalState::runtoattack},
+        {30, 15, 30, AnimalState::run},
+        {60, 53, 53, AnimalState::runtoattack},
+        {60, 53, 60, AnimalState::run},
+        {59, 27, 27, AnimalState::runtoattack},
+        {59, 27, 58, AnimalState::flee},
+        // atkHp >= fleeHp: hp <= F flees, F < hp < A charges, hp >= A runs off.
+        {27, 60, 27, AnimalState::flee},
+        {27, 60, 60, AnimalState::run},
+        {53, 59, 53, AnimalState::flee},
+        {53, 59, 59, AnimalState::run},
+        {30, 30, 30, AnimalState::flee},
+        {30, 30, 31, AnimalState::run},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "flee " << c.fleeHp << " % attack " << c.atkHp << " % hp " << c.hp);
+        TearDown();
+        SetUp();
+        boar->SetEnemyData(3, c.fleeHp, c.atkHp, 100, 3, false, 1.f);
+        Hit(100 - c.hp);
+        EXPECT_EQ(boar->CurrentState(), c.expected);
+    }
+}
+
 // Walks the boar to `steps` wander points in turn and counts those whose bearing off the player's heading lies
 // outside [lo, hi] degrees (signed, right positive).
 int WanderOutside(GroundAniBase &boar, int steps, float lo, float hi) {

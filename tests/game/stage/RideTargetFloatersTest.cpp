@@ -6,10 +6,12 @@
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Time.h"
+#include "engine/fx/MeshFracture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "game/stage/BobbingRideTarget.h"
+#include "game/stage/BulletScript.h"
 #include "game/stage/DieBoolController.h"
 #include "game/stage/DuckAnimal.h"
 #include "game/stage/FlyAnimal.h"
@@ -71,7 +73,7 @@ TEST_F(RideFloatersTest, ParachuteTargetGlidesDownAndDriftsUpJustAboveTheWater) 
     EXPECT_GT(go.transform().position().y, low.y) << "it rises again";
 }
 
-TEST_F(RideFloatersTest, ShotParachuteFliesOffForGoodAndTheParkedCrateIsRecycledByDistance) {
+TEST_F(RideFloatersTest, ShotParachuteFliesOffAndTheParkedCrateIsRecycledByDistance) {
     engine::GameObject &go = Floater("Prefabs/Ride/QIQIU_xiangzi", Vector3(0.f, 5.f, 0.f), true);
     auto *crate = go.GetComponent<game::Qiqiu>();
     crate->SetQIQIU();
@@ -104,10 +106,52 @@ TEST_F(RideFloatersTest, ShotParachuteFliesOffForGoodAndTheParkedCrateIsRecycled
     engine::GameObject &again = Floater("Prefabs/Ride/QIQIU_xiangzi", Vector3(0.f, 5.f, 0.f), true);
     ASSERT_EQ(&again, &go);
     crate->SetQIQIU();
-    EXPECT_TRUE(crate->isparachuteFlyaAway) << "set-up leaves the flag";
-    const Vector3 reused = chute.localPosition();
+    EXPECT_FALSE(crate->isparachuteFlyaAway) << "the new life has its parachute";
+    EXPECT_LT(glm::length(chute.localPosition() - before), 1e-4f);
     Step(5);
-    EXPECT_GT(chute.localPosition().z, reused.z);
+    EXPECT_LT(glm::length(chute.localPosition() - before), 1e-4f) << "and keeps it";
+}
+
+// The bonus crate works again in every life from the pool: a shot breaks it and pays once (the pellets of one blast
+// find it broken), and the pool hands it out whole, its pieces gone and its parachute back.
+TEST_F(RideFloatersTest, CrateShotReturnedAndShotAgainPaysTwiceAndShattersTwice) {
+    engine::GameObject::Create("Fracture").AddComponent<engine::MeshFracture>();
+    engine::GameObject &go = Floater("Prefabs/Ride/QIQIU_xiangzi", Vector3(0.f, 5.f, 0.f), true);
+    auto *crate = go.GetComponent<game::Qiqiu>();
+    engine::Transform *box = go.transform().Find(game::Qiqiu::kCrateName);
+    ASSERT_NE(box, nullptr);
+    auto *collider = box->gameObject().GetComponent<engine::Collider>();
+    ASSERT_NE(collider, nullptr);
+    ASSERT_TRUE(crate->parachute);
+    const Vector3 chuteHome = crate->parachute->transform().localPosition();
+    auto shoot = [&] {
+        auto &bullet = engine::GameObject::Create("Bullet_Prefab").AddComponent<game::BulletScript>();
+        bullet.HitedEffect(collider);
+    };
+    gm->BulletNumber(0);
+    for (int life = 1; life <= 2; ++life) {
+        SCOPED_TRACE(life);
+        crate->SetQIQIU();
+        Step();
+        ASSERT_TRUE(box->gameObject().activeInHierarchy()) << "handed out whole";
+        EXPECT_EQ(crate->GetInfo(), crate->baziMingcheng + "\n5");
+        shoot();
+        shoot();
+        EXPECT_FALSE(box->gameObject().activeSelf()) << "the shot breaks it";
+        EXPECT_EQ(gm->BulletNumber(), 5 * life) << "once per life";
+        EXPECT_TRUE(crate->isparachuteFlyaAway);
+        engine::Ref<engine::GameObject> piece(
+            engine::GameObject::Find(std::string(game::Qiqiu::kCrateName) + " fragment 0"));
+        ASSERT_TRUE(piece);
+        Step(10);
+        game::GameObjectPool::Instance().CloseGameObjectImmediately(&go);
+        ASSERT_EQ(&Floater("Prefabs/Ride/QIQIU_xiangzi", Vector3(0.f, 5.f, 0.f), true), &go);
+        Step();
+        EXPECT_FALSE(piece) << "the pieces of the last life are gone";
+        EXPECT_TRUE(box->gameObject().activeSelf());
+        EXPECT_FALSE(crate->isparachuteFlyaAway);
+        EXPECT_LT(glm::length(crate->parachute->transform().localPosition() - chuteHome), 1e-4f);
+    }
 }
 
 struct BobCase {

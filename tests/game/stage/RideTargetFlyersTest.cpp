@@ -288,6 +288,65 @@ TEST_F(RideFlyersTest, DroneAndSpeedboatsAreTakenBackAtTheirFirstArrivalWithThei
     }
 }
 
+// The drone bobs off its straight track by up to 1/7 of the fly area's height while its marker stays on it; it
+// reaches the marker whatever its bob is doing when it gets there, at any of its speeds.
+TEST_F(RideFlyersTest, DroneReachesItsMarkerAtAnySpeed) {
+    for (float speed : {3.f, 5.5f, 9.f}) {
+        SCOPED_TRACE(speed);
+        engine::GameObject &go = Carrier("Prefabs/Ride/wurenjibazi");
+        SetUpTarget(go);
+        auto *drone = go.GetComponent<game::Wurenji>();
+        drone->swimspeed = speed;
+        const float legSeconds = 160.f / speed;
+        EXPECT_TRUE(RunUntil([&] { return !go.activeSelf(); }, legSeconds + 5.f)) << "taken back at its arrival";
+        EXPECT_EQ(drone->arrivetDestinacounter, 0);
+    }
+}
+
+// A shot drone is back in the pool a tenth of a second later, while its fall's roll still runs; handed out again at
+// once, it flies level toward its new marker.
+TEST_F(RideFlyersTest, DroneHandedOutAgainDuringItsFallFliesLevel) {
+    engine::GameObject &go = Carrier("Prefabs/Ride/wurenjibazi");
+    SetUpTarget(go);
+    auto *drone = go.GetComponent<game::Wurenji>();
+    Step();
+    drone->Die();
+    StepSeconds(0.2f);
+    ASSERT_FALSE(go.activeSelf());
+    ASSERT_EQ(&Carrier("Prefabs/Ride/wurenjibazi"), &go);
+    SetUpTarget(go);
+    StepSeconds(1.f);
+    const Vector3 toMarker = glm::normalize(drone->lookatObj->transform().position() - go.transform().position());
+    EXPECT_GT(glm::dot(go.transform().forward(), toMarker), 0.999f) << "still facing its marker";
+    EXPECT_LT(std::abs(go.transform().up().y - 1.f), 1e-3f) << "no roll left over from the fall";
+}
+
+// A duck that took off and was shot comes back from the pool on the water, and takes off again when the boat nears.
+TEST_F(RideFlyersTest, DuckHandedOutAgainSwimsAndTakesOffAgain) {
+    engine::GameObject &go = Duck();
+    auto *duck = go.GetComponent<game::DuckAnimal>();
+    duck->SetDuckAnimal();
+    Step();
+    BoatBehind(*boat, go, 10.f);
+    Step();
+    ASSERT_TRUE(duck->isReady2FlyAway);
+    duck->Die();
+    StepSeconds(5.2f);
+    ASSERT_FALSE(go.activeSelf());
+
+    ASSERT_EQ(&Duck(), &go); // the boat 60 behind
+    duck->SetDuckAnimal();
+    Step();
+    EXPECT_FALSE(duck->isFlyAway);
+    EXPECT_FALSE(duck->isReady2FlyAway);
+    ASSERT_NE(duck->animator.Get(), nullptr);
+    EXPECT_FALSE(duck->animator->GetBool("fly")) << "it swims";
+    BoatBehind(*boat, go, 10.f);
+    Step();
+    EXPECT_TRUE(duck->isFlyAway) << "and takes off again";
+    EXPECT_TRUE(duck->animator->GetBool("fly"));
+}
+
 TEST_F(RideFlyersTest, TargetsShowTheirNameAndRewardShare) {
     struct InfoCase {
         const char *path;

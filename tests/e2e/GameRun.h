@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -74,11 +75,12 @@ inline void WriteSave(const std::filesystem::path &dataDir, int completeLevel) {
     game::SaveData::ResetInstance();
 }
 
-/// A fresh data folder for one test, removed afterwards.
+/// A fresh data folder for one test, removed afterwards. The process id keeps two test runs at once (two build
+/// folders, or the same test in two configurations) out of each other's saves.
 class TempDataDir {
   public:
     explicit TempDataDir(const std::string &name)
-        : path_(std::filesystem::temp_directory_path() / ("wildshot-e2e-" + name)) {
+        : path_(std::filesystem::temp_directory_path() / ("wildshot-e2e-" + name + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -47,49 +47,21 @@ void ZAdMgr::Init(ZSDKBehaviour &root, const std::string &userId) {
 
 bool ZAdMgr::ShowInterstitial(Callback callback) {
     ivCallBack = std::move(callback);
-    return _adMgr ? _adMgr->ShowAd(ZAdType::Interstitial, "IV") : false;
+    return ShowAd(ZAdType::Interstitial, "IV");
 }
 
 bool ZAdMgr::ShowRewarded(Callback callback) {
-    if (!_adMgr || !_adMgr->ShowAd(ZAdType::Rewarded, "RV"))
+    if (!ShowAd(ZAdType::Rewarded, "RV"))
         return false;
     rvCallBack = std::move(callback);
     return true;
 }
 
 bool ZAdMgr::ShowRIV(Callback callback) {
-    if (!_adMgr || !_adMgr->ShowAd(ZAdType::Interstitial, "RIV"))
+    if (!ShowAd(ZAdType::Interstitial, "RIV"))
         return false;
     rvCallBack = std::move(callback);
     return true;
-}
-
-bool ZAdMgr::ShowInterstitialTagged(const std::string &tag) {
-    return _adMgr ? _adMgr->ShowAd(ZAdType::Interstitial, tag) : false;
-}
-
-bool ZAdMgr::ShowRewardedTagged(const std::string &tag) {
-    return _adMgr ? _adMgr->ShowAd(ZAdType::Rewarded, tag) : false;
-}
-
-void ZAdMgr::ShowBanner() {
-    if (_adMgr)
-        _adMgr->ShowAd(ZAdType::Banner, "Banner");
-}
-
-void ZAdMgr::HideBanner() {
-    if (_adMgr)
-        _adMgr->HideAd(ZAdType::Banner);
-}
-
-void ZAdMgr::ShowMRec() {
-    if (_adMgr)
-        _adMgr->ShowAd(ZAdType::MRec, "MRec");
-}
-
-void ZAdMgr::HideMRec() {
-    if (_adMgr)
-        _adMgr->HideAd(ZAdType::MRec);
 }
 
 void ZAdMgr::EnableDebug() {

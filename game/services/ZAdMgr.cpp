@@ -22,6 +22,13 @@ void RunAndClear(ZAdMgr::Callback &callback) {
     run();
 }
 
+/// A set pass flag stands for a watched advert: the callback runs at once.
+bool RunInstead(bool pass, const ZAdMgr::Callback &callback) {
+    if (pass && callback)
+        callback();
+    return pass;
+}
+
 std::string DebugText(ZAdType kind, const std::string &unit, const std::string &tag) {
     return JoinValues(ToString(kind), unit, tag);
 }
@@ -142,11 +149,8 @@ void ZAdMgrEx::Init(ZSDKBehaviour &root, const std::string &userId) {
 
 bool ZAdMgrEx::ShowRewarded(Callback callback, const std::string &label) {
     using State = ZTrackingMgrEx::AdState;
-    if (IsRVPass()) {
-        if (callback)
-            callback();
+    if (RunInstead(IsRVPass(), callback))
         return true;
-    }
     if (!_adMgr || !_behaviour)
         return false;
     ZTrackingMgrEx &tracking = *_behaviour->EventMgr;
@@ -175,11 +179,8 @@ bool ZAdMgrEx::ShowRewarded(Callback callback, const std::string &label) {
 
 bool ZAdMgrEx::ShowInterstitial(Callback callback, const std::string &label) {
     using State = ZTrackingMgrEx::AdState;
-    if (IsIVPass()) {
-        if (callback)
-            callback();
+    if (RunInstead(IsIVPass(), callback))
         return true;
-    }
     if (!_adMgr || !_behaviour)
         return false;
     ZTrackingMgrEx &tracking = *_behaviour->EventMgr;

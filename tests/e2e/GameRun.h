@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -74,11 +76,12 @@ inline void WriteSave(const std::filesystem::path &dataDir, int completeLevel) {
     game::SaveData::ResetInstance();
 }
 
-/// A fresh data folder for one test, removed afterwards.
+/// A fresh data folder for one test, removed afterwards; named after the process too, so runs of other builds at
+/// the same time keep out of it.
 class TempDataDir {
   public:
     explicit TempDataDir(const std::string &name)
-        : path_(std::filesystem::temp_directory_path() / ("wildshot-e2e-" + name)) {
+        : path_(std::filesystem::temp_directory_path() / ("wildshot-e2e-" + name + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/BuildSettings.h"
@@ -71,7 +73,8 @@ TEST_F(ResourcesTest, MissingOrBrokenResourcesGiveNoneAndOneLogLinePerPath) {
 
 TEST_F(ResourcesTest, WhatTheBuildMadeComesBeforeTheContentFoldersCopy) {
     // A copy an older build left in the content folder may be enciphered under other keys.
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "wildshot-resources-built";
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("wildshot-resources-built-" + std::to_string(::getpid()));
     const std::filesystem::path built = std::filesystem::path(build::kBuiltContentDir) / "ResourcesTestBuilt.txt";
     std::filesystem::create_directories(root);
     std::filesystem::create_directories(built.parent_path());

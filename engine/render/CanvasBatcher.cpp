@@ -60,20 +60,25 @@ void DrawText(Text &text, std::vector<UiQuad> &out) {
                               1e-3f);
     int pixelSize = std::max(1, static_cast<int>(std::lround(block.fontSize * pixelScale)));
     Color color = text.EffectiveColor();
+    // Bitmaps are rastered at the on-screen size: one bitmap pixel is 1 / pixelScale of the element's own units.
+    const float perPixel = 1.0f / pixelScale;
     GlyphAtlas &atlas = CanvasBatcher::Atlas();
     for (const TextLine &line : block.lines) {
         for (const PlacedGlyph &g : line.glyphs) {
             const AtlasGlyph *ag = atlas.Glyph(g.face, g.glyphId, pixelSize);
             if (!ag || ag->width == 0 || ag->height == 0)
                 continue;
-            Vector2 pen = CanvasBatcher::ScreenPoint(rt.TransformPoint({local.x + g.x, local.yMax() - g.y, 0.0f}));
-            float x0 = pen.x + static_cast<float>(ag->left), y1 = pen.y + static_cast<float>(ag->top);
-            float x1 = x0 + static_cast<float>(ag->width), y0 = y1 - static_cast<float>(ag->height);
+            // The glyph's box in the element's own space, then every corner through its transform, so a rotated or
+            // skewed element turns its letters with it about its pivot.
+            const float x0 = local.x + g.x + static_cast<float>(ag->left) * perPixel;
+            const float y1 = local.yMax() - g.y + static_cast<float>(ag->top) * perPixel;
+            const float x1 = x0 + static_cast<float>(ag->width) * perPixel;
+            const float y0 = y1 - static_cast<float>(ag->height) * perPixel;
             UiQuad q;
-            q.corners[0] = {x0, y0};
-            q.corners[1] = {x0, y1};
-            q.corners[2] = {x1, y1};
-            q.corners[3] = {x1, y0};
+            const Vector2 box[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+            for (int i = 0; i < 4; ++i) {
+                q.corners[i] = CanvasBatcher::ScreenPoint(rt.TransformPoint({box[i].x, box[i].y, 0.0f}));
+            }
             float u0 = static_cast<float>(ag->x), u1 = static_cast<float>(ag->x + ag->width);
             float v0 = static_cast<float>(ag->y), v1 = static_cast<float>(ag->y + ag->height);
             q.uv[0] = {u0, v1};

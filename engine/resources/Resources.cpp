@@ -134,11 +134,15 @@ std::filesystem::path Resources::FindFile(std::type_index type, std::string_view
     auto it = s.loaders.find(type);
     if (it == s.loaders.end() || !SafePath(path))
         return {};
-    for (const auto &ext : it->second.extensions) {
-        std::filesystem::path file = s.root / (std::string(path) + ext);
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec))
-            return file;
+    // What the build made for its own keys comes first: a copy left in the content folder by an older build may
+    // be enciphered under other keys.
+    for (const std::filesystem::path &folder : {std::filesystem::path(build::kBuiltContentDir), s.root}) {
+        for (const auto &ext : it->second.extensions) {
+            std::filesystem::path file = folder / (std::string(path) + ext);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(file, ec))
+                return file;
+        }
     }
     return {};
 }

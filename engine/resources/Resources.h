@@ -91,7 +91,8 @@ class Resources {
     /// The path an asset was loaded from, or empty (for writing references back).
     static std::string PathOf(const void *asset);
 
-    /// The content folder (default: the shipped content folder of the build).
+    /// The content folder (default: the shipped content folder of the build). A file the build made for its own
+    /// keys (build::kBuiltContentDir) is found before the content folder's one of the same path.
     static const std::filesystem::path &Root();
     /// Changes the content folder; empties the cache.
     static void SetRoot(std::filesystem::path root);

@@ -1,5 +1,6 @@
 #include "game/services/ScriptedAdvert.h"
 
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/threads/MainThreadQueue.h"
@@ -202,11 +203,33 @@ void ScriptedAttribution::Reset() {
     deviceIdDelay = 3.0;
     network = "Organic";
     advertisingId = "standin-gaid-0001";
+    adTrackingEnabled = true;
     events.clear();
     appToken.clear();
     environment.clear();
     started = false;
     startedAt_ = 0;
+}
+
+// ---------------------------------------------------------------- social network
+
+ScriptedSocial &ScriptedSocial::Get() {
+    static ScriptedSocial sdk;
+    return sdk;
+}
+
+void ScriptedSocial::Initialize(const std::function<void()> &onInitialised) {
+    calls.emplace_back("init");
+    engine::Debug::Log("Social SDK stand-in: initialised");
+    if (onInitialised)
+        onInitialised();
+}
+
+void ScriptedSocial::FetchDeferredAppLink(const std::function<void()> &onAnswered) {
+    calls.emplace_back("fetch deferred app link");
+    engine::Debug::Log("Social SDK stand-in: no deferred app link");
+    if (onAnswered)
+        onAnswered();
 }
 
 } // namespace game

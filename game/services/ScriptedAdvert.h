@@ -126,6 +126,8 @@ class ScriptedAttribution {
     std::string network = "Organic";
     /// The advertising id answered from a worker thread (empty: none).
     std::string advertisingId = "standin-gaid-0001";
+    /// The device's ad-tracking setting: false when the player limits ad tracking.
+    bool adTrackingEnabled = true;
 
     // What the game asked for.
     std::vector<Event> events;
@@ -150,6 +152,20 @@ class ScriptedAttribution {
     bool Known() const;
     double startedAt_ = 0;
     std::vector<std::thread> threads_;
+};
+
+/// The stand-in for the social network's SDK: initialising and the deferred app-link fetch answer at once (there
+/// is never a deferred link on the desktop), each logged and recorded.
+class ScriptedSocial {
+  public:
+    static ScriptedSocial &Get();
+
+    /// Every call in order: "init", "fetch deferred app link".
+    std::vector<std::string> calls;
+
+    void Initialize(const std::function<void()> &onInitialised);
+    void FetchDeferredAppLink(const std::function<void()> &onAnswered);
+    void Reset() { calls.clear(); }
 };
 
 } // namespace game

@@ -22,6 +22,13 @@ void RunAndClear(ZAdMgr::Callback &callback) {
     run();
 }
 
+/// A set pass flag stands for a watched advert: the callback runs at once.
+bool RunInstead(bool pass, const ZAdMgr::Callback &callback) {
+    if (pass && callback)
+        callback();
+    return pass;
+}
+
 std::string DebugText(ZAdType kind, const std::string &unit, const std::string &tag) {
     return JoinValues(ToString(kind), unit, tag);
 }
@@ -47,49 +54,21 @@ void ZAdMgr::Init(ZSDKBehaviour &root, const std::string &userId) {
 
 bool ZAdMgr::ShowInterstitial(Callback callback) {
     ivCallBack = std::move(callback);
-    return _adMgr ? _adMgr->ShowAd(ZAdType::Interstitial, "IV") : false;
+    return ShowAd(ZAdType::Interstitial, "IV");
 }
 
 bool ZAdMgr::ShowRewarded(Callback callback) {
-    if (!_adMgr || !_adMgr->ShowAd(ZAdType::Rewarded, "RV"))
+    if (!ShowAd(ZAdType::Rewarded, "RV"))
         return false;
     rvCallBack = std::move(callback);
     return true;
 }
 
 bool ZAdMgr::ShowRIV(Callback callback) {
-    if (!_adMgr || !_adMgr->ShowAd(ZAdType::Interstitial, "RIV"))
+    if (!ShowAd(ZAdType::Interstitial, "RIV"))
         return false;
     rvCallBack = std::move(callback);
     return true;
-}
-
-bool ZAdMgr::ShowInterstitialTagged(const std::string &tag) {
-    return _adMgr ? _adMgr->ShowAd(ZAdType::Interstitial, tag) : false;
-}
-
-bool ZAdMgr::ShowRewardedTagged(const std::string &tag) {
-    return _adMgr ? _adMgr->ShowAd(ZAdType::Rewarded, tag) : false;
-}
-
-void ZAdMgr::ShowBanner() {
-    if (_adMgr)
-        _adMgr->ShowAd(ZAdType::Banner, "Banner");
-}
-
-void ZAdMgr::HideBanner() {
-    if (_adMgr)
-        _adMgr->HideAd(ZAdType::Banner);
-}
-
-void ZAdMgr::ShowMRec() {
-    if (_adMgr)
-        _adMgr->ShowAd(ZAdType::MRec, "MRec");
-}
-
-void ZAdMgr::HideMRec() {
-    if (_adMgr)
-        _adMgr->HideAd(ZAdType::MRec);
 }
 
 void ZAdMgr::EnableDebug() {
@@ -170,11 +149,8 @@ void ZAdMgrEx::Init(ZSDKBehaviour &root, const std::string &userId) {
 
 bool ZAdMgrEx::ShowRewarded(Callback callback, const std::string &label) {
     using State = ZTrackingMgrEx::AdState;
-    if (IsRVPass()) {
-        if (callback)
-            callback();
+    if (RunInstead(IsRVPass(), callback))
         return true;
-    }
     if (!_adMgr || !_behaviour)
         return false;
     ZTrackingMgrEx &tracking = *_behaviour->EventMgr;
@@ -203,11 +179,8 @@ bool ZAdMgrEx::ShowRewarded(Callback callback, const std::string &label) {
 
 bool ZAdMgrEx::ShowInterstitial(Callback callback, const std::string &label) {
     using State = ZTrackingMgrEx::AdState;
-    if (IsIVPass()) {
-        if (callback)
-            callback();
+    if (RunInstead(IsIVPass(), callback))
         return true;
-    }
     if (!_adMgr || !_behaviour)
         return false;
     ZTrackingMgrEx &tracking = *_behaviour->EventMgr;

@@ -25,13 +25,13 @@ class ZAdMgr : public IAdPlatformListener {
     bool ShowInterstitial(Callback callback);
     bool ShowRewarded(Callback callback);
     bool ShowRIV(Callback callback);
-    bool ShowInterstitialTagged(const std::string &tag);
-    bool ShowRewardedTagged(const std::string &tag);
+    bool ShowInterstitialTagged(const std::string &tag) { return ShowAd(ZAdType::Interstitial, tag); }
+    bool ShowRewardedTagged(const std::string &tag) { return ShowAd(ZAdType::Rewarded, tag); }
     void PlayBanner() { ShowBanner(); }
-    void ShowBanner();
-    void HideBanner();
-    void ShowMRec();
-    void HideMRec();
+    void ShowBanner() { ShowAd(ZAdType::Banner, "Banner"); }
+    void HideBanner() { HideAd(ZAdType::Banner); }
+    void ShowMRec() { ShowAd(ZAdType::MRec, "MRec"); }
+    void HideMRec() { HideAd(ZAdType::MRec); }
     void EnableDebug();
     void ClearCallBack();
     void OnPause(bool paused);
@@ -50,6 +50,12 @@ class ZAdMgr : public IAdPlatformListener {
     ZAdImpl *Impl() { return _adMgr.get(); }
 
   protected:
+    /// Shows or hides a format on the implementation; false (nothing shown) before the layer has started.
+    bool ShowAd(ZAdType kind, const std::string &tag) { return _adMgr && _adMgr->ShowAd(kind, tag); }
+    void HideAd(ZAdType kind) {
+        if (_adMgr)
+            _adMgr->HideAd(kind);
+    }
     /// Builds the implementation (the mediation SDK's; tests may build another).
     virtual std::unique_ptr<ZAdImpl> MakeImpl(ZSDKBehaviour &root, const std::string &userId);
     std::unique_ptr<ZAdImpl> _adMgr;

@@ -5,7 +5,11 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ResetSteps.h"
+#include "game/foundation/save/SaveData.h"
+#include "game/services/DormantServiceHooks.h"
+#include "game/services/ScriptedAdvert.h"
 #include "game/services/ZDebug.h"
+#include "game/services/cross/CrossDownManager.h"
 
 namespace ZK {
 
@@ -44,7 +48,62 @@ void ZSDKBehaviour::Init(ZSdkBuilder *builder) {
     ZDebug::Init(*this);
     EventMgr->Init(*this);
     DeferredStart();
+    ConnectServiceHooks();
     EventMgr->TrackOpen();
+}
+
+void ZSDKBehaviour::ConnectServiceHooks() {
+    // The hooks outlive the root: each call finds it through a Ref and does nothing once it is gone.
+    engine::Ref<ZSDKBehaviour> self(this);
+
+    // The advertising id as the attribution service reported it, answered at once on the main thread.
+    game::CrossDownManager::AdvertisingIdRequest = [self](const game::CrossDownManager::AdIdAnswer &answer) {
+        ZSDKBehaviour *root = self.Get();
+        const std::optional<std::string> id =
+            root && root->AttrMgr ? root->AttrMgr->DeviceId.GetId(ZIdEnum::GAID) : std::nullopt;
+        if (!id || id->empty())
+            answer("", false, "the advertising id is not known yet");
+        else
+            answer(*id, root->AttrMgr->AdTrackingEnabled(), "");
+    };
+    // The player's answer to the advert consent prompt.
+    game::CrossDownManager::PlayerConsented = [] {
+        const game::SaveData *save = game::SaveData::Instance();
+        return save && save->AllowUserConsent == 1;
+    };
+
+    DormantServiceHooks::Track = [self](const std::string &event) {
+        if (ZSDKBehaviour *root = self.Get(); root && root->EventMgr)
+            root->EventMgr->Track(event);
+    };
+    DormantServiceHooks::RegisterDebugSwitch = [](const std::string &text, std::function<bool()> value,
+                                                  std::function<void(bool)> onPress) {
+        ZDebug::DebugMenu entry{text, value && value(), ZDebug::DebugMenuType::Switch, nullptr, ""};
+        entry.OnClick = [value, onPress](ZDebug::DebugMenu &pressed) {
+            if (onPress)
+                onPress(pressed.Value);
+            if (value)
+                pressed.Value = value(); // the label shows what the switch really holds
+        };
+        ZDebug::RegistDebugMenu({std::move(entry)});
+    };
+    DormantServiceHooks::ConfigText = [](const std::string &key) {
+        const ConfigManager::Basic basic = ConfigManager::Instance().basic();
+        if (key == "AdjustAttribute")
+            return basic.AdjustAttribute;
+        if (key == "MoneyAttribute")
+            return basic.MoneyAttribute;
+        if (key == "BIName")
+            return basic.BIName;
+        ZDebug::LogError("ConfigText: no configuration text", key);
+        return std::string();
+    };
+    DormantServiceHooks::SocialInit = [](std::function<void()> initialised) {
+        game::ScriptedSocial::Get().Initialize(initialised);
+    };
+    DormantServiceHooks::SocialFetchDeferredAppLink = [](std::function<void()> answered) {
+        game::ScriptedSocial::Get().FetchDeferredAppLink(answered);
+    };
 }
 
 void ZSDKBehaviour::DeferredStart() {

@@ -42,6 +42,9 @@ class ZSDKBehaviour : public engine::Behaviour {
 
   private:
     void DeferredStart();
+    /// Points the hooks of the cross-promotion cache and of the dormant service classes at this root's managers,
+    /// the debug menu, the configuration and the platform's stand-ins.
+    void ConnectServiceHooks();
     void OnDeviceId(const ZFatId &ids);
     engine::Routine AdvertFallback();
 };

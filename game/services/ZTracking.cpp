@@ -104,6 +104,8 @@ void ZAdjustTackingImpl::RequestIdfa(std::function<void(std::optional<std::strin
         callback(std::nullopt);
 }
 
+bool ZAdjustTackingImpl::AdTrackingEnabled() const { return game::ScriptedAttribution::Get().adTrackingEnabled; }
+
 // ---------------------------------------------------------------- tracking managers
 
 void ZTrackingMgr::Init(ZSDKBehaviour &root) {

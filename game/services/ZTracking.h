@@ -31,6 +31,8 @@ class ZAttributionImpl {
     virtual void GetID(std::function<void(const ZFatId &)> callback) = 0;
     virtual void GetAttribution(std::function<void(const ZAttributionData &)> callback) = 0;
     virtual void RequestIdfa(std::function<void(std::optional<std::string>)> callback) = 0;
+    /// Whether the device allows ad tracking; a source that cannot tell answers no.
+    virtual bool AdTrackingEnabled() const { return false; }
 };
 
 /// One tracking service.
@@ -61,6 +63,7 @@ class ZAdjustTackingImpl : public ZTrackingImpl, public ZAttributionImpl {
     void GetID(std::function<void(const ZFatId &)> callback) override;
     void GetAttribution(std::function<void(const ZAttributionData &)> callback) override;
     void RequestIdfa(std::function<void(std::optional<std::string>)> callback) override;
+    bool AdTrackingEnabled() const override;
 
   private:
     bool ReportAttribution();
@@ -118,6 +121,8 @@ class ZAttributionMgr {
     void OnDeviceIdChange(std::function<void(const ZFatId &)> callback);
     void OnAttributionChange(std::function<void(const ZAttributionData &)> callback);
     void RequestIdfa(std::function<void(std::optional<std::string>)> callback);
+    /// Whether the source says the device allows ad tracking (no source: no).
+    bool AdTrackingEnabled() const { return mAttrImpl && mAttrImpl->AdTrackingEnabled(); }
 
     ZFatId DeviceId;
     std::optional<ZAttributionData> AttrData;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+
 #include <unistd.h>
 
 #include "engine/core/Engine.h"
@@ -75,8 +76,8 @@ inline void WriteSave(const std::filesystem::path &dataDir, int completeLevel) {
     game::SaveData::ResetInstance();
 }
 
-/// A fresh data folder for one test, removed afterwards. The process id keeps two test runs at once (two build
-/// folders, or the same test in two configurations) out of each other's saves.
+/// A fresh data folder for one test, removed afterwards; named after the process too, so runs of other builds at
+/// the same time keep out of it.
 class TempDataDir {
   public:
     explicit TempDataDir(const std::string &name)

@@ -36,6 +36,7 @@
 #include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/MenuRunFixture.h"
 #include "tests/e2e/Player.h"
 #include "tests/e2e/Screens.h"
 #include "tests/support/Services.h"
@@ -49,30 +50,9 @@ using game::TrophyPanel;
 using game::UIController;
 
 /// A launched game with a finger and a scripted local clock, on a record that completed `level` levels.
-class PagesRun : public ::testing::Test {
+class PagesRun : public e2e::MenuRunFixture {
   protected:
-    void Launch(int level = 0) {
-        game::menu::SetLocalClock([this] { return now; });
-        e2e::WriteSave(data.path(), level);
-        run = std::make_unique<e2e::GameRun>(data.path());
-        me = std::make_unique<e2e::Player>(*run);
-        run->Seconds(1.0);
-        ui = &UIController::Instance();
-    }
-    void TearDown() override {
-        me.reset();
-        run.reset();
-        game::menu::SetLocalClock(nullptr);
-        engine::Input::Reset();
-        game::ScriptedAdvert::Get().Reset();
-    }
-    ::testing::AssertionResult TapAndWait(const engine::GameObject *element, double seconds = 0.5) {
-        if (!element)
-            return ::testing::AssertionFailure() << "no such element";
-        auto tapped = me->Tap(*element);
-        run->Seconds(seconds);
-        return tapped;
-    }
+    PagesRun() : MenuRunFixture("pages") {}
     TrophyPanel &Page() { return *dynamic_cast<TrophyPanel *>(ui->GetPanel(game::UIPanelType::TrophyPanel)); }
     TrophyItem *Cell(int id) {
         for (TrophyItem *cell : Page().GetComponentsInChildren<TrophyItem>(true)) {
@@ -81,12 +61,6 @@ class PagesRun : public ::testing::Test {
         }
         return nullptr;
     }
-
-    e2e::TempDataDir data{std::string("pages-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    game::DateTime now = game::DateTime::FromDate(2026, 5, 4).AddSeconds(20 * 3600);
-    std::unique_ptr<e2e::GameRun> run;
-    std::unique_ptr<e2e::Player> me;
-    UIController *ui = nullptr;
 };
 
 TEST_F(PagesRun, WinningTheTrophyLevelPutsTheTrophyOnThePage) {

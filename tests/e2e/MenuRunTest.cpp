@@ -40,6 +40,7 @@
 #include "game/stage/StagePanel.h"
 #include "game/stage/SuccessPanel.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/MenuRunFixture.h"
 #include "tests/e2e/Player.h"
 #include "tests/e2e/Screens.h"
 #include "tests/support/Services.h"
@@ -50,29 +51,10 @@ using game::SaveData;
 using game::UIController;
 
 /// A launched game with a finger, the menu settled and the local clock scripted.
-class MenuRun : public ::testing::Test {
+class MenuRun : public e2e::MenuRunFixture {
   protected:
-    void SetUp() override {
-        game::menu::SetLocalClock([this] { return now; });
-        run = std::make_unique<e2e::GameRun>(data.path());
-        me = std::make_unique<e2e::Player>(*run);
-        run->Seconds(1.0);
-        ui = &UIController::Instance();
-    }
-    void TearDown() override {
-        me.reset();
-        run.reset();
-        game::menu::SetLocalClock(nullptr);
-        engine::UrlOpener::ClearOpenedUrls();
-    }
-    /// Taps an element and lets the slide or pop-up finish.
-    ::testing::AssertionResult TapAndWait(const engine::GameObject *element, double seconds = 0.5) {
-        if (!element)
-            return ::testing::AssertionFailure() << "no such element";
-        auto tapped = me->Tap(*element);
-        run->Seconds(seconds);
-        return tapped;
-    }
+    MenuRun() : MenuRunFixture("menu") {}
+    void SetUp() override { Launch(); }
     /// Opens the settings page and picks a dropdown entry, as a player does.
     ::testing::AssertionResult ChooseLanguage(int entry) {
         auto tapped = TapAndWait(ui->btn_Setting.Get());
@@ -107,12 +89,6 @@ class MenuRun : public ::testing::Test {
         }
         return out;
     }
-
-    e2e::TempDataDir data{std::string("menu-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    game::DateTime now = game::DateTime::FromDate(2026, 5, 4).AddSeconds(20 * 3600);
-    std::unique_ptr<e2e::GameRun> run;
-    std::unique_ptr<e2e::Player> me;
-    UIController *ui = nullptr;
 };
 
 TEST_F(MenuRun, EveryTabOpensItsPageAndMovesTheHighlightUnderItself) {

@@ -4,16 +4,23 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/files/PlayerPrefs.h"
 #include "game/services/ConfigManager.h"
+#include "game/services/DormantServiceHooks.h"
 #include "game/services/LogServerManager.h"
 #include "game/services/SDK.h"
 #include "game/services/ScriptedAdvert.h"
 #include "game/services/ZDebug.h"
+#include "game/services/cross/CrossDownManager.h"
 
 namespace testsupport {
 
 void ResetServices() {
     game::ScriptedAdvert::Get().Reset();
     game::ScriptedAttribution::Get().Reset();
+    game::ScriptedSocial::Get().Reset();
+    // A root of an earlier test left its hooks behind.
+    ZK::DormantServiceHooks::Clear();
+    game::CrossDownManager::AdvertisingIdRequest = {};
+    game::CrossDownManager::PlayerConsented = {};
     ZK::ZDebug::ResetForTests();
     ZK::ZError::ResetForTests();
     engine::PlayerPrefs::DeleteAll();

@@ -19,8 +19,8 @@ struct TrackedEvent {
     std::vector<std::pair<std::string, std::string>> pairs;
 };
 
-/// Puts the stand-ins, the preferences store (emptied), the debug registry and the clock back as a new launch has
-/// them, and points the event server at a closed loopback port. GameFixture runs it before each test.
+/// Puts the stand-ins, the service hooks, the preferences store (emptied), the debug registry and the clock back as a
+/// new launch has them, and points the event server at a closed loopback port. GameFixture runs it before each test.
 void ResetServices();
 
 /// Creates the service root ("SDK") with the attribution service knowing its device id at once, and steps frames

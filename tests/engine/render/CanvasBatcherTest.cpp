@@ -33,6 +33,20 @@ class CanvasBatcherTest : public testsupport::EngineFixture {
             names.push_back(q.objectName);
         return names;
     }
+    /// A 200 x 40 text of size 20 on a canvas, its pivot at `position` from the canvas's lower left corner.
+    static Text &MakeLabel(const char *content, Vector2 pivot, Vector2 position) {
+        GameObject &label = GameObject::Create("Label", &MakeCanvas("Canvas").transform());
+        auto &rect = label.AddComponent<RectTransform>();
+        rect.SetAnchorMin({0, 0});
+        rect.SetAnchorMax({0, 0});
+        rect.SetPivot(pivot);
+        rect.SetSizeDelta({200, 40});
+        rect.SetAnchoredPosition(position);
+        auto &text = label.AddComponent<Text>();
+        text.SetText(content);
+        text.fontSize = 20;
+        return text;
+    }
 };
 
 TEST_F(CanvasBatcherTest, GraphicsBecomeQuadsOverTheirRectsInDrawOrder) {
@@ -90,17 +104,7 @@ TEST_F(CanvasBatcherTest, NestedCanvasDrawsInItsOwnTurn) {
 }
 
 TEST_F(CanvasBatcherTest, TextGivesGlyphQuadsInsideItsRect) {
-    GameObject &canvas = MakeCanvas("Canvas");
-    GameObject &label = GameObject::Create("Label", &canvas.transform());
-    auto &rect = label.AddComponent<RectTransform>();
-    rect.SetAnchorMin({0, 0});
-    rect.SetAnchorMax({0, 0});
-    rect.SetPivot({0, 0});
-    rect.SetSizeDelta({200, 40});
-    rect.SetAnchoredPosition({50, 100});
-    auto &text = label.AddComponent<Text>();
-    text.SetText("Hi 你好");
-    text.fontSize = 20;
+    Text &text = MakeLabel("Hi 你好", {0, 0}, {50, 100});
     text.color = Color::yellow;
 
     RenderFrame frame = FrameBuilder::Build(400, 300);
@@ -157,6 +161,33 @@ TEST_F(CanvasBatcherTest, WorldSpaceCanvasIsSeenThroughItsCamera) {
     bar.SetLayer(5);
     camera.cullingMask = ~(1 << 5);
     EXPECT_EQ(Names(Quads()), (std::vector<std::string>{"Button"})) << "a layer the camera leaves out";
+}
+
+TEST_F(CanvasBatcherTest, RotatedTextTurnsItsGlyphQuadsAboutThePivot) {
+    // The pivot off the centre: a turn about the middle would land elsewhere.
+    GameObject &label = MakeLabel("Wild 射击", {0.25f, 0.5f}, {200, 150}).gameObject();
+    const std::vector<UiQuad> upright = Quads();
+    ASSERT_EQ(upright.size(), 6u);
+    const Vector3 at = label.transform().position();
+    const Vector2 pivot(at.x, at.y);
+
+    for (float degrees : {90.0f, 30.0f, -135.0f}) {
+        SCOPED_TRACE(degrees);
+        const Quaternion turn = Quat::Euler(0, 0, degrees);
+        label.transform().SetLocalRotation(turn);
+        const std::vector<UiQuad> turned = Quads();
+        ASSERT_EQ(turned.size(), upright.size());
+        for (size_t i = 0; i < upright.size(); ++i) {
+            for (int k = 0; k < 4; ++k) {
+                const Vector2 d = upright[i].corners[k] - pivot;
+                const Vector3 r = turn * Vector3(d.x, d.y, 0.0f);
+                const Vector2 want = pivot + Vector2(r.x, r.y);
+                EXPECT_NEAR(turned[i].corners[k].x, want.x, 0.01f) << "glyph " << i << " corner " << k;
+                EXPECT_NEAR(turned[i].corners[k].y, want.y, 0.01f) << "glyph " << i << " corner " << k;
+                EXPECT_EQ(turned[i].uv[k], upright[i].uv[k]);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,11 @@
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "engine/BuildSettings.h"
 #include "engine/core/Debug.h"
 #include "engine/resources/JsonDocument.h"
 #include "engine/resources/Resources.h"
@@ -63,6 +69,26 @@ TEST_F(ResourcesTest, MissingOrBrokenResourcesGiveNoneAndOneLogLinePerPath) {
         EXPECT_FALSE(Resources::Load<TextAsset>(bad)) << bad;
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 4u);
+}
+
+TEST_F(ResourcesTest, WhatTheBuildMadeComesBeforeTheContentFoldersCopy) {
+    // A copy an older build left in the content folder may be enciphered under other keys.
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("wildshot-resources-built-" + std::to_string(::getpid()));
+    const std::filesystem::path built = std::filesystem::path(build::kBuiltContentDir) / "ResourcesTestBuilt.txt";
+    std::filesystem::create_directories(root);
+    std::filesystem::create_directories(built.parent_path());
+    std::ofstream(root / "ResourcesTestBuilt.txt") << "left by an older build";
+    std::ofstream(root / "OnlyHere.txt") << "shipped";
+    std::ofstream(built) << "made by this build";
+    Resources::SetRoot(root);
+    auto made = Resources::Load<TextAsset>("ResourcesTestBuilt");
+    auto shipped = Resources::Load<TextAsset>("OnlyHere");
+    std::filesystem::remove(built);
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(made && shipped);
+    EXPECT_EQ(made->text(), "made by this build");
+    EXPECT_EQ(shipped->text(), "shipped");
 }
 
 TEST_F(ResourcesTest, RegisteredLoadersServeTheirTypeAndLoadAllWalksAFolder) {

@@ -125,6 +125,8 @@ TEST_F(DeepLinkTest, NotificationsRunEveryCallbackInOrder) {
 }
 
 TEST_F(DeepLinkTest, DormantServiceClasses) {
+    // The root fills the hooks when it wakes; this test puts its own in their place.
+    auto &root = engine::GameObject::Create("SDK").AddComponent<SDK>();
     std::vector<std::string> tracked;
     ZK::DormantServiceHooks::Track = [&](const std::string &e) { tracked.push_back(e); };
     std::string switchText;
@@ -134,7 +136,6 @@ TEST_F(DeepLinkTest, DormantServiceClasses) {
         switchText = text;
         press = std::move(onPress);
     };
-    auto &root = engine::GameObject::Create("SDK").AddComponent<SDK>();
     engine::LogCapture log;
     ZK::IsPackAOrPackB ab(root);
     engine::Engine::StepFrames(5, 0.02);

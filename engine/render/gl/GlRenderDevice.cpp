@@ -41,6 +41,21 @@ constexpr uint64_t kCollectEvery = 120;
 constexpr float kShadowSlopeOffset = 1.5f;
 constexpr float kShadowConstantOffset = 2.0f;
 
+/// Program, texture and vertex array binds since the frame began (the state changes a frame costs).
+int g_binds = 0;
+void BindTexture(GLenum target, GLuint texture) {
+    ++g_binds;
+    glBindTexture(target, texture);
+}
+void BindVertexArray(GLuint vao) {
+    ++g_binds;
+    glBindVertexArray(vao);
+}
+void UseProgram(GLuint program) {
+    ++g_binds;
+    glUseProgram(program);
+}
+
 unsigned Compile(GLenum type, const char *source, const char *what) {
     unsigned s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
@@ -153,7 +168,7 @@ struct GlRenderDevice::Program {
         uniforms.emplace(name, loc);
         return loc;
     }
-    void Use() const { glUseProgram(id); }
+    void Use() const { UseProgram(id); }
     void Set(const std::string &n, int v) { glUniform1i(At(n), v); }
     void Set(const std::string &n, const Vector3 &v) { glUniform3f(At(n), v.x, v.y, v.z); }
     void Set(const std::string &n, const Vector4 &v) { glUniform4f(At(n), v.x, v.y, v.z, v.w); }
@@ -213,7 +228,7 @@ namespace {
 /// Makes a colour texture (and optionally a depth buffer) and a framebuffer over them; false when incomplete.
 bool MakeFramebuffer(int width, int height, bool withDepth, unsigned &fbo, unsigned &tex, unsigned &depth) {
     glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    BindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -248,18 +263,18 @@ GlRenderDevice::GlRenderDevice() {
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
+    BindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
-    glBindVertexArray(streamVao_);
+    BindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     SetupVertexLayout();
     glGenVertexArrays(1, &emptyVao_);
-    glBindVertexArray(0);
+    BindVertexArray(0);
 
     // The lit program's shadow sampler always has a depth texture to point at; it grows to the map's size on the
     // first frame that casts shadows.
@@ -271,7 +286,7 @@ GlRenderDevice::GlRenderDevice() {
 
 void GlRenderDevice::ResizeShadowMap(int size) {
     shadowSize_ = size;
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    BindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -279,7 +294,7 @@ void GlRenderDevice::ResizeShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    BindTexture(GL_TEXTURE_2D, 0);
 }
 
 GlRenderDevice::~GlRenderDevice() {
@@ -303,11 +318,11 @@ GlRenderDevice::GpuMesh *GlRenderDevice::Upload(const Mesh &mesh) {
         glGenVertexArrays(1, &slot->vao);
         glGenBuffers(1, &slot->vbo);
         glGenBuffers(1, &slot->ebo);
-        glBindVertexArray(slot->vao);
+        BindVertexArray(slot->vao);
         glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ebo);
         SetupVertexLayout();
-        glBindVertexArray(0);
+        BindVertexArray(0);
     }
     GpuMesh &g = *slot;
     g.lastUsed = frame_;
@@ -340,12 +355,12 @@ GlRenderDevice::GpuMesh *GlRenderDevice::Upload(const Mesh &mesh) {
         g.submeshes.emplace_back(indices.size(), tri.size());
         indices.insert(indices.end(), tri.begin(), tri.end());
     }
-    glBindVertexArray(g.vao);
+    BindVertexArray(g.vao);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-    glBindVertexArray(0);
+    BindVertexArray(0);
     return &g;
 }
 
@@ -361,7 +376,7 @@ GlRenderDevice::GpuTexture *GlRenderDevice::RenderTarget(const RenderTexture &te
     slot->version = texture.version();
     slot->lastUsed = frame_;
     MakeFramebuffer(slot->width, slot->height, texture.depth() > 0, slot->fbo, slot->tex, slot->depth);
-    glBindTexture(GL_TEXTURE_2D, slot->tex);
+    BindTexture(GL_TEXTURE_2D, slot->tex);
     ApplySampling(texture);
     // A new target starts cleared, not with whatever the memory held.
     glBindFramebuffer(GL_FRAMEBUFFER, slot->fbo);
@@ -392,7 +407,7 @@ unsigned GlRenderDevice::TextureId(const Texture *texture) {
         glGenTextures(1, &slot->tex);
     }
     slot->lastUsed = frame_;
-    glBindTexture(GL_TEXTURE_2D, slot->tex);
+    BindTexture(GL_TEXTURE_2D, slot->tex);
     if (slot->version != t2d->version()) {
         slot->version = t2d->version();
         slot->width = t2d->width();
@@ -408,14 +423,14 @@ unsigned GlRenderDevice::TextureId(const Texture *texture) {
 unsigned GlRenderDevice::GlyphTexture(const GlyphAtlas &atlas) {
     if (!glyphs_) {
         glGenTextures(1, &glyphs_);
-        glBindTexture(GL_TEXTURE_2D, glyphs_);
+        BindTexture(GL_TEXTURE_2D, glyphs_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glyphVersion_ = ~uint64_t(0);
     }
-    glBindTexture(GL_TEXTURE_2D, glyphs_);
+    BindTexture(GL_TEXTURE_2D, glyphs_);
     if (glyphVersion_ != atlas.Version() || glyphHeight_ != atlas.Height()) {
         glyphVersion_ = atlas.Version();
         glyphHeight_ = atlas.Height();
@@ -442,6 +457,7 @@ GlRenderDevice::Target &GlRenderDevice::Scratch(int index, int width, int height
 void GlRenderDevice::Render(const RenderFrame &frame) {
     ++frame_;
     drawCalls_ = 0;
+    g_binds = 0;
     screenWidth_ = std::max(frame.width, 1);
     screenHeight_ = std::max(frame.height, 1);
     if (!ready_)
@@ -458,8 +474,9 @@ void GlRenderDevice::Render(const RenderFrame &frame) {
     for (const CameraPass &pass : frame.cameras)
         DrawPass(pass, screenWidth_, screenHeight_);
     DrawUi(frame);
-    glBindVertexArray(0);
-    glUseProgram(0);
+    stateChanges_ = g_binds;
+    BindVertexArray(0);
+    UseProgram(0);
     if (frame_ % kCollectEvery == 0)
         Collect();
 }
@@ -505,7 +522,7 @@ void GlRenderDevice::DrawShadowMap(const ShadowPass &shadow) {
             continue;
         p.Set("uModel", item.model);
         p.SetBones(item.bones.get());
-        glBindVertexArray(g->vao);
+        BindVertexArray(g->vao);
         auto [first, count] = g->submeshes[static_cast<size_t>(item.submesh)];
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void *>(first * sizeof(uint32_t)));
@@ -594,7 +611,7 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
     p.Set("uTex", 0);
     p.Set("uShadowMap", 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    BindTexture(GL_TEXTURE_2D, shadowTex_);
     if (shadowMode_ != 0) {
         p.Set("uShadowMatrix", shadowMatrix_);
         p.Set("uShadowParams", shadowParams_);
@@ -621,7 +638,7 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
         else
             glEnable(GL_CULL_FACE);
         auto texture = m.mainTexture();
-        glBindTexture(GL_TEXTURE_2D, TextureId(texture.get()));
+        BindTexture(GL_TEXTURE_2D, TextureId(texture.get()));
         p.Set("uModel", item.model);
         p.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
         p.Set("uTexST", m.mainTextureScaleOffset);
@@ -630,7 +647,7 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
         p.Set("uFog", l.fog && !m.IsKeywordEnabled("_NOFOG") ? 1 : 0);
         p.Set("uShadowMode", item.receiveShadows ? shadowMode_ : 0);
         p.SetBones(item.bones.get());
-        glBindVertexArray(g->vao);
+        BindVertexArray(g->vao);
         auto [first, count] = g->submeshes[static_cast<size_t>(item.submesh)];
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void *>(first * sizeof(uint32_t)));
@@ -648,7 +665,7 @@ void GlRenderDevice::UseStreamProgram(const CameraPass &pass) {
     p.Set("uTex", 0);
     p.Set("uAlphaOnly", 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(streamVao_);
+    BindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
 }
 
@@ -686,7 +703,7 @@ void GlRenderDevice::DrawBillboards(const CameraPass &pass) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, TextureId(head.texture.get()));
+        BindTexture(GL_TEXTURE_2D, TextureId(head.texture.get()));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first * 6), static_cast<GLsizei>(batch.count * 6));
         ++drawCalls_;
     }
@@ -699,7 +716,7 @@ void GlRenderDevice::DrawLines(const CameraPass &pass) {
     if (pass.lines.empty())
         return;
     UseStreamProgram(pass);
-    glBindTexture(GL_TEXTURE_2D, white_);
+    BindTexture(GL_TEXTURE_2D, white_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (bool depthTest : {true, false}) {
@@ -731,7 +748,7 @@ void GlRenderDevice::RunEffects(const CameraPass &pass, unsigned sourceTexture, 
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(emptyVao_);
+    BindVertexArray(emptyVao_);
     glActiveTexture(GL_TEXTURE0);
     unsigned input = sourceTexture;
     for (size_t i = 0; i < pass.effects.size(); ++i) {
@@ -758,7 +775,7 @@ void GlRenderDevice::RunEffects(const CameraPass &pass, unsigned sourceTexture, 
         p->Set("uTex", 0);
         p->Set("uP0", e.params[0]);
         p->Set("uP1", e.params[1]);
-        glBindTexture(GL_TEXTURE_2D, input);
+        BindTexture(GL_TEXTURE_2D, input);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls_;
         input = output;
@@ -780,7 +797,7 @@ void GlRenderDevice::DrawUi(const RenderFrame &frame) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(streamVao_);
+    BindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
 
     std::vector<Vertex> v;
@@ -796,7 +813,7 @@ void GlRenderDevice::DrawUi(const RenderFrame &frame) {
         const UiQuad &first = frame.ui[batch.first];
         unsigned tex =
             first.glyphs && frame.glyphAtlas ? GlyphTexture(*frame.glyphAtlas) : TextureId(first.texture.get());
-        glBindTexture(GL_TEXTURE_2D, tex);
+        BindTexture(GL_TEXTURE_2D, tex);
         p.Set("uAlphaOnly", first.glyphs ? 1 : 0);
         if (batch.clipped) {
             PixelBox box = ScissorBox(batch.clip, screenWidth_, screenHeight_, screenWidth_, screenHeight_);

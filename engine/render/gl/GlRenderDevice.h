@@ -35,6 +35,8 @@ class GlRenderDevice : public RenderDevice {
     bool IsReady() const { return ready_; }
     /// Number of draw calls in the last frame.
     int DrawCalls() const { return drawCalls_; }
+    /// Program, texture and vertex array binds in the last frame.
+    int StateChanges() const { return stateChanges_; }
     /// The scissor box of a clip rect given in the pixels of a source of one size, for a framebuffer of another
     /// (edges rounded to whole pixels, kept inside the framebuffer).
     static PixelBox ScissorBox(const Rect &clip, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
@@ -65,6 +67,7 @@ class GlRenderDevice : public RenderDevice {
 
     bool ready_ = false;
     int drawCalls_ = 0;
+    int stateChanges_ = 0;
     uint64_t frame_ = 0;
     int screenWidth_ = 0;
     int screenHeight_ = 0;

@@ -138,23 +138,26 @@ int main(int argc, char **argv) {
     FrameCost busy = StageFrames(busyLevel, frames);
     FrameCost light = StageFrames(0, frames);
 
-    // One save as the game writes it: temp file, fsync, rename, folder fsync.
+    // One save as the game writes it: temp file, flushed, renamed, folder flushed.
     Launch(busyLevel);
     game::SaveData &record = game::SaveData::GetDefaultSaveData();
     double saveWall = 1e9, saveCpu = 1e9;
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    constexpr int kSaves = 50;
-    for (int i = 0; i < kSaves; ++i) {
+    for (int i = 0; i < 50; ++i) {
         const double w = WallNow();
         const double c = CpuNow();
         (void)game::IOHelper::SetData(game::GameDefines::SAVEDATA_FILENAME(), record);
         saveCpu = std::min(saveCpu, CpuNow() - c);
         saveWall = std::min(saveWall, WallNow() - w);
     }
+    // The kernel's share of a save (the writes, the flushes to the disk, the rename) against the program's, on
+    // average over enough saves for the process's clock ticks to tell them apart.
+    constexpr int kSaves = 500;
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (int i = 0; i < kSaves; ++i)
+        (void)game::IOHelper::SetData(game::GameDefines::SAVEDATA_FILENAME(), record);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    // The kernel's share of it (the writes, the flushes to the disk, the rename) against the program's, on average.
     auto seconds = [](const timeval &t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
     };

@@ -11,7 +11,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Debug.h"
-#include "engine/render/CanvasBatcher.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -782,6 +781,55 @@ void GlRenderDevice::RunEffects(const CameraPass &pass, unsigned sourceTexture, 
     }
 }
 
+std::vector<GlRenderDevice::UiRun> GlRenderDevice::UiRuns(const RenderFrame &frame) {
+    // The frame's quads in order, each moved back into the latest earlier run drawn the same way
+    // (texture, kind, clip) when it overlaps nothing drawn after that run: a pixel is only ever covered by quads
+    // kept in their order, so the screen is the same with fewer draws. Boxes that merely touch count as overlapping.
+    struct Box {
+        float x0, y0, x1, y1;
+        bool Overlaps(const Box &o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+        void Add(const Box &o) {
+            x0 = std::min(x0, o.x0);
+            y0 = std::min(y0, o.y0);
+            x1 = std::max(x1, o.x1);
+            y1 = std::max(y1, o.y1);
+        }
+    };
+    auto boxOf = [](const UiQuad &q) {
+        Box b{q.corners[0].x, q.corners[0].y, q.corners[0].x, q.corners[0].y};
+        for (const Vector2 &c : q.corners)
+            b.Add({c.x, c.y, c.x, c.y});
+        return b;
+    };
+    auto sameState = [](const UiQuad &a, const UiQuad &b) {
+        return a.texture == b.texture && a.glyphs == b.glyphs && a.clipped == b.clipped &&
+               (!a.clipped || a.clip == b.clip);
+    };
+    std::vector<UiRun> runs;
+    std::vector<Box> boxes; // per run: the box around its quads
+    for (size_t i = 0; i < frame.ui.size(); ++i) {
+        const UiQuad &q = frame.ui[i];
+        const Box box = boxOf(q);
+        size_t into = runs.size();
+        for (size_t r = runs.size(); r-- > 0;) {
+            if (sameState(frame.ui[runs[r].quads.front()], q)) {
+                into = r;
+                break;
+            }
+            if (boxes[r].Overlaps(box))
+                break;
+        }
+        if (into == runs.size()) {
+            runs.push_back({{i}});
+            boxes.push_back(box);
+        } else {
+            runs[into].quads.push_back(i);
+            boxes[into].Add(box);
+        }
+    }
+    return runs;
+}
+
 void GlRenderDevice::DrawUi(const RenderFrame &frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenWidth_, screenHeight_);
@@ -800,23 +848,31 @@ void GlRenderDevice::DrawUi(const RenderFrame &frame) {
     BindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
 
+    const std::vector<UiRun> runs = UiRuns(frame);
     std::vector<Vertex> v;
     v.reserve(frame.ui.size() * 6);
-    for (const UiQuad &q : frame.ui) {
-        for (int corner : {0, 1, 2, 0, 2, 3})
-            v.push_back(MakeVertex(Vector3(q.corners[corner], 0.0f), q.uv[corner], q.color));
+    for (const UiRun &run : runs) {
+        for (size_t i : run.quads) {
+            const UiQuad &q = frame.ui[i];
+            for (int corner : {0, 1, 2, 0, 2, 3})
+                v.push_back(MakeVertex(Vector3(q.corners[corner], 0.0f), q.uv[corner], q.color));
+        }
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
 
     // The interface is laid out in screen pixels; the scissor works in the pixels of the framebuffer drawn into.
-    for (const UiBatch &batch : CanvasBatcher::BatchesOf(frame)) {
-        const UiQuad &first = frame.ui[batch.first];
+    size_t first = 0;
+    for (const UiRun &run : runs) {
+        const size_t count = run.quads.size();
+        const UiQuad &head = frame.ui[run.quads.front()];
+        const GLint start = static_cast<GLint>(first * 6);
+        first += count;
         unsigned tex =
-            first.glyphs && frame.glyphAtlas ? GlyphTexture(*frame.glyphAtlas) : TextureId(first.texture.get());
+            head.glyphs && frame.glyphAtlas ? GlyphTexture(*frame.glyphAtlas) : TextureId(head.texture.get());
         BindTexture(GL_TEXTURE_2D, tex);
-        p.Set("uAlphaOnly", first.glyphs ? 1 : 0);
-        if (batch.clipped) {
-            PixelBox box = ScissorBox(batch.clip, screenWidth_, screenHeight_, screenWidth_, screenHeight_);
+        p.Set("uAlphaOnly", head.glyphs ? 1 : 0);
+        if (head.clipped) {
+            PixelBox box = ScissorBox(head.clip, screenWidth_, screenHeight_, screenWidth_, screenHeight_);
             if (box.width <= 0 || box.height <= 0)
                 continue;
             glEnable(GL_SCISSOR_TEST);
@@ -824,7 +880,7 @@ void GlRenderDevice::DrawUi(const RenderFrame &frame) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first * 6), static_cast<GLsizei>(batch.count * 6));
+        glDrawArrays(GL_TRIANGLES, start, static_cast<GLsizei>(count * 6));
         ++drawCalls_;
     }
     glDisable(GL_SCISSOR_TEST);

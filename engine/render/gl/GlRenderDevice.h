@@ -47,6 +47,13 @@ class GlRenderDevice : public RenderDevice {
     struct Program;
     struct Target;
 
+    /// Interface quads drawn in one call (indices into RenderFrame::ui, in drawing order).
+    struct UiRun {
+        std::vector<size_t> quads;
+    };
+    /// The frame's interface quads as runs of one draw call each.
+    static std::vector<UiRun> UiRuns(const RenderFrame &frame);
+
     void DrawShadowMap(const ShadowPass &shadow);
     void ResizeShadowMap(int size);
     void DrawPass(const CameraPass &pass, int screenWidth, int screenHeight);

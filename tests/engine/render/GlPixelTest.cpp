@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <unistd.h>
 
@@ -86,6 +88,41 @@ TEST_F(GlPixels, RedCubeClearColourAndCanvasImage) {
     EXPECT_TRUE(Near(image.At(kWidth - 1, kHeight - 1), 0, 0, 255));
     EXPECT_TRUE(Near(image.At(6, 35), 0, 255, 0)) << Show(image.At(6, 35));
     EXPECT_TRUE(Near(image.At(14, 35), 0, 0, 255)) << "the image stays inside its rect";
+}
+
+// Interface quads drawn the same way share a draw when nothing drawn between them covers them; where quads overlap,
+// the later one still ends on top.
+TEST_F(GlPixels, InterfaceQuadsShareDrawsWhereNothingBetweenOverlapsAndOverlapsKeepTheirOrder) {
+    auto white = std::make_shared<Texture2D>(2, 2);
+    auto quad = [](float x0, float x1, Color color, std::shared_ptr<Texture> texture) {
+        UiQuad q;
+        q.corners[0] = {x0, 10};
+        q.corners[1] = {x0, 20};
+        q.corners[2] = {x1, 20};
+        q.corners[3] = {x1, 10};
+        q.color = color;
+        q.texture = std::move(texture);
+        return q;
+    };
+    RenderFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    // Plain, textured, plain (joins the first), textured over it (stays after it), plain over that (a third draw).
+    frame.ui = {quad(2, 10, Color::red, nullptr), quad(14, 22, Color::green, white), quad(26, 34, Color::blue, nullptr),
+                quad(30, 40, Color(1, 1, 0, 1), white), quad(36, 46, Color::cyan, nullptr)};
+    device->Render(frame);
+    EXPECT_EQ(device->DrawCalls(), 3);
+    PixelImage image = device->ReadScreen();
+    const std::vector<std::tuple<int, std::array<int, 3>, const char *>> expected = {
+        {6, {255, 0, 0}, "first plain quad"},
+        {18, {0, 255, 0}, "textured quad"},
+        {24, {0, 0, 0}, "the gap"},
+        {28, {0, 0, 255}, "plain quad drawn with the first"},
+        {32, {255, 255, 0}, "textured over it"},
+        {38, {0, 255, 255}, "plain over that"},
+    };
+    for (const auto &[x, rgb, what] : expected)
+        EXPECT_TRUE(Near(image.At(x, 15), rgb[0], rgb[1], rgb[2])) << what << ": " << Show(image.At(x, 15));
 }
 
 TEST_F(GlPixels, SkinnedCubeIsDrawnWhereItsBonesCarryIt) {

@@ -39,6 +39,8 @@ constexpr uint64_t kCollectEvery = 120;
 /// Depth offset of the shadow map's depth pass: per unit of depth slope, and in the smallest depth steps.
 constexpr float kShadowSlopeOffset = 1.5f;
 constexpr float kShadowConstantOffset = 2.0f;
+/// The first of the four attribute locations an instanced draw's model matrix takes (after the vertex's own).
+constexpr GLuint kInstanceModel = 6;
 
 /// Program, texture and vertex array binds since the frame began (the state changes a frame costs).
 int g_binds = 0;
@@ -273,6 +275,7 @@ GlRenderDevice::GlRenderDevice() {
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     SetupVertexLayout();
     glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
     BindVertexArray(0);
 
     // The lit program's shadow sampler always has a depth texture to point at; it grows to the map's size on the
@@ -304,6 +307,7 @@ GlRenderDevice::~GlRenderDevice() {
     if (glyphs_)
         glDeleteTextures(1, &glyphs_);
     glDeleteBuffers(1, &streamVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteTextures(1, &shadowTex_);
@@ -515,16 +519,53 @@ void GlRenderDevice::DrawShadowMap(const ShadowPass &shadow) {
     p.Use();
     Matrix4x4 lightViewProj = shadow.projection * shadow.viewMatrix;
     p.Set("uViewProj", lightViewProj);
+    // Depth only, and the nearest depth wins whatever the order: the rigid casters of one mesh and submesh go in one
+    // instanced draw, each skinned caster in its own.
+    std::vector<std::pair<const DrawItem *, std::vector<Matrix4x4>>> groups;
     for (const DrawItem &item : shadow.casters) {
-        GpuMesh *g = Upload(*item.mesh);
-        if (static_cast<size_t>(item.submesh) >= g->submeshes.size())
+        if (!item.bones || item.bones->empty()) {
+            auto same = std::find_if(groups.begin(), groups.end(), [&](const auto &group) {
+                const DrawItem &head = *group.first;
+                return (!head.bones || head.bones->empty()) && head.mesh == item.mesh && head.submesh == item.submesh;
+            });
+            if (same != groups.end()) {
+                same->second.push_back(item.model);
+                continue;
+            }
+        }
+        groups.push_back({&item, {item.model}});
+    }
+    for (const auto &[item, models] : groups) {
+        GpuMesh *g = Upload(*item->mesh);
+        if (static_cast<size_t>(item->submesh) >= g->submeshes.size())
             continue;
-        p.Set("uModel", item.model);
-        p.SetBones(item.bones.get());
+        p.SetBones(item->bones.get());
         BindVertexArray(g->vao);
-        auto [first, count] = g->submeshes[static_cast<size_t>(item.submesh)];
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void *>(first * sizeof(uint32_t)));
+        auto [first, count] = g->submeshes[static_cast<size_t>(item->submesh)];
+        const void *offset = reinterpret_cast<void *>(first * sizeof(uint32_t));
+        if (models.size() == 1) {
+            p.Set("uInstanced", 0);
+            p.Set("uModel", item->model);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset);
+        } else {
+            p.Set("uInstanced", 1);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(Matrix4x4)), models.data(),
+                         GL_STREAM_DRAW);
+            for (GLuint column = 0; column < 4; ++column) {
+                glEnableVertexAttribArray(kInstanceModel + column);
+                glVertexAttribPointer(kInstanceModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                                      reinterpret_cast<void *>(column * sizeof(Vector4)));
+                glVertexAttribDivisor(kInstanceModel + column, 1);
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset,
+                                    static_cast<GLsizei>(models.size()));
+            // The mesh's vertex array goes back to drawing one copy.
+            for (GLuint column = 0; column < 4; ++column) {
+                glVertexAttribDivisor(kInstanceModel + column, 0);
+                glDisableVertexAttribArray(kInstanceModel + column);
+            }
+        }
         ++drawCalls_;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -89,6 +89,8 @@ class GlRenderDevice : public RenderDevice {
     unsigned streamVao_ = 0;
     unsigned streamVbo_ = 0;
     unsigned emptyVao_ = 0;
+    /// Model matrices of an instanced draw.
+    unsigned instanceVbo_ = 0;
     /// The main light's depth map, its framebuffer, and how this frame's lit draws sample it (0: they do not).
     unsigned shadowTex_ = 0;
     unsigned shadowFbo_ = 0;

@@ -108,12 +108,18 @@ void main() {
 }
 )";
 
-/// The shadow map's depth pass: positions only (skinned like the meshes).
+/// The shadow map's depth pass: positions only (skinned like the meshes). Rigid copies of one mesh are drawn at once,
+/// each with its model matrix as an instance attribute (uInstanced 1).
 inline constexpr const char *kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
+layout(location = 6) in mat4 aModel;
 )" WILDSHOT_GLSL_SKINNING R"(uniform mat4 uModel;
+uniform int uInstanced;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * (skinMatrix() * vec4(aPos, 1.0)); }
+void main() {
+    mat4 model = uInstanced == 1 ? aModel : uModel;
+    gl_Position = uViewProj * model * (skinMatrix() * vec4(aPos, 1.0));
+}
 )";
 
 inline constexpr const char *kShadowFragment = R"(#version 300 es

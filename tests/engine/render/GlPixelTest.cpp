@@ -266,6 +266,8 @@ TEST_F(GlPixels, CubeOverAPlaneShadowsThePatchBehindItAndNothingSunlitDarkens) {
     camera.transform().SetEulerAngles({90, 0, 0}); // looking straight down
     test::MakeShape("Ground", PrimitiveType::Plane, {0, -1, 5}, test::LitMaterial());
     test::MakeShape("Cube", PrimitiveType::Cube, {0, 0, 5}, test::LitMaterial());
+    // A second copy of the cube's mesh: the shadow pass draws both in one instanced call.
+    test::MakeShape("Second cube", PrimitiveType::Cube, {2.5f, 0, 3}, test::LitMaterial());
     test::MakeShape("Ball", PrimitiveType::Sphere, {-2.5f, 0, 5}, test::LitMaterial())
         .transform()
         .SetLocalScale(Vector3(2.0f));
@@ -276,6 +278,7 @@ TEST_F(GlPixels, CubeOverAPlaneShadowsThePatchBehindItAndNothingSunlitDarkens) {
     // Where the ray from the sun through the cube's centre meets the ground.
     Vector3 forward = sun.transform().forward();
     Vector3 shadowed = Vector3(0, 0, 5) + forward * (1.0f / -forward.y);
+    Vector3 shadowedBySecond = Vector3(2.5f, 0, 3) + forward * (1.0f / -forward.y);
     // Sunlit points that must not shadow themselves: open ground, the cube's top, the ball's top and a point on the
     // ball the light grazes (20 degrees from its top, away from the sun).
     const Vector3 sunny[] = {{0, -1, 3},
@@ -303,6 +306,8 @@ TEST_F(GlPixels, CubeOverAPlaneShadowsThePatchBehindItAndNothingSunlitDarkens) {
             continue;
         }
         EXPECT_LT(shade[0], open[0] / 2) << Show(shade) << " against " << Show(open);
+        auto second = pixel(image, shadowedBySecond);
+        EXPECT_LT(second[0], open[0] / 2) << "behind the second cube: " << Show(second);
         for (size_t i = 0; i < std::size(sunny); ++i) {
             auto px = pixel(image, sunny[i]);
             EXPECT_TRUE(Near(px, unshadowed[i][0], unshadowed[i][1], unshadowed[i][2], 3))

@@ -20,6 +20,13 @@
 
 namespace engine {
 
+/// A rigid copy of a mesh drawn by an instanced call: its model matrix and the matrix its normals turn by, laid out
+/// as the instance attributes (model at kInstanceModel..+3, normals at kInstanceNormal..+2).
+struct GlInstance {
+    Matrix4x4 model;
+    glm::mat3 normal;
+};
+
 namespace {
 
 /// Interleaved vertex: position, normal, texture coordinates, colour, and the four bones (palette indices and
@@ -55,6 +62,35 @@ void BindVertexArray(GLuint vao) {
 void UseProgram(GLuint program) {
     ++g_binds;
     glUseProgram(program);
+}
+
+constexpr GLuint kInstanceNormal = kInstanceModel + 4;
+
+GlInstance InstanceOf(const Matrix4x4 &model) { return {model, glm::transpose(glm::inverse(glm::mat3(model)))}; }
+
+/// Draw items in groups that one call can draw: `same` tells whether an item may join a rigid group's first item
+/// (skinned items always go alone). Groups keep the order of their first items; with `anywhere` false an item only
+/// joins the group just before it, so everything is drawn in the items' own order.
+template <class Same>
+std::vector<std::pair<const DrawItem *, std::vector<GlInstance>>> GroupCopies(const std::vector<DrawItem> &items,
+                                                                              bool anywhere, Same same) {
+    std::vector<std::pair<const DrawItem *, std::vector<GlInstance>>> groups;
+    auto rigid = [](const DrawItem &item) { return !item.bones || item.bones->empty(); };
+    for (const DrawItem &item : items) {
+        if (rigid(item)) {
+            auto from = anywhere || groups.empty() ? groups.begin() : groups.end() - 1;
+            auto found = std::find_if(from, groups.end(), [&](const auto &group) {
+                const DrawItem &head = *group.first;
+                return rigid(head) && head.mesh == item.mesh && head.submesh == item.submesh && same(head, item);
+            });
+            if (found != groups.end()) {
+                found->second.push_back(InstanceOf(item.model));
+                continue;
+            }
+        }
+        groups.push_back({&item, {InstanceOf(item.model)}});
+    }
+    return groups;
 }
 
 unsigned Compile(GLenum type, const char *source, const char *what) {
@@ -521,52 +557,15 @@ void GlRenderDevice::DrawShadowMap(const ShadowPass &shadow) {
     p.Set("uViewProj", lightViewProj);
     // Depth only, and the nearest depth wins whatever the order: the rigid casters of one mesh and submesh go in one
     // instanced draw, each skinned caster in its own.
-    std::vector<std::pair<const DrawItem *, std::vector<Matrix4x4>>> groups;
-    for (const DrawItem &item : shadow.casters) {
-        if (!item.bones || item.bones->empty()) {
-            auto same = std::find_if(groups.begin(), groups.end(), [&](const auto &group) {
-                const DrawItem &head = *group.first;
-                return (!head.bones || head.bones->empty()) && head.mesh == item.mesh && head.submesh == item.submesh;
-            });
-            if (same != groups.end()) {
-                same->second.push_back(item.model);
-                continue;
-            }
-        }
-        groups.push_back({&item, {item.model}});
-    }
-    for (const auto &[item, models] : groups) {
+    for (const auto &[item, copies] :
+         GroupCopies(shadow.casters, true, [](const DrawItem &, const DrawItem &) { return true; })) {
         GpuMesh *g = Upload(*item->mesh);
         if (static_cast<size_t>(item->submesh) >= g->submeshes.size())
             continue;
         p.SetBones(item->bones.get());
-        BindVertexArray(g->vao);
-        auto [first, count] = g->submeshes[static_cast<size_t>(item->submesh)];
-        const void *offset = reinterpret_cast<void *>(first * sizeof(uint32_t));
-        if (models.size() == 1) {
-            p.Set("uInstanced", 0);
+        if (copies.size() == 1)
             p.Set("uModel", item->model);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset);
-        } else {
-            p.Set("uInstanced", 1);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(Matrix4x4)), models.data(),
-                         GL_STREAM_DRAW);
-            for (GLuint column = 0; column < 4; ++column) {
-                glEnableVertexAttribArray(kInstanceModel + column);
-                glVertexAttribPointer(kInstanceModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
-                                      reinterpret_cast<void *>(column * sizeof(Vector4)));
-                glVertexAttribDivisor(kInstanceModel + column, 1);
-            }
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset,
-                                    static_cast<GLsizei>(models.size()));
-            // The mesh's vertex array goes back to drawing one copy.
-            for (GLuint column = 0; column < 4; ++column) {
-                glVertexAttribDivisor(kInstanceModel + column, 0);
-                glDisableVertexAttribArray(kInstanceModel + column);
-            }
-        }
-        ++drawCalls_;
+        DrawCopies(p, *g, item->submesh, copies);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -667,11 +666,16 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
-    for (const DrawItem &item : items) {
-        GpuMesh *g = Upload(*item.mesh);
-        if (static_cast<size_t>(item.submesh) >= g->submeshes.size())
+    // Opaque copies of one mesh with one material that follow each other go in one instanced draw, so the order of
+    // every draw stays (surfaces at the same depth keep the one drawn last). Transparent items each draw alone.
+    auto same = [transparent](const DrawItem &a, const DrawItem &b) {
+        return !transparent && a.material == b.material && a.receiveShadows == b.receiveShadows;
+    };
+    for (const auto &[item, copies] : GroupCopies(items, false, same)) {
+        GpuMesh *g = Upload(*item->mesh);
+        if (static_cast<size_t>(item->submesh) >= g->submeshes.size())
             continue;
-        const Material &m = *item.material;
+        const Material &m = *item->material;
         const Shader::Description &d = m.shader()->description();
         if (d.doubleSided)
             glDisable(GL_CULL_FACE);
@@ -679,23 +683,55 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
             glEnable(GL_CULL_FACE);
         auto texture = m.mainTexture();
         BindTexture(GL_TEXTURE_2D, TextureId(texture.get()));
-        p.Set("uModel", item.model);
-        p.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
+        if (copies.size() == 1) {
+            p.Set("uModel", item->model);
+            p.Set("uNormalMatrix", copies.front().normal);
+        }
         p.Set("uTexST", m.mainTextureScaleOffset);
         p.Set("uColor", m.color());
         p.Set("uLit", d.model == ShadingModel::Lit ? 1 : 0);
         p.Set("uFog", l.fog && !m.IsKeywordEnabled("_NOFOG") ? 1 : 0);
-        p.Set("uShadowMode", item.receiveShadows ? shadowMode_ : 0);
-        p.SetBones(item.bones.get());
-        BindVertexArray(g->vao);
-        auto [first, count] = g->submeshes[static_cast<size_t>(item.submesh)];
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void *>(first * sizeof(uint32_t)));
-        ++drawCalls_;
+        p.Set("uShadowMode", item->receiveShadows ? shadowMode_ : 0);
+        p.SetBones(item->bones.get());
+        DrawCopies(p, *g, item->submesh, copies);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+}
+
+void GlRenderDevice::DrawCopies(Program &p, GpuMesh &g, int submesh, const std::vector<GlInstance> &copies) {
+    BindVertexArray(g.vao);
+    auto [first, count] = g.submeshes[static_cast<size_t>(submesh)];
+    const void *offset = reinterpret_cast<void *>(first * sizeof(uint32_t));
+    if (copies.size() == 1) {
+        // One copy draws by the uniforms the caller set, as a single draw always has.
+        p.Set("uInstanced", 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset);
+        ++drawCalls_;
+        return;
+    }
+    p.Set("uInstanced", 1);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copies.size() * sizeof(GlInstance)), copies.data(),
+                 GL_STREAM_DRAW);
+    auto attribute = [](GLuint location, GLint size, size_t at) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(GlInstance), reinterpret_cast<void *>(at));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint column = 0; column < 4; ++column)
+        attribute(kInstanceModel + column, 4, offsetof(GlInstance, model) + column * sizeof(Vector4));
+    for (GLuint column = 0; column < 3; ++column)
+        attribute(kInstanceNormal + column, 3, offsetof(GlInstance, normal) + column * sizeof(glm::vec3));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset,
+                            static_cast<GLsizei>(copies.size()));
+    ++drawCalls_;
+    // The mesh's vertex array goes back to drawing one copy.
+    for (GLuint location = kInstanceModel; location < kInstanceNormal + 3; ++location) {
+        glVertexAttribDivisor(location, 0);
+        glDisableVertexAttribArray(location);
+    }
 }
 
 void GlRenderDevice::UseStreamProgram(const CameraPass &pass) {

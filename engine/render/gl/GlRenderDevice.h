@@ -14,6 +14,8 @@ namespace engine {
 class Material;
 class Mesh;
 class Texture;
+/// A rigid copy of a mesh in an instanced draw (defined with the device).
+struct GlInstance;
 
 /// Draws the shadow map, camera passes (skinned and rigid meshes, particle billboards, lines, image effects) and the
 /// interface with OpenGL ES 3.0. Meshes, textures and render targets are uploaded on first use and again when their
@@ -58,6 +60,8 @@ class GlRenderDevice : public RenderDevice {
     void ResizeShadowMap(int size);
     void DrawPass(const CameraPass &pass, int screenWidth, int screenHeight);
     void DrawItems(const CameraPass &pass, const std::vector<DrawItem> &items, bool transparent);
+    /// Draws a submesh once by the uniforms set (one copy) or once per copy by the instance attributes.
+    void DrawCopies(Program &p, GpuMesh &g, int submesh, const std::vector<GlInstance> &copies);
     /// The colour program over the stream buffer, in a camera pass's view (lines and billboards).
     void UseStreamProgram(const CameraPass &pass);
     void DrawBillboards(const CameraPass &pass);

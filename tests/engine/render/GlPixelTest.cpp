@@ -125,6 +125,27 @@ TEST_F(GlPixels, InterfaceQuadsShareDrawsWhereNothingBetweenOverlapsAndOverlapsK
         EXPECT_TRUE(Near(image.At(x, 15), rgb[0], rgb[1], rgb[2])) << what << ": " << Show(image.At(x, 15));
 }
 
+// Copies of one mesh with one material that are drawn one after the other go in one instanced call, each where
+// its own transform puts it.
+TEST_F(GlPixels, CopiesOfAMeshWithOneMaterialDrawInOneCallWhereEachStands) {
+    test::MakeCamera("Camera", {0, 0, 0}, 0, Color::blue);
+    auto red = test::ColorMaterial(Color::red);
+    test::MakeShape("Left", PrimitiveType::Cube, {-1.5f, 0, 6}, red);
+    test::MakeShape("Right", PrimitiveType::Cube, {1.5f, 0, 6}, red).transform().SetLocalScale(Vector3(0.5f));
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(device->DrawCalls(), 1);
+    PixelImage image = device->ReadScreen();
+    // 60 degrees of view at 6 m: 1.5 m is about 11 pixels off the centre; the small cube spans under 2 either way,
+    // the large one about 4.
+    const int left = kWidth / 2 - 11, right = kWidth / 2 + 11, middle = kHeight / 2;
+    EXPECT_TRUE(Near(image.At(left, middle), 255, 0, 0)) << Show(image.At(left, middle));
+    EXPECT_TRUE(Near(image.At(left, middle + 3), 255, 0, 0)) << Show(image.At(left, middle + 3));
+    EXPECT_TRUE(Near(image.At(right, middle), 255, 0, 0)) << Show(image.At(right, middle));
+    EXPECT_TRUE(Near(image.At(right, middle + 3), 0, 0, 255))
+        << "the small cube keeps its own scale: " << Show(image.At(right, middle + 3));
+    EXPECT_TRUE(Near(image.At(kWidth / 2, kHeight / 2), 0, 0, 255)) << Show(image.At(kWidth / 2, kHeight / 2));
+}
+
 TEST_F(GlPixels, SkinnedCubeIsDrawnWhereItsBonesCarryIt) {
     test::MakeCamera("Camera", {0, 0, 0}, 0, Color::blue);
     // A cube whose left half follows bone 0 (left where it is) and right half bone 1 (moved 1.5 right): the right

@@ -1,10 +1,16 @@
 // Frame cost of the renderer: 300 meshes under a full interface canvas, built headless and drawn with OpenGL ES
-// (Mesa's software GL when no GPU is present), without and with the sun's soft shadows (argument 0 or 2).
+// (Mesa's software GL when no GPU is present), without and with the sun's soft shadows (argument 0 or 2); and the
+// busiest stage of the game as the program shows it, with its draw calls and state changes per frame beside the
+// goal (at most 150 draw calls).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+
+#include "app/bake/SaveLaunch.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +21,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderDevice.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -90,7 +97,11 @@ void BM_BuildFrame300MeshesFullCanvas(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildFrame300MeshesFullCanvas)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
-void BM_GlFrame300MeshesFullCanvas(benchmark::State &state) {
+// Opens a hidden window, makes the scene with `build`, then draws a frame per iteration as the program does in a
+// window (uploads happen once, outside the timing); `report` reads the last frame's figures, `teardown` ends the
+// scene while the window still stands.
+void TimeGlFrames(benchmark::State &state, const std::function<void()> &build,
+                  const std::function<void(const GlRenderDevice &)> &report, const std::function<void()> &teardown) {
     WindowSettings settings;
     settings.width = kWidth;
     settings.height = kHeight;
@@ -103,25 +114,70 @@ void BM_GlFrame300MeshesFullCanvas(benchmark::State &state) {
         state.SkipWithError(("no OpenGL ES context: " + window.Error()).c_str());
         return;
     }
-    BuildScene(static_cast<LightShadows>(state.range(0)));
+    build();
     Screen::SetSize(kWidth, kHeight);
     auto device = std::make_unique<GlRenderDevice>();
     if (!device->IsReady()) {
         state.SkipWithError("the GL programs did not compile");
+        teardown();
         return;
     }
     GlRenderDevice *gl = device.get();
     RenderSystem::Install(std::move(device));
-    RenderSystem::RenderNow(); // uploads happen once, outside the timing
+    RenderSystem::RenderNow();
     glFinish();
     for (auto _ : state) {
         RenderSystem::RenderNow();
         glFinish();
     }
-    state.counters["draw_calls"] = gl->DrawCalls();
+    report(*gl);
     RenderSystem::Uninstall();
-    Engine::Reset();
+    teardown();
+}
+
+void BM_GlFrame300MeshesFullCanvas(benchmark::State &state) {
+    TimeGlFrames(
+        state, [&] { BuildScene(static_cast<LightShadows>(state.range(0))); },
+        [&](const GlRenderDevice &gl) { state.counters["draw_calls"] = gl.DrawCalls(); }, [] { Engine::Reset(); });
 }
 BENCHMARK(BM_GlFrame300MeshesFullCanvas)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The busiest stage (the one behind the menu of a save with 28 levels done) once its first wave is out, drawn as
+// the program draws it in a window.
+void BM_GlFrameBusyStage(benchmark::State &state) {
+    const auto dir = std::filesystem::temp_directory_path() / "wildshot-renderbench";
+    auto build = [&] {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Platform::SetPersistentDataPath(dir);
+        Resources::SetRoot(WILDSHOT_CONTENT_DIR);
+        savelaunch::Boot(static_cast<int>(state.range(0)));
+        Canvas::SetScreenSize({kWidth, kHeight});
+        SceneManager::LoadScene("Main");
+        Engine::StepFrames(100, 0.02);
+    };
+    auto report = [&](const GlRenderDevice &gl) {
+        // Where the draw calls come from: the shadow pass's casters, the camera's opaque and transparent items, the
+        // interface's batches.
+        const RenderFrame frame = FrameBuilder::Build(kWidth, kHeight);
+        size_t opaque = 0, transparent = 0;
+        for (const CameraPass &pass : frame.cameras) {
+            opaque += pass.opaque.size();
+            transparent += pass.transparent.size();
+        }
+        state.counters["draw_calls"] = gl.DrawCalls();
+        state.counters["draw_call_goal"] = 150;
+        state.counters["state_changes"] = gl.StateChanges();
+        state.counters["shadow_casters"] = static_cast<double>(frame.shadow.casters.size());
+        state.counters["opaque"] = static_cast<double>(opaque);
+        state.counters["transparent"] = static_cast<double>(transparent);
+        state.counters["ui_batches"] = static_cast<double>(frame.uiBatches.size());
+    };
+    TimeGlFrames(state, build, report, [&] {
+        savelaunch::Quit();
+        std::filesystem::remove_all(dir);
+    });
+}
+BENCHMARK(BM_GlFrameBusyStage)->Arg(28)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -138,7 +138,7 @@ int main(int argc, char **argv) {
     FrameCost busy = StageFrames(busyLevel, frames);
     FrameCost light = StageFrames(0, frames);
 
-    // One save as the game writes it: temp file, fsync, rename, folder fsync.
+    // One save as the game writes it: temp file, flushed, renamed, folder flushed.
     Launch(busyLevel);
     game::SaveData &record = game::SaveData::GetDefaultSaveData();
     double saveWall = 1e9, saveCpu = 1e9;
@@ -149,6 +149,20 @@ int main(int argc, char **argv) {
         saveCpu = std::min(saveCpu, CpuNow() - c);
         saveWall = std::min(saveWall, WallNow() - w);
     }
+    // The kernel's share of a save (the writes, the flushes to the disk, the rename) against the program's, on
+    // average over enough saves for the process's clock ticks to tell them apart.
+    constexpr int kSaves = 500;
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (int i = 0; i < kSaves; ++i)
+        (void)game::IOHelper::SetData(game::GameDefines::SAVEDATA_FILENAME(), record);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    auto seconds = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    const double saveUser = (seconds(after.ru_utime) - seconds(before.ru_utime)) / kSaves;
+    const double saveKernel = (seconds(after.ru_stime) - seconds(before.ru_stime)) / kSaves;
     // The part of it that is the game's own work: the record as text, enciphered.
     double encodeCpu = 1e9;
     for (int i = 0; i < 50; ++i) {
@@ -172,6 +186,8 @@ int main(int argc, char **argv) {
     AddRow("one save, wall", saveWall * 1e3, "ms", 2, true, "<= 2 ms");
     AddRow("one save, CPU", saveCpu * 1e3, "ms", 0.2, true, "<= 0.2 ms");
     AddRow("  of which the record as enciphered text", encodeCpu * 1e3, "ms", 1e9, true, "-");
+    AddRow("  average in the program (user CPU)", saveUser * 1e3, "ms", 1e9, true, "-");
+    AddRow("  average in the kernel (system CPU)", saveKernel * 1e3, "ms", 1e9, true, "-");
     AddRow("boot to the first frame, in process", firstFrame * 1e3, "ms", 1e9, true, "-");
     AddRow("peak memory (max RSS), headless", static_cast<double>(usage.ru_maxrss) / 1024.0, "MB", 120, true,
            "<= 120 MB");

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Quat.h"
 
 namespace engine {
 
@@ -123,21 +124,40 @@ void Animator::Dispatch(const AnimationEvent &e) {
     go.SendMessage(e.functionName, arg, SendMessageOptions::DontRequireReceiver);
 }
 
+Transform *Animator::Bone(const std::string &path) {
+    if (path.empty())
+        return &transform();
+    const uint64_t parents = Transform::parentChanges();
+    const uint64_t names = Object::nameChanges();
+    if (parents != bonesParents_ || names != bonesNames_) {
+        bones_.clear();
+        bonesParents_ = parents;
+        bonesNames_ = names;
+    }
+    auto [it, added] = bones_.try_emplace(path, nullptr);
+    if (added)
+        it->second = transform().Find(path);
+    return it->second;
+}
+
 void Animator::ApplyPose() {
-    Transform &root = transform();
+    // A key that holds a bone where it already is moves nothing: the bone (and everything below it) stays unmarked.
     for (const ClipSample &s : runtime_.SamplePose()) {
-        Transform *t = s.path.empty() ? &root : root.Find(s.path);
+        Transform *t = Bone(s.path);
         if (!t)
             continue;
         switch (s.property) {
         case TrackProperty::Position:
-            t->SetLocalPosition(s.vector);
+            if (t->localPosition() != s.vector)
+                t->SetLocalPosition(s.vector);
             break;
         case TrackProperty::Rotation:
-            t->SetLocalRotation(s.rotation);
+            if (t->localRotation() != Quat::Normalize(s.rotation))
+                t->SetLocalRotation(s.rotation);
             break;
         case TrackProperty::Scale:
-            t->SetLocalScale(s.vector);
+            if (t->localScale() != s.vector)
+                t->SetLocalScale(s.vector);
             break;
         }
     }

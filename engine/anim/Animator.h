@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/anim/AnimatorRuntime.h"
 #include "engine/core/Behaviour.h"
@@ -99,8 +100,14 @@ class Animator : public Behaviour {
     void Dispatch(const AnimationEvent &e);
     void Unlist();
     void ApplyPose();
+    /// The transform a sample's path names below the animated object (nullptr when none), as last found: the
+    /// links hold while no parent link, sibling order or name changed anywhere.
+    Transform *Bone(const std::string &path);
 
     AnimatorRuntime runtime_;
+    std::unordered_map<std::string, Transform *> bones_;
+    uint64_t bonesParents_ = ~uint64_t{0};
+    uint64_t bonesNames_ = ~uint64_t{0};
     std::string controllerPath_;
     std::shared_ptr<AnimatorController> controllerAsset_;
 };

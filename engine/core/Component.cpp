@@ -17,7 +17,59 @@ int typecast::IdOf(const std::type_info &type) {
     return ids->emplace(&type, static_cast<int>(ids->size())).first->second;
 }
 
-Component::~Component() = default;
+namespace {
+
+struct AttachedLists {
+    std::vector<std::vector<Component *>> byType;
+    std::vector<uint64_t> changes;
+};
+
+// Never freed: components alive at exit must not reach lists that static destruction already took down.
+AttachedLists &Lists() {
+    static auto *lists = new AttachedLists;
+    return *lists;
+}
+
+} // namespace
+
+const std::vector<std::vector<Component *>> &typecast::Attached() { return Lists().byType; }
+
+uint64_t typecast::AttachChanges(int typeId) {
+    const auto &changes = Lists().changes;
+    return typeId >= 0 && static_cast<size_t>(typeId) < changes.size() ? changes[static_cast<size_t>(typeId)] : 0;
+}
+
+void Component::List() {
+    if (listedType_ >= 0)
+        return;
+    AttachedLists &lists = Lists();
+    const int id = TypeId();
+    const auto slot = static_cast<size_t>(id);
+    if (slot >= lists.byType.size()) {
+        lists.byType.resize(slot + 1);
+        lists.changes.resize(slot + 1, 0);
+    }
+    listedType_ = id;
+    listedSlot_ = lists.byType[slot].size();
+    lists.byType[slot].push_back(this);
+    ++lists.changes[slot];
+}
+
+void Component::Unlist() {
+    if (listedType_ < 0)
+        return;
+    AttachedLists &lists = Lists();
+    const auto type = static_cast<size_t>(listedType_);
+    auto &list = lists.byType[type];
+    Component *last = list.back();
+    list[listedSlot_] = last;
+    last->listedSlot_ = listedSlot_;
+    list.pop_back();
+    ++lists.changes[type];
+    listedType_ = -1;
+}
+
+Component::~Component() { Unlist(); }
 
 Transform &Component::transform() const { return gameObject_->transform(); }
 

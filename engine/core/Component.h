@@ -12,9 +12,21 @@
 
 namespace engine {
 
+class Component;
+
 namespace typecast {
 /// Small id of a concrete class (dense from 0), by its type_info.
 int IdOf(const std::type_info &type);
+/// The id of class T (the component registry gives every registered class its id as it registers it).
+template <class T> int IdOfType() {
+    static const int id = IdOf(typeid(T));
+    return id;
+}
+/// The components of each concrete class that are attached to an object and not yet freed, by type id, in no
+/// particular order (destroyed ones stay until they are freed, at the end of the same destruction).
+const std::vector<std::vector<Component *>> &Attached();
+/// Grows whenever a component of class `typeId` is attached or freed; caches of what is attached compare it.
+uint64_t AttachChanges(int typeId);
 } // namespace typecast
 
 class GameObject;
@@ -81,7 +93,13 @@ class Component : public Object {
 
   private:
     friend class GameObject;
+    /// Enters this component in the list of its class (once attached) and takes it out (when freed).
+    void List();
+    void Unlist();
+
     GameObject *gameObject_ = nullptr;
+    int listedType_ = -1;
+    size_t listedSlot_ = 0;
     mutable const std::type_info *typeSeen_ = nullptr;
     mutable int typeId_ = 0;
     std::map<std::string, MessageHandler, std::less<>> messages_;

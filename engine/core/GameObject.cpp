@@ -10,7 +10,7 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) { Object::SetName(std::move(name)); }
+GameObject::GameObject(std::string name) { SetFirstName(std::move(name)); }
 
 GameObject::~GameObject() {
     // Components go first (the transform last), each marked destroyed before it is freed.
@@ -77,15 +77,18 @@ Component &GameObject::AddComponent(std::unique_ptr<Component> component) {
             transform_ = t;
             old->MarkDestroyed();
             components_[0] = std::move(component);
+            t->List();
             return *t;
         }
         t->gameObject_ = this;
         transform_ = t;
         components_.insert(components_.begin(), std::move(component));
+        t->List();
         return *t;
     }
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    c->List();
     if (auto *b = dynamic_cast<Behaviour *>(c))
         Lifecycle::RefreshBehaviour(*b);
     return *c;
@@ -171,6 +174,75 @@ void GameObject::ForEachActiveObject(const std::function<bool(GameObject &)> &vi
                 return;
         }
     }
+}
+
+namespace {
+
+// Past this many finds, one walk of every object is cheaper than a key per find.
+constexpr size_t kKeyedFinds = 64;
+
+} // namespace
+
+std::vector<Component *> GameObject::FindAttached(bool (*isA)(Component *)) {
+    std::vector<Component *> found;
+    std::vector<Scene *> scenes;
+    const auto &lists = typecast::Attached();
+    for (const auto &list : lists) {
+        // Every component of a list has the same class: the first answers for all.
+        if (list.empty() || !isA(list.front()))
+            continue;
+        if (scenes.empty())
+            scenes = SceneManager::GetLoadedScenes();
+        for (Component *c : list) {
+            const GameObject &go = c->gameObject();
+            if (!c->IsDestroyed() && go.activeInHierarchy() &&
+                std::find(scenes.begin(), scenes.end(), go.scene_) != scenes.end())
+                found.push_back(c);
+        }
+    }
+    if (found.size() <= 1)
+        return found;
+    if (found.size() > kKeyedFinds) {
+        found.clear();
+        ForEachActiveObject([&](GameObject &go) {
+            for (auto &c : go.components_) {
+                if (!c->IsDestroyed() && isA(c.get()))
+                    found.push_back(c.get());
+            }
+            return true;
+        });
+        return found;
+    }
+    // Where a component stands in the walk of every loaded scene: the scene's place, the root's, each child's place
+    // below (one up, so that 0 can mean "on this object": an object's components come before its children's), then
+    // 0 and the component's place on its object.
+    auto walkKey = [&scenes](const Component *c) {
+        std::vector<size_t> key;
+        const auto &components = c->gameObject().components_;
+        key.push_back(static_cast<size_t>(
+            std::find_if(components.begin(), components.end(), [c](const auto &p) { return p.get() == c; }) -
+            components.begin()));
+        key.push_back(0);
+        const Transform *t = &c->gameObject().transform();
+        for (const Transform *parent = t->parent(); parent; t = parent, parent = t->parent()) {
+            const auto &siblings = parent->children();
+            key.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()) + 1);
+        }
+        const GameObject &root = t->gameObject();
+        const auto &roots = root.scene_->roots_;
+        key.push_back(static_cast<size_t>(std::find(roots.begin(), roots.end(), &root) - roots.begin()));
+        key.push_back(static_cast<size_t>(std::find(scenes.begin(), scenes.end(), root.scene_) - scenes.begin()));
+        std::reverse(key.begin(), key.end());
+        return key;
+    };
+    std::vector<std::pair<std::vector<size_t>, Component *>> keyed;
+    keyed.reserve(found.size());
+    for (Component *c : found)
+        keyed.emplace_back(walkKey(c), c);
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        found[i] = keyed[i].second;
+    return found;
 }
 
 namespace {

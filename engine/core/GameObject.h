@@ -138,24 +138,19 @@ class GameObject final : public Object {
     /// Every component of type T on active objects of every loaded scene (persistent ones included), in scene
     /// order (load order, the persistent scene last), then hierarchy order.
     template <class T> static std::vector<T *> FindObjectsOfType() {
+        const std::vector<Component *> found =
+            FindAttached([](Component *c) { return ComponentCast<T>(c) != nullptr; });
         std::vector<T *> out;
-        ForEachActiveObject([&](GameObject &go) {
-            for (auto &c : go.components_) {
-                if (auto *t = ComponentCast<T>(c.get()); t && !c->IsDestroyed())
-                    out.push_back(t);
-            }
-            return true;
-        });
+        out.reserve(found.size());
+        for (Component *c : found)
+            out.push_back(ComponentCast<T>(c));
         return out;
     }
     /// First of FindObjectsOfType<T>(), or nullptr.
     template <class T> static T *FindObjectOfType() {
-        T *found = nullptr;
-        ForEachActiveObject([&](GameObject &go) {
-            found = go.GetComponent<T>();
-            return found == nullptr;
-        });
-        return found;
+        const std::vector<Component *> found =
+            FindAttached([](Component *c) { return ComponentCast<T>(c) != nullptr; });
+        return found.empty() ? nullptr : ComponentCast<T>(found.front());
     }
 
     /// Moves the object's root (with its whole tree) to the persistent scene, which survives every scene load.
@@ -172,6 +167,9 @@ class GameObject final : public Object {
 
     explicit GameObject(std::string name);
     GameObject *ParentObject() const;
+    /// The attached components of active objects in loaded scenes that `isA` accepts, in FindObjectsOfType order;
+    /// looks only at the classes that have components (their attached lists), not at every object.
+    static std::vector<Component *> FindAttached(bool (*isA)(Component *));
     void MoveTreeToScene(Scene *scene);
     void VisitTree(bool includeInactive, const std::function<bool(const GameObject &)> &visit) const;
 

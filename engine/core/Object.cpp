@@ -25,7 +25,10 @@ Object::~Object() { MarkDestroyed(); }
 
 const std::string &Object::name() const { return name_; }
 
-void Object::SetName(std::string name) { name_ = std::move(name); }
+void Object::SetName(std::string name) {
+    name_ = std::move(name);
+    ++nameChanges_;
+}
 
 void Object::MarkDestroyed() {
     if (!life_->alive)

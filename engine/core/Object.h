@@ -42,6 +42,8 @@ class Object {
     virtual const std::string &name() const;
     /// Renames the object (a component renames its game object).
     virtual void SetName(std::string name);
+    /// Grows whenever any object is renamed; caches of objects found by name compare it.
+    static uint64_t nameChanges() { return nameChanges_; }
     /// True once the object has been destroyed (Refs to it read as empty).
     bool IsDestroyed() const { return !life_->alive; }
     /// The shared liveness block Refs hold.
@@ -58,8 +60,11 @@ class Object {
     friend class GameObject;
     /// Marks the object destroyed: every Ref to it reads as empty from now on.
     void MarkDestroyed();
+    /// The name a new object starts with (not a rename: nothing could have found it by name yet).
+    void SetFirstName(std::string name) { name_ = std::move(name); }
 
   private:
+    static inline uint64_t nameChanges_ = 0;
     int id_;
     std::string name_;
     std::shared_ptr<ObjectLife> life_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/TypeCast.h"
 #include "engine/scene/FieldCodec.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ struct ComponentType {
     /// The name files use ("Camera", "GameManager").
     std::string name;
     std::type_index type = typeid(void);
+    /// The class's small type id (the one its components' TypeId() answers and their attached list is kept under).
+    int typeId = -1;
     /// A fresh instance (as a default-constructed component).
     std::function<std::unique_ptr<Component>()> create;
     /// True when a component is of this type or derives from it.
@@ -49,10 +52,11 @@ class ComponentRegistry {
         ComponentType t;
         t.name = name;
         t.type = typeid(T);
+        t.typeId = typecast::IdOfType<T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             t.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         }
-        t.isInstance = [](const Component &c) { return dynamic_cast<const T *>(&c) != nullptr; };
+        t.isInstance = [](const Component &c) { return ComponentCast<const T>(&c) != nullptr; };
         if constexpr (fields::HasFields<T>) {
             t.read = [](Component &c, const Json &j, ReadContext &ctx) {
                 fields::FieldReader reader(j, ctx);

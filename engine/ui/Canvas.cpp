@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/TypeCast.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/CanvasScaler.h"
@@ -49,15 +50,52 @@ void Canvas::OnEnable() { Refresh(); }
 
 void Canvas::LateUpdate() { Refresh(); }
 
-std::vector<Canvas *> Canvas::ActiveCanvases() {
+namespace {
+
+// The active canvases in draw order as last sorted. They hold while no behaviour anywhere went live or dark (a canvas
+// enabled, disabled, activated, deactivated or destroyed), no parent link or sibling order changed (the order among
+// equal sorting orders) and no canvas's sorting order moved.
+struct ActiveList {
+    uint64_t live = ~uint64_t{0};
+    uint64_t parents = ~uint64_t{0};
     std::vector<Canvas *> canvases;
+    std::vector<int> orders;
+};
+
+ActiveList &Active() {
+    static auto *active = new ActiveList;
+    return *active;
+}
+
+bool Holds(const ActiveList &a) {
+    if (a.live != Lifecycle::LiveChanges() || a.parents != Transform::parentChanges())
+        return false;
+    for (size_t i = 0; i < a.canvases.size(); ++i) {
+        if (a.canvases[i]->sortingOrder != a.orders[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<Canvas *> Canvas::ActiveCanvases() {
+    ActiveList &a = Active();
+    if (Holds(a))
+        return a.canvases;
+    a.canvases.clear();
     for (Canvas *canvas : GameObject::FindObjectsOfType<Canvas>()) {
         if (canvas->isActiveAndEnabled())
-            canvases.push_back(canvas);
+            a.canvases.push_back(canvas);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas *a, const Canvas *b) { return a->sortingOrder < b->sortingOrder; });
-    return canvases;
+    std::stable_sort(a.canvases.begin(), a.canvases.end(),
+                     [](const Canvas *x, const Canvas *y) { return x->sortingOrder < y->sortingOrder; });
+    a.orders.clear();
+    for (const Canvas *canvas : a.canvases)
+        a.orders.push_back(canvas->sortingOrder);
+    a.live = Lifecycle::LiveChanges();
+    a.parents = Transform::parentChanges();
+    return a.canvases;
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -14,11 +14,53 @@ RectTransform &Graphic::rectTransform() {
     return gameObject().AddComponent<RectTransform>();
 }
 
-Canvas *Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
+Canvas *Graphic::canvas() const {
+    const uint64_t parents = Transform::parentChanges();
+    const uint64_t attached = typecast::AttachChanges(typecast::IdOfType<Canvas>());
+    if (parents != canvasParents_ || attached != canvasAttached_) {
+        canvas_ = GetComponentInParent<Canvas>();
+        canvasParents_ = parents;
+        canvasAttached_ = attached;
+    }
+    // A canvas destroyed but not yet freed (its object is on its way out) no longer counts.
+    return canvas_ && !canvas_->IsDestroyed() ? canvas_ : GetComponentInParent<Canvas>();
+}
+
+const std::vector<Graphic::GroupLink> &Graphic::GroupChain() const {
+    const uint64_t parents = Transform::parentChanges();
+    const uint64_t attached = typecast::AttachChanges(typecast::IdOfType<CanvasGroup>());
+    if (parents == groupsParents_ && attached == groupsAttached_)
+        return groups_;
+    groups_.clear();
+    int level = 0;
+    for (const Transform *t = &transform(); t; t = t->parent(), ++level) {
+        for (const CanvasGroup *group : t->gameObject().GetComponents<CanvasGroup>())
+            groups_.push_back({group, level});
+    }
+    groupsParents_ = parents;
+    groupsAttached_ = attached;
+    return groups_;
+}
 
 Color Graphic::EffectiveColor() const {
     Color tint = color * stateTint;
-    tint.a *= CanvasGroup::AlphaFor(gameObject());
+    // As CanvasGroup::AlphaFor: every group of a level counts, and a level with a group that ignores its parents
+    // is the last.
+    float alpha = 1.0f;
+    bool stop = false;
+    int level = 0;
+    for (const GroupLink &link : GroupChain()) {
+        if (link.level != level) {
+            if (stop)
+                break;
+            level = link.level;
+        }
+        if (link.group->IsDestroyed())
+            continue;
+        alpha *= link.group->alpha;
+        stop = stop || link.group->ignoreParentGroups;
+    }
+    tint.a *= alpha;
     return tint;
 }
 

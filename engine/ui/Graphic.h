@@ -1,12 +1,16 @@
 // Base of every visible interface element: colour, hit target flag and its canvas.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/math/MathTypes.h"
 
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
 class RectTransform;
 
 /// Something a canvas draws inside its rect; the pointer hits it when it is a raycast target.
@@ -31,6 +35,24 @@ class Graphic : public Behaviour {
         f("color", color);
         f("raycastTarget", raycastTarget);
     }
+
+  private:
+    /// A canvas group on the element's object (level 0) or on an object above it (level n: n parents up).
+    struct GroupLink {
+        const CanvasGroup *group;
+        int level;
+    };
+    /// Every canvas group from the element up to its root, nearest first, as last found. The chain holds while no
+    /// parent link or sibling order changed anywhere and no canvas group was attached or freed anywhere.
+    const std::vector<GroupLink> &GroupChain() const;
+
+    mutable std::vector<GroupLink> groups_;
+    mutable uint64_t groupsParents_ = ~uint64_t{0};
+    mutable uint64_t groupsAttached_ = ~uint64_t{0};
+    /// The nearest canvas, found again when a parent link changed or a canvas was attached or freed anywhere.
+    mutable Canvas *canvas_ = nullptr;
+    mutable uint64_t canvasParents_ = ~uint64_t{0};
+    mutable uint64_t canvasAttached_ = ~uint64_t{0};
 };
 
 } // namespace engine

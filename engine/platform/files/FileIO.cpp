@@ -106,7 +106,8 @@ Status FileIO::WriteAtomic(const std::filesystem::path &file, std::span<const st
         return fail("Cannot set permissions for");
     if (!WriteAll(fd, bytes.data(), bytes.size()))
         return fail("Cannot write");
-    if (::fsync(fd) != 0)
+    // The data and the size it needs to be read back; the file's times are not worth a second journal write.
+    if (::fdatasync(fd) != 0)
         return fail("Cannot flush");
     int closing = fd;
     fd = -1;

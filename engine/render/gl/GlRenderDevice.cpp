@@ -11,7 +11,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Debug.h"
-#include "engine/render/CanvasBatcher.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -20,6 +19,13 @@
 #include "engine/text/GlyphAtlas.h"
 
 namespace engine {
+
+/// A rigid copy of a mesh drawn by an instanced call: its model matrix and the matrix its normals turn by, laid out
+/// as the instance attributes (model at kInstanceModel..+3, normals at kInstanceNormal..+2).
+struct GlInstance {
+    Matrix4x4 model;
+    glm::mat3 normal;
+};
 
 namespace {
 
@@ -40,6 +46,52 @@ constexpr uint64_t kCollectEvery = 120;
 /// Depth offset of the shadow map's depth pass: per unit of depth slope, and in the smallest depth steps.
 constexpr float kShadowSlopeOffset = 1.5f;
 constexpr float kShadowConstantOffset = 2.0f;
+/// The first of the four attribute locations an instanced draw's model matrix takes (after the vertex's own).
+constexpr GLuint kInstanceModel = 6;
+
+/// Program, texture and vertex array binds since the frame began (the state changes a frame costs).
+int g_binds = 0;
+void BindTexture(GLenum target, GLuint texture) {
+    ++g_binds;
+    glBindTexture(target, texture);
+}
+void BindVertexArray(GLuint vao) {
+    ++g_binds;
+    glBindVertexArray(vao);
+}
+void UseProgram(GLuint program) {
+    ++g_binds;
+    glUseProgram(program);
+}
+
+constexpr GLuint kInstanceNormal = kInstanceModel + 4;
+
+GlInstance InstanceOf(const Matrix4x4 &model) { return {model, glm::transpose(glm::inverse(glm::mat3(model)))}; }
+
+/// Draw items in groups that one call can draw: `same` tells whether an item may join a rigid group's first item
+/// (skinned items always go alone). Groups keep the order of their first items; with `anywhere` false an item only
+/// joins the group just before it, so everything is drawn in the items' own order.
+template <class Same>
+std::vector<std::pair<const DrawItem *, std::vector<GlInstance>>> GroupCopies(const std::vector<DrawItem> &items,
+                                                                              bool anywhere, Same same) {
+    std::vector<std::pair<const DrawItem *, std::vector<GlInstance>>> groups;
+    auto rigid = [](const DrawItem &item) { return !item.bones || item.bones->empty(); };
+    for (const DrawItem &item : items) {
+        if (rigid(item)) {
+            auto from = anywhere || groups.empty() ? groups.begin() : groups.end() - 1;
+            auto found = std::find_if(from, groups.end(), [&](const auto &group) {
+                const DrawItem &head = *group.first;
+                return rigid(head) && head.mesh == item.mesh && head.submesh == item.submesh && same(head, item);
+            });
+            if (found != groups.end()) {
+                found->second.push_back(InstanceOf(item.model));
+                continue;
+            }
+        }
+        groups.push_back({&item, {InstanceOf(item.model)}});
+    }
+    return groups;
+}
 
 unsigned Compile(GLenum type, const char *source, const char *what) {
     unsigned s = glCreateShader(type);
@@ -153,7 +205,7 @@ struct GlRenderDevice::Program {
         uniforms.emplace(name, loc);
         return loc;
     }
-    void Use() const { glUseProgram(id); }
+    void Use() const { UseProgram(id); }
     void Set(const std::string &n, int v) { glUniform1i(At(n), v); }
     void Set(const std::string &n, const Vector3 &v) { glUniform3f(At(n), v.x, v.y, v.z); }
     void Set(const std::string &n, const Vector4 &v) { glUniform4f(At(n), v.x, v.y, v.z, v.w); }
@@ -213,7 +265,7 @@ namespace {
 /// Makes a colour texture (and optionally a depth buffer) and a framebuffer over them; false when incomplete.
 bool MakeFramebuffer(int width, int height, bool withDepth, unsigned &fbo, unsigned &tex, unsigned &depth) {
     glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    BindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -248,18 +300,19 @@ GlRenderDevice::GlRenderDevice() {
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
+    BindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
-    glBindVertexArray(streamVao_);
+    BindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     SetupVertexLayout();
     glGenVertexArrays(1, &emptyVao_);
-    glBindVertexArray(0);
+    glGenBuffers(1, &instanceVbo_);
+    BindVertexArray(0);
 
     // The lit program's shadow sampler always has a depth texture to point at; it grows to the map's size on the
     // first frame that casts shadows.
@@ -271,7 +324,7 @@ GlRenderDevice::GlRenderDevice() {
 
 void GlRenderDevice::ResizeShadowMap(int size) {
     shadowSize_ = size;
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    BindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -279,7 +332,7 @@ void GlRenderDevice::ResizeShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    BindTexture(GL_TEXTURE_2D, 0);
 }
 
 GlRenderDevice::~GlRenderDevice() {
@@ -290,6 +343,7 @@ GlRenderDevice::~GlRenderDevice() {
     if (glyphs_)
         glDeleteTextures(1, &glyphs_);
     glDeleteBuffers(1, &streamVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteTextures(1, &shadowTex_);
@@ -303,11 +357,11 @@ GlRenderDevice::GpuMesh *GlRenderDevice::Upload(const Mesh &mesh) {
         glGenVertexArrays(1, &slot->vao);
         glGenBuffers(1, &slot->vbo);
         glGenBuffers(1, &slot->ebo);
-        glBindVertexArray(slot->vao);
+        BindVertexArray(slot->vao);
         glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ebo);
         SetupVertexLayout();
-        glBindVertexArray(0);
+        BindVertexArray(0);
     }
     GpuMesh &g = *slot;
     g.lastUsed = frame_;
@@ -340,12 +394,12 @@ GlRenderDevice::GpuMesh *GlRenderDevice::Upload(const Mesh &mesh) {
         g.submeshes.emplace_back(indices.size(), tri.size());
         indices.insert(indices.end(), tri.begin(), tri.end());
     }
-    glBindVertexArray(g.vao);
+    BindVertexArray(g.vao);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-    glBindVertexArray(0);
+    BindVertexArray(0);
     return &g;
 }
 
@@ -361,7 +415,7 @@ GlRenderDevice::GpuTexture *GlRenderDevice::RenderTarget(const RenderTexture &te
     slot->version = texture.version();
     slot->lastUsed = frame_;
     MakeFramebuffer(slot->width, slot->height, texture.depth() > 0, slot->fbo, slot->tex, slot->depth);
-    glBindTexture(GL_TEXTURE_2D, slot->tex);
+    BindTexture(GL_TEXTURE_2D, slot->tex);
     ApplySampling(texture);
     // A new target starts cleared, not with whatever the memory held.
     glBindFramebuffer(GL_FRAMEBUFFER, slot->fbo);
@@ -392,7 +446,7 @@ unsigned GlRenderDevice::TextureId(const Texture *texture) {
         glGenTextures(1, &slot->tex);
     }
     slot->lastUsed = frame_;
-    glBindTexture(GL_TEXTURE_2D, slot->tex);
+    BindTexture(GL_TEXTURE_2D, slot->tex);
     if (slot->version != t2d->version()) {
         slot->version = t2d->version();
         slot->width = t2d->width();
@@ -408,14 +462,14 @@ unsigned GlRenderDevice::TextureId(const Texture *texture) {
 unsigned GlRenderDevice::GlyphTexture(const GlyphAtlas &atlas) {
     if (!glyphs_) {
         glGenTextures(1, &glyphs_);
-        glBindTexture(GL_TEXTURE_2D, glyphs_);
+        BindTexture(GL_TEXTURE_2D, glyphs_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glyphVersion_ = ~uint64_t(0);
     }
-    glBindTexture(GL_TEXTURE_2D, glyphs_);
+    BindTexture(GL_TEXTURE_2D, glyphs_);
     if (glyphVersion_ != atlas.Version() || glyphHeight_ != atlas.Height()) {
         glyphVersion_ = atlas.Version();
         glyphHeight_ = atlas.Height();
@@ -442,6 +496,7 @@ GlRenderDevice::Target &GlRenderDevice::Scratch(int index, int width, int height
 void GlRenderDevice::Render(const RenderFrame &frame) {
     ++frame_;
     drawCalls_ = 0;
+    g_binds = 0;
     screenWidth_ = std::max(frame.width, 1);
     screenHeight_ = std::max(frame.height, 1);
     if (!ready_)
@@ -458,8 +513,9 @@ void GlRenderDevice::Render(const RenderFrame &frame) {
     for (const CameraPass &pass : frame.cameras)
         DrawPass(pass, screenWidth_, screenHeight_);
     DrawUi(frame);
-    glBindVertexArray(0);
-    glUseProgram(0);
+    stateChanges_ = g_binds;
+    BindVertexArray(0);
+    UseProgram(0);
     if (frame_ % kCollectEvery == 0)
         Collect();
 }
@@ -499,17 +555,17 @@ void GlRenderDevice::DrawShadowMap(const ShadowPass &shadow) {
     p.Use();
     Matrix4x4 lightViewProj = shadow.projection * shadow.viewMatrix;
     p.Set("uViewProj", lightViewProj);
-    for (const DrawItem &item : shadow.casters) {
-        GpuMesh *g = Upload(*item.mesh);
-        if (static_cast<size_t>(item.submesh) >= g->submeshes.size())
+    // Depth only, and the nearest depth wins whatever the order: the rigid casters of one mesh and submesh go in one
+    // instanced draw, each skinned caster in its own.
+    for (const auto &[item, copies] :
+         GroupCopies(shadow.casters, true, [](const DrawItem &, const DrawItem &) { return true; })) {
+        GpuMesh *g = Upload(*item->mesh);
+        if (static_cast<size_t>(item->submesh) >= g->submeshes.size())
             continue;
-        p.Set("uModel", item.model);
-        p.SetBones(item.bones.get());
-        glBindVertexArray(g->vao);
-        auto [first, count] = g->submeshes[static_cast<size_t>(item.submesh)];
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void *>(first * sizeof(uint32_t)));
-        ++drawCalls_;
+        p.SetBones(item->bones.get());
+        if (copies.size() == 1)
+            p.Set("uModel", item->model);
+        DrawCopies(p, *g, item->submesh, copies);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -594,7 +650,7 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
     p.Set("uTex", 0);
     p.Set("uShadowMap", 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    BindTexture(GL_TEXTURE_2D, shadowTex_);
     if (shadowMode_ != 0) {
         p.Set("uShadowMatrix", shadowMatrix_);
         p.Set("uShadowParams", shadowParams_);
@@ -610,35 +666,72 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
-    for (const DrawItem &item : items) {
-        GpuMesh *g = Upload(*item.mesh);
-        if (static_cast<size_t>(item.submesh) >= g->submeshes.size())
+    // Opaque copies of one mesh with one material that follow each other go in one instanced draw, so the order of
+    // every draw stays (surfaces at the same depth keep the one drawn last). Transparent items each draw alone.
+    auto same = [transparent](const DrawItem &a, const DrawItem &b) {
+        return !transparent && a.material == b.material && a.receiveShadows == b.receiveShadows;
+    };
+    for (const auto &[item, copies] : GroupCopies(items, false, same)) {
+        GpuMesh *g = Upload(*item->mesh);
+        if (static_cast<size_t>(item->submesh) >= g->submeshes.size())
             continue;
-        const Material &m = *item.material;
+        const Material &m = *item->material;
         const Shader::Description &d = m.shader()->description();
         if (d.doubleSided)
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
         auto texture = m.mainTexture();
-        glBindTexture(GL_TEXTURE_2D, TextureId(texture.get()));
-        p.Set("uModel", item.model);
-        p.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
+        BindTexture(GL_TEXTURE_2D, TextureId(texture.get()));
+        if (copies.size() == 1) {
+            p.Set("uModel", item->model);
+            p.Set("uNormalMatrix", copies.front().normal);
+        }
         p.Set("uTexST", m.mainTextureScaleOffset);
         p.Set("uColor", m.color());
         p.Set("uLit", d.model == ShadingModel::Lit ? 1 : 0);
         p.Set("uFog", l.fog && !m.IsKeywordEnabled("_NOFOG") ? 1 : 0);
-        p.Set("uShadowMode", item.receiveShadows ? shadowMode_ : 0);
-        p.SetBones(item.bones.get());
-        glBindVertexArray(g->vao);
-        auto [first, count] = g->submeshes[static_cast<size_t>(item.submesh)];
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void *>(first * sizeof(uint32_t)));
-        ++drawCalls_;
+        p.Set("uShadowMode", item->receiveShadows ? shadowMode_ : 0);
+        p.SetBones(item->bones.get());
+        DrawCopies(p, *g, item->submesh, copies);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+}
+
+void GlRenderDevice::DrawCopies(Program &p, GpuMesh &g, int submesh, const std::vector<GlInstance> &copies) {
+    BindVertexArray(g.vao);
+    auto [first, count] = g.submeshes[static_cast<size_t>(submesh)];
+    const void *offset = reinterpret_cast<void *>(first * sizeof(uint32_t));
+    if (copies.size() == 1) {
+        // One copy draws by the uniforms the caller set, as a single draw always has.
+        p.Set("uInstanced", 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset);
+        ++drawCalls_;
+        return;
+    }
+    p.Set("uInstanced", 1);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copies.size() * sizeof(GlInstance)), copies.data(),
+                 GL_STREAM_DRAW);
+    auto attribute = [](GLuint location, GLint size, size_t at) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(GlInstance), reinterpret_cast<void *>(at));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint column = 0; column < 4; ++column)
+        attribute(kInstanceModel + column, 4, offsetof(GlInstance, model) + column * sizeof(Vector4));
+    for (GLuint column = 0; column < 3; ++column)
+        attribute(kInstanceNormal + column, 3, offsetof(GlInstance, normal) + column * sizeof(glm::vec3));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset,
+                            static_cast<GLsizei>(copies.size()));
+    ++drawCalls_;
+    // The mesh's vertex array goes back to drawing one copy.
+    for (GLuint location = kInstanceModel; location < kInstanceNormal + 3; ++location) {
+        glVertexAttribDivisor(location, 0);
+        glDisableVertexAttribArray(location);
+    }
 }
 
 void GlRenderDevice::UseStreamProgram(const CameraPass &pass) {
@@ -648,7 +741,7 @@ void GlRenderDevice::UseStreamProgram(const CameraPass &pass) {
     p.Set("uTex", 0);
     p.Set("uAlphaOnly", 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(streamVao_);
+    BindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
 }
 
@@ -686,7 +779,7 @@ void GlRenderDevice::DrawBillboards(const CameraPass &pass) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, TextureId(head.texture.get()));
+        BindTexture(GL_TEXTURE_2D, TextureId(head.texture.get()));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first * 6), static_cast<GLsizei>(batch.count * 6));
         ++drawCalls_;
     }
@@ -699,7 +792,7 @@ void GlRenderDevice::DrawLines(const CameraPass &pass) {
     if (pass.lines.empty())
         return;
     UseStreamProgram(pass);
-    glBindTexture(GL_TEXTURE_2D, white_);
+    BindTexture(GL_TEXTURE_2D, white_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (bool depthTest : {true, false}) {
@@ -731,7 +824,7 @@ void GlRenderDevice::RunEffects(const CameraPass &pass, unsigned sourceTexture, 
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(emptyVao_);
+    BindVertexArray(emptyVao_);
     glActiveTexture(GL_TEXTURE0);
     unsigned input = sourceTexture;
     for (size_t i = 0; i < pass.effects.size(); ++i) {
@@ -758,11 +851,60 @@ void GlRenderDevice::RunEffects(const CameraPass &pass, unsigned sourceTexture, 
         p->Set("uTex", 0);
         p->Set("uP0", e.params[0]);
         p->Set("uP1", e.params[1]);
-        glBindTexture(GL_TEXTURE_2D, input);
+        BindTexture(GL_TEXTURE_2D, input);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls_;
         input = output;
     }
+}
+
+std::vector<GlRenderDevice::UiRun> GlRenderDevice::UiRuns(const RenderFrame &frame) {
+    // The frame's quads in order, each moved back into the latest earlier run drawn the same way
+    // (texture, kind, clip) when it overlaps nothing drawn after that run: a pixel is only ever covered by quads
+    // kept in their order, so the screen is the same with fewer draws. Boxes that merely touch count as overlapping.
+    struct Box {
+        float x0, y0, x1, y1;
+        bool Overlaps(const Box &o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+        void Add(const Box &o) {
+            x0 = std::min(x0, o.x0);
+            y0 = std::min(y0, o.y0);
+            x1 = std::max(x1, o.x1);
+            y1 = std::max(y1, o.y1);
+        }
+    };
+    auto boxOf = [](const UiQuad &q) {
+        Box b{q.corners[0].x, q.corners[0].y, q.corners[0].x, q.corners[0].y};
+        for (const Vector2 &c : q.corners)
+            b.Add({c.x, c.y, c.x, c.y});
+        return b;
+    };
+    auto sameState = [](const UiQuad &a, const UiQuad &b) {
+        return a.texture == b.texture && a.glyphs == b.glyphs && a.clipped == b.clipped &&
+               (!a.clipped || a.clip == b.clip);
+    };
+    std::vector<UiRun> runs;
+    std::vector<Box> boxes; // per run: the box around its quads
+    for (size_t i = 0; i < frame.ui.size(); ++i) {
+        const UiQuad &q = frame.ui[i];
+        const Box box = boxOf(q);
+        size_t into = runs.size();
+        for (size_t r = runs.size(); r-- > 0;) {
+            if (sameState(frame.ui[runs[r].quads.front()], q)) {
+                into = r;
+                break;
+            }
+            if (boxes[r].Overlaps(box))
+                break;
+        }
+        if (into == runs.size()) {
+            runs.push_back({{i}});
+            boxes.push_back(box);
+        } else {
+            runs[into].quads.push_back(i);
+            boxes[into].Add(box);
+        }
+    }
+    return runs;
 }
 
 void GlRenderDevice::DrawUi(const RenderFrame &frame) {
@@ -780,26 +922,34 @@ void GlRenderDevice::DrawUi(const RenderFrame &frame) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(streamVao_);
+    BindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
 
+    const std::vector<UiRun> runs = UiRuns(frame);
     std::vector<Vertex> v;
     v.reserve(frame.ui.size() * 6);
-    for (const UiQuad &q : frame.ui) {
-        for (int corner : {0, 1, 2, 0, 2, 3})
-            v.push_back(MakeVertex(Vector3(q.corners[corner], 0.0f), q.uv[corner], q.color));
+    for (const UiRun &run : runs) {
+        for (size_t i : run.quads) {
+            const UiQuad &q = frame.ui[i];
+            for (int corner : {0, 1, 2, 0, 2, 3})
+                v.push_back(MakeVertex(Vector3(q.corners[corner], 0.0f), q.uv[corner], q.color));
+        }
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
 
     // The interface is laid out in screen pixels; the scissor works in the pixels of the framebuffer drawn into.
-    for (const UiBatch &batch : CanvasBatcher::BatchesOf(frame)) {
-        const UiQuad &first = frame.ui[batch.first];
+    size_t first = 0;
+    for (const UiRun &run : runs) {
+        const size_t count = run.quads.size();
+        const UiQuad &head = frame.ui[run.quads.front()];
+        const GLint start = static_cast<GLint>(first * 6);
+        first += count;
         unsigned tex =
-            first.glyphs && frame.glyphAtlas ? GlyphTexture(*frame.glyphAtlas) : TextureId(first.texture.get());
-        glBindTexture(GL_TEXTURE_2D, tex);
-        p.Set("uAlphaOnly", first.glyphs ? 1 : 0);
-        if (batch.clipped) {
-            PixelBox box = ScissorBox(batch.clip, screenWidth_, screenHeight_, screenWidth_, screenHeight_);
+            head.glyphs && frame.glyphAtlas ? GlyphTexture(*frame.glyphAtlas) : TextureId(head.texture.get());
+        BindTexture(GL_TEXTURE_2D, tex);
+        p.Set("uAlphaOnly", head.glyphs ? 1 : 0);
+        if (head.clipped) {
+            PixelBox box = ScissorBox(head.clip, screenWidth_, screenHeight_, screenWidth_, screenHeight_);
             if (box.width <= 0 || box.height <= 0)
                 continue;
             glEnable(GL_SCISSOR_TEST);
@@ -807,7 +957,7 @@ void GlRenderDevice::DrawUi(const RenderFrame &frame) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first * 6), static_cast<GLsizei>(batch.count * 6));
+        glDrawArrays(GL_TRIANGLES, start, static_cast<GLsizei>(count * 6));
         ++drawCalls_;
     }
     glDisable(GL_SCISSOR_TEST);

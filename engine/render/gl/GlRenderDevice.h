@@ -14,6 +14,8 @@ namespace engine {
 class Material;
 class Mesh;
 class Texture;
+/// A rigid copy of a mesh in an instanced draw (defined with the device).
+struct GlInstance;
 
 /// Draws the shadow map, camera passes (skinned and rigid meshes, particle billboards, lines, image effects) and the
 /// interface with OpenGL ES 3.0. Meshes, textures and render targets are uploaded on first use and again when their
@@ -35,6 +37,8 @@ class GlRenderDevice : public RenderDevice {
     bool IsReady() const { return ready_; }
     /// Number of draw calls in the last frame.
     int DrawCalls() const { return drawCalls_; }
+    /// Program, texture and vertex array binds in the last frame.
+    int StateChanges() const { return stateChanges_; }
     /// The scissor box of a clip rect given in the pixels of a source of one size, for a framebuffer of another
     /// (edges rounded to whole pixels, kept inside the framebuffer).
     static PixelBox ScissorBox(const Rect &clip, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
@@ -45,10 +49,19 @@ class GlRenderDevice : public RenderDevice {
     struct Program;
     struct Target;
 
+    /// Interface quads drawn in one call (indices into RenderFrame::ui, in drawing order).
+    struct UiRun {
+        std::vector<size_t> quads;
+    };
+    /// The frame's interface quads as runs of one draw call each.
+    static std::vector<UiRun> UiRuns(const RenderFrame &frame);
+
     void DrawShadowMap(const ShadowPass &shadow);
     void ResizeShadowMap(int size);
     void DrawPass(const CameraPass &pass, int screenWidth, int screenHeight);
     void DrawItems(const CameraPass &pass, const std::vector<DrawItem> &items, bool transparent);
+    /// Draws a submesh once by the uniforms set (one copy) or once per copy by the instance attributes.
+    void DrawCopies(Program &p, GpuMesh &g, int submesh, const std::vector<GlInstance> &copies);
     /// The colour program over the stream buffer, in a camera pass's view (lines and billboards).
     void UseStreamProgram(const CameraPass &pass);
     void DrawBillboards(const CameraPass &pass);
@@ -65,6 +78,7 @@ class GlRenderDevice : public RenderDevice {
 
     bool ready_ = false;
     int drawCalls_ = 0;
+    int stateChanges_ = 0;
     uint64_t frame_ = 0;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
@@ -79,6 +93,8 @@ class GlRenderDevice : public RenderDevice {
     unsigned streamVao_ = 0;
     unsigned streamVbo_ = 0;
     unsigned emptyVao_ = 0;
+    /// Model matrices of an instanced draw.
+    unsigned instanceVbo_ = 0;
     /// The main light's depth map, its framebuffer, and how this frame's lit draws sample it (0: they do not).
     unsigned shadowTex_ = 0;
     unsigned shadowFbo_ = 0;

@@ -18,13 +18,17 @@ namespace engine::glsl {
 
 /// Meshes: skinning by a palette of up to 64 bones (four per vertex), the lit and unlit shading models, the main
 /// light's shadows (uShadowMode 0 none, 1 hard, 2 soft; uShadowParams: strength, depth bias, normal offset, fade
-/// distance), fog, vertex colours.
+/// distance), fog, vertex colours. Rigid copies of one mesh with one material are drawn at once, each with its model
+/// and normal matrices as instance attributes (uInstanced 1).
 inline constexpr const char *kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-)" WILDSHOT_GLSL_SKINNING R"(uniform mat4 uModel;
+)" WILDSHOT_GLSL_SKINNING R"(layout(location = 6) in mat4 aModel;
+layout(location = 10) in mat3 aNormalMatrix;
+uniform int uInstanced;
+uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTexST;
@@ -34,9 +38,11 @@ out vec4 vColor;
 out vec3 vWorld;
 void main() {
     mat4 skin = skinMatrix();
-    vec4 world = uModel * (skin * vec4(aPos, 1.0));
+    mat4 model = uInstanced == 1 ? aModel : uModel;
+    mat3 normalMatrix = uInstanced == 1 ? aNormalMatrix : uNormalMatrix;
+    vec4 world = model * (skin * vec4(aPos, 1.0));
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+    vNormal = normalMatrix * (mat3(skin) * aNormal);
     vUV = aUV * uTexST.xy + uTexST.zw;
     vColor = aColor;
     gl_Position = uViewProj * world;
@@ -108,12 +114,18 @@ void main() {
 }
 )";
 
-/// The shadow map's depth pass: positions only (skinned like the meshes).
+/// The shadow map's depth pass: positions only (skinned like the meshes). Rigid copies of one mesh are drawn at once,
+/// each with its model matrix as an instance attribute (uInstanced 1).
 inline constexpr const char *kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
+layout(location = 6) in mat4 aModel;
 )" WILDSHOT_GLSL_SKINNING R"(uniform mat4 uModel;
+uniform int uInstanced;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * (skinMatrix() * vec4(aPos, 1.0)); }
+void main() {
+    mat4 model = uInstanced == 1 ? aModel : uModel;
+    gl_Position = uViewProj * model * (skinMatrix() * vec4(aPos, 1.0));
+}
 )";
 
 inline constexpr const char *kShadowFragment = R"(#version 300 es

@@ -1,7 +1,11 @@
 #include "engine/anim/Animator.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -129,4 +133,51 @@ TEST_F(AnimatorComponentTest, EventHandlerThatDestroysItsObjectAtOnceEndsTheStep
     Engine::StepFrames(15, 0.02); // the event at 0.25 s destroys the gun in the middle of its animator's step
     EXPECT_FALSE(anim);
     EXPECT_EQ(GameObject::Find("Gun"), nullptr);
+}
+
+// The animator finds each bone path once and keeps the link: whatever stands at "Model/Slide" after a rename, a
+// re-parent or a destruction is the bone the next frame poses, and nothing else moves.
+TEST_F(AnimatorComponentTest, BoneLinksFollowRenamesReParentingAndDestruction) {
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(kGun), "gun");
+    ASSERT_TRUE(controller);
+    auto &gun = GameObject::Create("Gun");
+    auto &model = GameObject::Create("Model", &gun.transform());
+    Ref<GameObject> slide = &GameObject::Create("Slide", &model.transform());
+    Ref<GameObject> spare = &GameObject::Create("Spare", &model.transform());
+    auto &anim = gun.AddComponent<Animator>();
+    anim.SetController(controller);
+    anim.applyTracks = true;
+    Engine::StepFrames(5, 0.02);
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"as built", [] {}},
+        {"rename the bone away and another into its place",
+         [&] {
+             slide->SetName("Old");
+             spare->SetName("Slide");
+         }},
+        {"rename the first back and re-parent the other away",
+         [&] {
+             slide->SetName("Slide");
+             spare->transform().SetParent(&gun.transform());
+         }},
+        {"destroy the bone and make a new one",
+         [&] {
+             Object::DestroyImmediate(slide.Get());
+             slide = &GameObject::Create("Slide", &model.transform());
+         }},
+    };
+    for (const auto &[what, change] : changes) {
+        change();
+        std::vector<std::pair<Transform *, Vector3>> others;
+        for (GameObject *go : {slide.Get(), spare.Get()}) {
+            if (go && &go->transform() != gun.transform().Find("Model/Slide"))
+                others.emplace_back(&go->transform(), go->transform().localPosition());
+        }
+        Engine::StepFrame(0.02);
+        Transform *bone = gun.transform().Find("Model/Slide");
+        ASSERT_NE(bone, nullptr) << what;
+        EXPECT_NEAR(bone->localPosition().z, -std::fmod(Time::time(), 1.0f), 1e-4f) << what;
+        for (const auto &[t, at] : others)
+            EXPECT_EQ(t->localPosition(), at) << what;
+    }
 }

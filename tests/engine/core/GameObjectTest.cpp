@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
 
+#include <functional>
+
 #include "engine/core/Debug.h"
 #include "engine/core/LayerMask.h"
 
@@ -115,6 +117,62 @@ TEST_F(GameObjectTest, FindObjectsOfTypeCoversEveryLoadedSceneInStableOrder) {
     GameObject::Create("off").AddComponent<Duck>().gameObject().SetActive(false);
     EXPECT_EQ(GameObject::FindObjectsOfType<Duck>(), (std::vector<Duck *>{&a, &b, &kept}));
     EXPECT_EQ(GameObject::FindObjectOfType<IShootable>(), static_cast<IShootable *>(&a));
+}
+
+// Every T as a walk of every active object finds them: the order FindObjectsOfType keeps.
+template <class T> std::vector<T *> Walked() {
+    std::vector<T *> out;
+    GameObject::ForEachActiveObject([&](GameObject &go) {
+        for (T *s : go.GetComponents<T>())
+            out.push_back(s);
+        return true;
+    });
+    return out;
+}
+
+struct TransformKind : Transform {};
+
+// The lists of attached components are kept by adding, destroying, activating and moving; after each change the
+// finds agree with a walk of the whole tree, in the walk's order.
+TEST_F(GameObjectTest, FindsFromTheAttachedListsAgreeWithAWalkAfterEveryChange) {
+    auto &a = GameObject::Create("a");
+    auto &b = GameObject::Create("b");
+    auto &child = GameObject::Create("child", &a.transform());
+    auto &grandchild = GameObject::Create("grandchild", &child.transform());
+    a.AddComponent<Duck>();
+    child.AddComponent<Crate>();
+    grandchild.AddComponent<Sign>();
+    b.AddComponent<Crate>();
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"add a component before others on the walk", [&] { b.AddComponent<Duck>(); }},
+        {"re-parent a subtree to a later root", [&] { child.transform().SetParent(&b.transform()); }},
+        {"move a root first", [&] { b.transform().SetAsFirstSibling(); }},
+        {"move a child first", [&] { grandchild.transform().SetParent(&b.transform()); }},
+        {"deactivate a parent", [&] { b.SetActive(false); }},
+        {"activate it again", [&] { b.SetActive(true); }},
+        {"disable a behaviour (it still counts)", [&] { a.GetComponent<Duck>()->SetEnabled(false); }},
+        {"destroy a component", [&] { Object::DestroyImmediate(child.GetComponent<Crate>()); }},
+        {"replace a transform", [&] { grandchild.AddComponent<TransformKind>(); }},
+        {"keep a root across loads", [&] { GameObject::DontDestroyOnLoad(&a); }},
+        {"destroy an object with its children", [&] { Object::DestroyImmediate(&child); }},
+        {"add more than a keyed sort takes",
+         [&] {
+             for (int i = 0; i < 80; ++i)
+                 GameObject::Create("many", i % 2 ? &a.transform() : nullptr).AddComponent<Crate>();
+         }},
+        {"load another scene",
+         [&] {
+             SceneManager::LoadScene("next");
+             Frame();
+         }},
+    };
+    for (const auto &[what, change] : changes) {
+        change();
+        const std::vector<IShootable *> walked = Walked<IShootable>();
+        EXPECT_EQ(GameObject::FindObjectsOfType<IShootable>(), walked) << what;
+        EXPECT_EQ(GameObject::FindObjectOfType<IShootable>(), walked.empty() ? nullptr : walked.front()) << what;
+        EXPECT_EQ(GameObject::FindObjectsOfType<Transform>(), Walked<Transform>()) << what;
+    }
 }
 
 TEST_F(GameObjectTest, SendMessageReachesRegisteredHandlersWithTheirArgument) {

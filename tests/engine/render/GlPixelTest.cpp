@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <unistd.h>
 
@@ -86,6 +88,62 @@ TEST_F(GlPixels, RedCubeClearColourAndCanvasImage) {
     EXPECT_TRUE(Near(image.At(kWidth - 1, kHeight - 1), 0, 0, 255));
     EXPECT_TRUE(Near(image.At(6, 35), 0, 255, 0)) << Show(image.At(6, 35));
     EXPECT_TRUE(Near(image.At(14, 35), 0, 0, 255)) << "the image stays inside its rect";
+}
+
+// Interface quads drawn the same way share a draw when nothing drawn between them covers them; where quads overlap,
+// the later one still ends on top.
+TEST_F(GlPixels, InterfaceQuadsShareDrawsWhereNothingBetweenOverlapsAndOverlapsKeepTheirOrder) {
+    auto white = std::make_shared<Texture2D>(2, 2);
+    auto quad = [](float x0, float x1, Color color, std::shared_ptr<Texture> texture) {
+        UiQuad q;
+        q.corners[0] = {x0, 10};
+        q.corners[1] = {x0, 20};
+        q.corners[2] = {x1, 20};
+        q.corners[3] = {x1, 10};
+        q.color = color;
+        q.texture = std::move(texture);
+        return q;
+    };
+    RenderFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    // Plain, textured, plain (joins the first), textured over it (stays after it), plain over that (a third draw).
+    frame.ui = {quad(2, 10, Color::red, nullptr), quad(14, 22, Color::green, white), quad(26, 34, Color::blue, nullptr),
+                quad(30, 40, Color(1, 1, 0, 1), white), quad(36, 46, Color::cyan, nullptr)};
+    device->Render(frame);
+    EXPECT_EQ(device->DrawCalls(), 3);
+    PixelImage image = device->ReadScreen();
+    const std::vector<std::tuple<int, std::array<int, 3>, const char *>> expected = {
+        {6, {255, 0, 0}, "first plain quad"},
+        {18, {0, 255, 0}, "textured quad"},
+        {24, {0, 0, 0}, "the gap"},
+        {28, {0, 0, 255}, "plain quad drawn with the first"},
+        {32, {255, 255, 0}, "textured over it"},
+        {38, {0, 255, 255}, "plain over that"},
+    };
+    for (const auto &[x, rgb, what] : expected)
+        EXPECT_TRUE(Near(image.At(x, 15), rgb[0], rgb[1], rgb[2])) << what << ": " << Show(image.At(x, 15));
+}
+
+// Copies of one mesh with one material that are drawn one after the other go in one instanced call, each where
+// its own transform puts it.
+TEST_F(GlPixels, CopiesOfAMeshWithOneMaterialDrawInOneCallWhereEachStands) {
+    test::MakeCamera("Camera", {0, 0, 0}, 0, Color::blue);
+    auto red = test::ColorMaterial(Color::red);
+    test::MakeShape("Left", PrimitiveType::Cube, {-1.5f, 0, 6}, red);
+    test::MakeShape("Right", PrimitiveType::Cube, {1.5f, 0, 6}, red).transform().SetLocalScale(Vector3(0.5f));
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(device->DrawCalls(), 1);
+    PixelImage image = device->ReadScreen();
+    // 60 degrees of view at 6 m: 1.5 m is about 11 pixels off the centre; the small cube spans under 2 either way,
+    // the large one about 4.
+    const int left = kWidth / 2 - 11, right = kWidth / 2 + 11, middle = kHeight / 2;
+    EXPECT_TRUE(Near(image.At(left, middle), 255, 0, 0)) << Show(image.At(left, middle));
+    EXPECT_TRUE(Near(image.At(left, middle + 3), 255, 0, 0)) << Show(image.At(left, middle + 3));
+    EXPECT_TRUE(Near(image.At(right, middle), 255, 0, 0)) << Show(image.At(right, middle));
+    EXPECT_TRUE(Near(image.At(right, middle + 3), 0, 0, 255))
+        << "the small cube keeps its own scale: " << Show(image.At(right, middle + 3));
+    EXPECT_TRUE(Near(image.At(kWidth / 2, kHeight / 2), 0, 0, 255)) << Show(image.At(kWidth / 2, kHeight / 2));
 }
 
 TEST_F(GlPixels, SkinnedCubeIsDrawnWhereItsBonesCarryIt) {
@@ -229,6 +287,8 @@ TEST_F(GlPixels, CubeOverAPlaneShadowsThePatchBehindItAndNothingSunlitDarkens) {
     camera.transform().SetEulerAngles({90, 0, 0}); // looking straight down
     test::MakeShape("Ground", PrimitiveType::Plane, {0, -1, 5}, test::LitMaterial());
     test::MakeShape("Cube", PrimitiveType::Cube, {0, 0, 5}, test::LitMaterial());
+    // A second copy of the cube's mesh: the shadow pass draws both in one instanced call.
+    test::MakeShape("Second cube", PrimitiveType::Cube, {2.5f, 0, 3}, test::LitMaterial());
     test::MakeShape("Ball", PrimitiveType::Sphere, {-2.5f, 0, 5}, test::LitMaterial())
         .transform()
         .SetLocalScale(Vector3(2.0f));
@@ -239,6 +299,7 @@ TEST_F(GlPixels, CubeOverAPlaneShadowsThePatchBehindItAndNothingSunlitDarkens) {
     // Where the ray from the sun through the cube's centre meets the ground.
     Vector3 forward = sun.transform().forward();
     Vector3 shadowed = Vector3(0, 0, 5) + forward * (1.0f / -forward.y);
+    Vector3 shadowedBySecond = Vector3(2.5f, 0, 3) + forward * (1.0f / -forward.y);
     // Sunlit points that must not shadow themselves: open ground, the cube's top, the ball's top and a point on the
     // ball the light grazes (20 degrees from its top, away from the sun).
     const Vector3 sunny[] = {{0, -1, 3},
@@ -266,6 +327,8 @@ TEST_F(GlPixels, CubeOverAPlaneShadowsThePatchBehindItAndNothingSunlitDarkens) {
             continue;
         }
         EXPECT_LT(shade[0], open[0] / 2) << Show(shade) << " against " << Show(open);
+        auto second = pixel(image, shadowedBySecond);
+        EXPECT_LT(second[0], open[0] / 2) << "behind the second cube: " << Show(second);
         for (size_t i = 0; i < std::size(sunny); ++i) {
             auto px = pixel(image, sunny[i]);
             EXPECT_TRUE(Near(px, unshadowed[i][0], unshadowed[i][1], unshadowed[i][2], 3))

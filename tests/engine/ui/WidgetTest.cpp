@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -53,6 +56,93 @@ TEST_F(WidgetTest, CanvasGroupsMultiplyDownTheTree) {
     EXPECT_FLOAT_EQ(CanvasGroup::AlphaFor(label), 0.5f);
     EXPECT_TRUE(CanvasGroup::InteractableFor(label));
     EXPECT_EQ(text.canvas(), canvas);
+}
+
+// The links a graphic and the canvases keep (its canvas, its groups' chain, the active canvases in draw order) are
+// asked for once, then the tree changes under them; each answer must follow at once.
+TEST_F(WidgetTest, CachedLinksFollowReParentingEnablingAddingAndDestroying) {
+    GameObject &panel = Child("Panel", canvas->gameObject());
+    panel.AddComponent<CanvasGroup>().alpha = 0.5f;
+    GameObject &row = Child("Row", panel);
+    GameObject &label = Child("Label", row);
+    auto &text = label.AddComponent<Text>();
+    GameObject &topObject = GameObject::Create("Top");
+    topObject.AddComponent<RectTransform>();
+    Canvas *top = &topObject.AddComponent<Canvas>();
+    top->sortingOrder = 5;
+    GameObject &faded = Child("Faded", topObject);
+    faded.AddComponent<CanvasGroup>().alpha = 0.25f;
+    CanvasGroup *labelGroup = nullptr;
+    Canvas *fadedCanvas = nullptr;
+
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        float alpha;
+        std::function<Canvas *()> nearest;
+        std::function<std::vector<Canvas *>()> active;
+    };
+    auto none = [] { return static_cast<Canvas *>(nullptr); };
+    const std::vector<Case> cases = {
+        {"as built", [] {}, 0.5f, [&] { return canvas; },
+         [&] {
+             return std::vector<Canvas *>{canvas, top};
+         }},
+        {"re-parent the row under the faded panel", [&] { row.transform().SetParent(&faded.transform()); }, 0.25f,
+         [&] { return top; },
+         [&] {
+             return std::vector<Canvas *>{canvas, top};
+         }},
+        {"add a group on the label", [&] { (labelGroup = &label.AddComponent<CanvasGroup>())->alpha = 0.5f; }, 0.125f,
+         [&] { return top; },
+         [&] {
+             return std::vector<Canvas *>{canvas, top};
+         }},
+        {"the label's group ignores its parents", [&] { labelGroup->ignoreParentGroups = true; }, 0.5f,
+         [&] { return top; },
+         [&] {
+             return std::vector<Canvas *>{canvas, top};
+         }},
+        {"destroy that group", [&] { Object::DestroyImmediate(labelGroup); }, 0.25f, [&] { return top; },
+         [&] {
+             return std::vector<Canvas *>{canvas, top};
+         }},
+        {"disable the top canvas", [&] { top->SetEnabled(false); }, 0.25f, [&] { return top; },
+         [&] { return std::vector<Canvas *>{canvas}; }},
+        {"enable it with a lower sorting order",
+         [&] {
+             top->SetEnabled(true);
+             top->sortingOrder = -1;
+         },
+         0.25f, [&] { return top; },
+         [&] {
+             return std::vector<Canvas *>{top, canvas};
+         }},
+        {"deactivate the first canvas's object", [&] { canvas->gameObject().SetActive(false); }, 0.25f,
+         [&] { return top; }, [&] { return std::vector<Canvas *>{top}; }},
+        {"destroy the top canvas", [&] { Object::DestroyImmediate(top); }, 0.25f, none,
+         [] { return std::vector<Canvas *>{}; }},
+        {"add a canvas on the faded panel", [&] { fadedCanvas = &faded.AddComponent<Canvas>(); }, 0.25f,
+         [&] { return fadedCanvas; }, [&] { return std::vector<Canvas *>{fadedCanvas}; }},
+        {"move the row back and activate the first canvas",
+         [&] {
+             row.transform().SetParent(&panel.transform());
+             canvas->gameObject().SetActive(true);
+         },
+         0.5f, [&] { return canvas; },
+         [&] {
+             return std::vector<Canvas *>{canvas, fadedCanvas};
+         }},
+        {"destroy the faded panel with its canvas", [&] { Object::DestroyImmediate(&faded); }, 0.5f,
+         [&] { return canvas; }, [&] { return std::vector<Canvas *>{canvas}; }},
+    };
+    for (const Case &c : cases) {
+        c.change();
+        EXPECT_FLOAT_EQ(text.EffectiveColor().a, c.alpha) << c.what;
+        EXPECT_FLOAT_EQ(text.EffectiveColor().a, CanvasGroup::AlphaFor(label)) << c.what;
+        EXPECT_EQ(text.canvas(), c.nearest()) << c.what;
+        EXPECT_EQ(Canvas::ActiveCanvases(), c.active()) << c.what;
+    }
 }
 
 TEST_F(WidgetTest, TextLaysOutInItsRectAndFollowsResizes) {

@@ -48,8 +48,8 @@ int BulletCountOf(int weaponId) {
     return row ? row->bulletCount : 0;
 }
 
-// The stage display's aim read-out is written wherever the display and its widgets exist; a rig shown without the
-// display (the menu's weapon preview) has nothing to write.
+// The stage display's aim read-out is written wherever the display and its widgets exist; before the display is
+// first opened there is nothing to write.
 BattlePanel *Display() { return BattlePanel::instance.Get(); }
 
 void SetText(engine::Text *text, const std::string &value) {
@@ -259,6 +259,8 @@ void WeaponScript::ShotGunPos() {
         return;
     Place(panel->target_describe_txt.Get(), 20.f, 15.f);
     Place(panel->target_describe_icon.Get(), -20.f, 15.f);
+    // The bullet icon too: after a stage with the scoped rifle it would stay under the middle, away from its number.
+    Place(panel->target_describe_icon2.Get(), -20.f, 15.f);
     Place(NamePlate(*panel), 0.f, 80.f);
 }
 

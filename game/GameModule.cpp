@@ -55,6 +55,7 @@
 #include "game/stage/StagePanel.h"
 #include "game/stage/StageReach.h"
 #include "game/stage/StarCollectionMove.h"
+#include "game/stage/StartShip.h"
 #include "game/stage/SuccessPanel.h"
 #include "game/stage/Tongzi.h"
 #include "game/stage/WaveManager.h"
@@ -104,6 +105,7 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<FlyWords>("FlyWords");
     ComponentRegistry::Register<FlyWordsInScreen>("FlyWordsInScreen");
     ComponentRegistry::Register<Launch>("Launch");
+    ComponentRegistry::Register<StartShip>("StartShip");
     ComponentRegistry::Register<HuntSceneManager>("HuntSceneManager");
     ComponentRegistry::Register<WeaponScript>("WeaponScript");
     ComponentRegistry::Register<BulletScript>("BulletScript");

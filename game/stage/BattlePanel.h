@@ -64,6 +64,13 @@ class BattlePanel : public UIBase {
     engine::Ref<engine::Button> infraredbtn;
     engine::Ref<engine::Image> infraredTime;
     engine::Sprite infraredactivesprite, infraredinactivesprite;
+    /// What the aim is on, written by the weapon: its reward with a coin icon (a bullet icon for a supply crate)
+    /// before it, its name on a plate (the image of the name text's parent), and the cancel item the weapon hides on
+    /// each release.
+    engine::Ref<engine::Text> target_describe_txt;
+    engine::Ref<engine::Image> target_describe_icon, target_describe_icon2;
+    engine::Ref<engine::Text> Texr_Bullet;
+    engine::Ref<engine::GameObject> quxiaoItem;
 
     bool donefillamount = false, startCheckBullet = false, hasbullet = true;
     bool flag_star_1 = false, flag_star_2 = false, flag_star_3 = false;
@@ -127,6 +134,11 @@ class BattlePanel : public UIBase {
         f("infraredTime", infraredTime);
         f("infraredactivesprite", infraredactivesprite);
         f("infraredinactivesprite", infraredinactivesprite);
+        f("target_describe_txt", target_describe_txt);
+        f("target_describe_icon", target_describe_icon);
+        f("target_describe_icon2", target_describe_icon2);
+        f("Texr_Bullet", Texr_Bullet);
+        f("quxiaoItem", quxiaoItem);
     }
 
     void Awake() override;

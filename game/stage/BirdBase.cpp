@@ -10,7 +10,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/math/Quat.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
@@ -235,13 +234,15 @@ void BirdBase::AddNextWanderPoint(engine::Vector3 point) { nextv3 = point; }
 
 void BirdBase::ResetWanderPoint(engine::Vector3 point) { nextv3 = point; }
 
-engine::Vector3 BirdBase::getwanderpositioninscene() {
+engine::Vector3 BirdBase::getwanderpositioninscene() { return PointInBox(1.f); }
+
+engine::Vector3 BirdBase::PointInBox(float share) {
     WaveManager *spawner = WaveManager::_instance.Get();
     scene = spawner ? spawner->scenesize : engine::Ref<engine::GameObject>();
     if (!scene)
         return transform().position();
     const engine::Transform &box = scene->transform();
-    const engine::Vector3 s = box.localScale();
+    const engine::Vector3 s = box.localScale() * share;
     const float x = engine::Random::Range(-s.x / 2.f, s.x / 2.f);
     const float z = engine::Random::Range(-s.z / 2.f, s.z / 2.f);
     const float y = engine::Random::Range(-s.y / 2.f, s.y / 2.f);
@@ -284,11 +285,6 @@ void BirdBase::InvokeHuishou(float delay) {
 }
 
 bool BirdBase::HuishouOnOwnLease() const { return Lease() == huishouLease_; }
-
-void BirdBase::playsound(engine::AudioSource *source) {
-    if (source && !source->isPlaying())
-        source->Play();
-}
 
 // ---- hits and death ---------------------------------------------------------------------------------------------
 
@@ -363,12 +359,7 @@ void BirdBase::Swim(float dt) {
     }
     switch (staten) {
     case fish_state::swim: {
-        if (lookatobj) {
-            lookatobj->transform().LookAt(nextv3);
-            transform().SetRotation(
-                engine::Quat::Lerp(transform().rotation(), lookatobj->transform().rotation(), kTurnFactor));
-        }
-        transform().Translate(engine::Vector3(0.f, 0.f, swimspeed * dt));
+        TurnAndSwim(nextv3, kTurnFactor, dt);
         if (glm::length(nextv3 - transform().position()) < kArriveDistance)
             ResetWanderPoint(getwanderpositioninscene());
         break;
@@ -376,6 +367,12 @@ void BirdBase::Swim(float dt) {
     case fish_state::die:
         if (rig)
             rig->SetAngularVelocity(rig->angularVelocity() * kDeathSpinDamping);
+        break;
+    case fish_state::moveToPlayer:
+        ChargeStep(dt);
+        break;
+    case fish_state::moveOutPlayer:
+        RetreatStep(dt);
         break;
     default:
         break;

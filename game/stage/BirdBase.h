@@ -51,6 +51,25 @@ class BirdBase : public engine::Behaviour,
     /// Per-frame turn factor toward the swim target, and the distance at which a new target is picked.
     static constexpr float kTurnFactor = 0.04f;
     static constexpr float kArriveDistance = 0.5f;
+    /// Per-frame turn factor toward or away from the player while charging or leaving, and the reach of a charge.
+    static constexpr float kChargeTurnFactor = 0.05f;
+    static constexpr float kAttackReach = 3.f;
+    /// Seconds of the speed burst kept up while charging.
+    static constexpr float kChargeBurst = 1.f;
+    /// Strength above which a fish shot beside this one may charge, and the chance it does.
+    static constexpr int kChargeStrength = 50;
+    static constexpr int kChargeChance = 50;
+    /// Seconds of the attack turn, and from the attack to the fish's removal.
+    static constexpr float kAttackTurn = 0.2f;
+    /// Share of the fish box a start point is drawn from (its middle).
+    static constexpr float kStartShare = 0.6f;
+    /// Sinking of a dead fish: the wait, the depth and the time.
+    static constexpr float kSinkWait = 3.f;
+    static constexpr float kSinkDepth = 3.f;
+    static constexpr float kSinkTime = 4.f;
+    /// Seconds before the bar hides, and of the closing wait.
+    static constexpr float kBarHideWait = 1.f;
+    static constexpr float kCloseUIWait = 0.5f;
 
     // Fields set on the template.
     /// Holder object of the model.
@@ -178,6 +197,35 @@ class BirdBase : public engine::Behaviour,
     /// True when the pending "Wait2Huishou" belongs to the lease the target is in now.
     bool HuishouOnOwnLease() const;
 
+    // Reactions and helpers the shipped stages do not reach.
+    /// Another fish was shot: a speed burst, a new point, and a strong fish may charge the player.
+    void otherFishBeHit();
+    /// Starts charging the player.
+    void atktoplayer();
+    /// Starts leaving the player, back to swimming past the far edge of the fish box.
+    void fleeptoplayer();
+    /// The charge lands (once): the attack message, then the fish is removed and the attack event runs.
+    void attack();
+    /// A random point in the middle of the fish box.
+    engine::Vector3 getstartposition();
+    /// A random point of the fish box.
+    engine::Vector3 GetWanderPosition();
+    /// Waits, then sinks the fish below where it floats.
+    engine::Routine DeathThenDown();
+    /// Waits, then hides the health bar.
+    engine::Routine WaitBloodUIIE();
+    /// Waits and does nothing else.
+    engine::Routine closeUI();
+    /// The point at `t` of the quadratic curve a, b, c on x and z, at a's height.
+    static engine::Vector3 BesselPoint(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c, float t);
+    /// An angle in degrees put into [0, 360).
+    static float ClampAngle(float angle);
+    /// A value put into [0, 1].
+    static float clamp(float value);
+    /// Plays an audio source unless it is playing, or stops it.
+    static void playsound(engine::AudioSource *source);
+    static void stopsound(engine::AudioSource *source);
+
     template <class F> void Fields(F &f) {
         f("modelfather", modelfather);
         f("anmmodel", anmmodel);
@@ -206,14 +254,20 @@ class BirdBase : public engine::Behaviour,
     void FirstActivation();
     /// The fish's per-frame motion.
     void Swim(float dt);
-    /// Plays an audio source unless it is playing.
-    static void playsound(engine::AudioSource *source);
 
   private:
     void setfish();
     void setCollider(engine::Transform &node);
     engine::Routine StartSwim();
     engine::Routine BackToFly();
+    engine::Routine AttackLands();
+    /// Swims toward the player (or away from them) and ends the charge or the retreat.
+    void ChargeStep(float dt);
+    void RetreatStep(float dt);
+    /// Turns toward `point` by `factor` of the way and swims forward.
+    void TurnAndSwim(engine::Vector3 point, float factor, float dt);
+    /// A random point of the fish box, each axis drawn within `share` of its size.
+    engine::Vector3 PointInBox(float share);
 
     float currentflyspeed_ = 0;
     std::uint64_t huishouLease_ = 0;

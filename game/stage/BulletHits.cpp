@@ -20,6 +20,7 @@
 #include "game/stage/BulletScript.h"
 #include "game/stage/DieBoolController.h"
 #include "game/stage/FlyWords.h"
+#include "game/stage/FlyWordsInScreen.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/OpponentKuaiting.h"
@@ -209,6 +210,9 @@ void BulletScript::ParachuteHit(const HitContext &h) {
     engine::Debug::Log(fmt::format("{}WaveManager._instance.sumAttack", h.sumAttack));
     if (go.name() == "箱子") {
         AudioManager::Instance().PlaySound(AudioType::击中木箱);
+        if (gm.flyWordInScreen)
+            if (auto *words = gm.flyWordInScreen->GetComponent<FlyWordsInScreen>())
+                words->SetWord(std::to_string(gm.hitBoxAddBulletNum));
         gm.BulletNumber(gm.BulletNumber() + gm.hitBoxAddBulletNum);
     } else {
         AudioManager::Instance().PlaySound(AudioType::击中南瓜);

@@ -12,6 +12,10 @@ void FlyWords::Awake() {
         textflyWord = &gameObject();
 }
 
+engine::Vector3 FlyWords::RiseEnd(const engine::Transform &t) const {
+    return t.position() + engine::Vector3(0.f, RiseHeight(), 0.f);
+}
+
 void FlyWords::SetWord(const std::string &word) {
     if (!textflyWord)
         return;
@@ -29,8 +33,7 @@ engine::Routine FlyWords::Rise() {
         co_return;
     engine::Transform &t = textflyWord->transform();
     engine::Ref<engine::Transform> target(t);
-    engine::Vector3 end = t.position() + engine::Vector3(0.f, RiseHeight(), 0.f);
-    move_ = engine::DOLocalMove(t, end, kRiseTime);
+    move_ = engine::DOLocalMove(t, RiseEnd(t), kRiseTime);
     move_->SetEase(engine::Ease::Linear);
     move_->OnComplete([this, target] {
         OnRiseEnd();

@@ -34,6 +34,8 @@ class FlyWords : public engine::Behaviour {
     virtual const char *Prefix() const { return "+"; }
     /// How far the text rises.
     virtual float RiseHeight() const { return 600.f; }
+    /// Where the rise ends, in the text's parent's space: the text's world position raised by the height.
+    virtual engine::Vector3 RiseEnd(const engine::Transform &t) const;
     /// Runs when the rise has finished.
     virtual void OnRiseEnd() {}
 

@@ -13,6 +13,8 @@ class FlyWordsInScreen : public FlyWords {
   protected:
     const char *Prefix() const override { return "Bullet + "; }
     float RiseHeight() const override { return 300.f; }
+    /// The screen text rises from where it rests on the interface canvas, whose scale differs from the screen's.
+    engine::Vector3 RiseEnd(const engine::Transform &t) const override;
     void OnRiseEnd() override;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/MathTypes.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/core/MonoSingleton.h"
 #include "game/foundation/core/Signal.h"
 #include "game/foundation/core/StageControllerLookup.h"
@@ -55,6 +56,8 @@ class GameManager : public MonoSingleton<GameManager>, public IStageController, 
     /// target speedboat, bottle speedboat and drone.
     engine::Ref<engine::GameObject> duck, QIQIU, QIQIU_xiangzi, QIQIU2, Tongzi, fengniao, KUAITING, KUAITING_jiuping,
         wurenjibazi;
+    /// The on-screen "Bullet + N" text of a supply-crate hit (it carries its rise).
+    engine::Ref<engine::Text> flyWordInScreen;
     int hitBoxAddBulletNum = 5;
     bool isceshi_ = false;
     GameState gameState = GameState::Menu;
@@ -132,6 +135,7 @@ class GameManager : public MonoSingleton<GameManager>, public IStageController, 
     template <class F> void Fields(F &f) {
         f("isceshi_", isceshi_);
         f("sceneCamera", sceneCamera);
+        f("flyWordInScreen", flyWordInScreen);
         f("hitBoxAddBulletNum", hitBoxAddBulletNum);
         f("AllLookedADLevel", AllLookedADLevel);
         f("bulletShotPoint", bulletShotPoint);

@@ -18,11 +18,15 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/audio/AudioManager.h"
 #include "game/foundation/audio/AudioType.h"
 #include "game/foundation/core/EventCenter.h"
 #include "game/foundation/core/GameObjectPool.h"
 #include "game/foundation/particles/ParticleManager.h"
+#include "game/stage/BattlePanel.h"
 #include "game/stage/BulletScript.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/IEnemyState.h"
@@ -42,6 +46,35 @@ bool TouchReleasedThisFrame() { return engine::Input::GetMouseButtonUp(0); }
 int BulletCountOf(int weaponId) {
     const MyWeaponData *row = MyData::GetMyWeaponDataByID(weaponId);
     return row ? row->bulletCount : 0;
+}
+
+// The stage display's aim read-out is written wherever the display and its widgets exist; before the display is
+// first opened there is nothing to write.
+BattlePanel *Display() { return BattlePanel::instance.Get(); }
+
+void SetText(engine::Text *text, const std::string &value) {
+    if (text)
+        text->SetText(value);
+}
+
+void Show(engine::Behaviour *b, bool on) {
+    if (b)
+        b->SetEnabled(on);
+}
+
+// The plate behind the name: the image on the name text's parent.
+engine::Image *NamePlate(BattlePanel &panel) {
+    if (!panel.Texr_Bullet)
+        return nullptr;
+    engine::Transform *parent = panel.Texr_Bullet->transform().parent();
+    return parent ? parent->gameObject().GetComponent<engine::Image>() : nullptr;
+}
+
+void Place(engine::Component *c, float x, float y) {
+    if (!c)
+        return;
+    if (auto *rect = dynamic_cast<engine::RectTransform *>(&c->transform()))
+        rect->SetAnchoredPosition(engine::Vector2(x, y));
 }
 
 } // namespace
@@ -72,7 +105,22 @@ void WeaponScript::InitData() {
     }
 }
 
-void WeaponScript::OnDisable() { OnDistargeted(); }
+void WeaponScript::OnEnable() {
+    if (BattlePanel *panel = Display()) {
+        SetText(panel->target_describe_txt.Get(), "");
+        SetText(panel->Texr_Bullet.Get(), "");
+        Show(NamePlate(*panel), false);
+        Show(panel->target_describe_icon.Get(), false);
+    }
+}
+
+void WeaponScript::OnDisable() {
+    OnDistargeted();
+    if (BattlePanel *panel = Display()) {
+        SetText(panel->target_describe_txt.Get(), "");
+        SetText(panel->Texr_Bullet.Get(), "");
+    }
+}
 
 bool WeaponScript::StateIs(const char *name) const {
     return animator_ && animator_->GetCurrentAnimatorStateInfo(0).IsName(name);
@@ -156,8 +204,12 @@ void WeaponScript::OnTargeted(const engine::RaycastHit &aimHit) {
     }
     IShowBloodUI *bar = owner ? owner->GetComponent<IShowBloodUI>() : nullptr;
     IEnemyState *state = owner ? owner->GetComponentInParent<IEnemyState>() : nullptr;
-    if (TouchHeld() && !info)
-        OnDistargeted();
+    if (TouchHeld()) {
+        if (info)
+            ShowTargetInfo(info->GetInfo(), go.name() == "箱子");
+        else
+            OnDistargeted();
+    }
     if (!bar) {
         OnDistargeted();
         return;
@@ -171,10 +223,58 @@ void WeaponScript::OnTargeted(const engine::RaycastHit &aimHit) {
     lastestate_ = state;
 }
 
+void WeaponScript::ShowTargetInfo(const std::string &info, bool crate) {
+    BattlePanel *panel = Display();
+    if (!panel)
+        return;
+    const size_t cut = info.find('\n');
+    const std::string name = info.substr(0, cut);
+    const std::string reward = cut == std::string::npos ? std::string() : info.substr(cut + 1);
+    if (panel->target_describe_txt && panel->target_describe_txt->text() == reward)
+        return;
+    SetText(panel->target_describe_txt.Get(), reward);
+    SetText(panel->Texr_Bullet.Get(), name);
+    Show(panel->target_describe_icon.Get(), false);
+    Show(NamePlate(*panel), true);
+    Show(crate ? panel->target_describe_icon2.Get() : panel->target_describe_icon.Get(), true);
+    if (weaponType == WeaponType::SR)
+        SRPos();
+    else
+        ShotGunPos();
+}
+
+void WeaponScript::SRPos() {
+    BattlePanel *panel = Display();
+    if (!panel)
+        return;
+    Place(panel->target_describe_txt.Get(), 20.f, -135.f);
+    Place(panel->target_describe_icon.Get(), -20.f, -135.f);
+    Place(panel->target_describe_icon2.Get(), -20.f, -135.f);
+    Place(NamePlate(*panel), 0.f, -50.f);
+}
+
+void WeaponScript::ShotGunPos() {
+    BattlePanel *panel = Display();
+    if (!panel)
+        return;
+    Place(panel->target_describe_txt.Get(), 20.f, 15.f);
+    Place(panel->target_describe_icon.Get(), -20.f, 15.f);
+    // The bullet icon too: after a stage with the scoped rifle it would stay under the middle, away from its number.
+    Place(panel->target_describe_icon2.Get(), -20.f, 15.f);
+    Place(NamePlate(*panel), 0.f, 80.f);
+}
+
 void WeaponScript::OnDistargeted() {
     if (GameManager::HasInstance()) {
         GameManager &gm = GameManager::Instance();
         gm.targetEnemyInfo = nullptr;
+    }
+    if (BattlePanel *panel = Display()) {
+        SetText(panel->target_describe_txt.Get(), "");
+        SetText(panel->Texr_Bullet.Get(), "");
+        Show(NamePlate(*panel), false);
+        Show(panel->target_describe_icon.Get(), false);
+        Show(panel->target_describe_icon2.Get(), false);
     }
     if (lasthitc_) {
         const bool charging = lastestate_ && lastestate_->CurrentState() == AnimalState::runtoattack;
@@ -230,9 +330,7 @@ void WeaponScript::Release() {
     const float t = StateTime();
     if (t < 1.f) {
         animator_->Play("Back", 0, 1.f - t);
-        return;
-    }
-    if (gm.BulletNumber() >= 1) {
+    } else if (gm.BulletNumber() >= 1) {
         if (!gm.InfinitiAmmo())
             gm.BulletNumber(gm.BulletNumber() - 1);
         AudioManager::Instance().PlaySound(AudioType::水下开枪, 1.f);
@@ -261,6 +359,9 @@ void WeaponScript::Release() {
         }
         }
     }
+    if (BattlePanel *panel = Display())
+        if (panel->quxiaoItem)
+            panel->quxiaoItem->SetActive(false);
     BulletNum = BulletCountOf(id);
     EventCenter::Broadcast(EventTypeEnum::Text_BulletNumByString, gm.BulletNumber(), BulletNum);
 }

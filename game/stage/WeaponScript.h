@@ -90,6 +90,7 @@ class WeaponScript : public engine::Behaviour {
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void LateUpdate() override;
@@ -117,8 +118,13 @@ class WeaponScript : public engine::Behaviour {
     /// The target information of the aimed collider, and its clearing.
     void OnTargeted(const engine::RaycastHit &aimHit);
     void OnDistargeted();
+    /// Anchored positions of the aim read-out: below the scope's middle, or above the red dot.
+    void SRPos();
+    void ShotGunPos();
 
   private:
+    /// Shows the aimed target's name and reward (`crate`: the reward is bullets) unless they are already shown.
+    void ShowTargetInfo(const std::string &info, bool crate);
     void AimStep();
     void TriggerStep();
     void Release();

@@ -58,14 +58,8 @@ class FishTest : public stagetest::StageTest {
     /// A fish built from the shipped holder and an animal row (the Salmon's by default), hidden as the spawner
     /// leaves it.
     BirdBase &MakeFish(WaveManager &w, int maxHp = 30, int id = kSalmon) {
-        auto templ = engine::Resources::Load<engine::GameObject>("EnemyPrefab/My/Examples/0");
-        EXPECT_TRUE(templ);
-        engine::GameObject &holder = engine::Instantiate(*templ);
-        auto *fish = holder.GetComponentInChildren<BirdBase>(true);
-        EXPECT_NE(fish, nullptr);
-        const game::MyEnemyData &row = *MyData::GetEnemyDataByID(id);
-        fish->SetBirdEnemyData(row.atk, row.fleeRatio, row.attackRatio, maxHp, row.id, row.size, 0.f, 0.f);
-        fish->SetBird(row, 37.f, 47.f, engine::Vector3(0.f), 2.f, 40.f, 4.f, 8.f, 0.f, [] {});
+        BirdBase *fish = &MakeShippedFish(maxHp, id);
+        engine::GameObject &holder = Holder(*fish);
         holder.SetActive(false);
         holder.transform().SetLocalScale(holder.transform().localScale() * 0.2f);
         w.fishes.emplace_back(fish);

@@ -21,9 +21,11 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/tween/TweenManager.h"
 #include "game/foundation/tables/MyData.h"
+#include "game/stage/BirdBase.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/WaveManager.h"
 #include "tests/support/GameFixture.h"
@@ -79,6 +81,20 @@ class StageTest : public testsupport::GameFixture {
             engine::Engine::StepFrame(kStep);
         }
         return done();
+    }
+
+    /// A fish of the shipped holder set up from an animal row as the spawner does, the holder still shown.
+    static game::BirdBase &MakeShippedFish(
+        int maxHp, int id, std::function<void()> attackEvent = [] {}) {
+        auto templ = engine::Resources::Load<engine::GameObject>("EnemyPrefab/My/Examples/0");
+        EXPECT_TRUE(templ);
+        engine::GameObject &holder = engine::Instantiate(*templ);
+        auto *fish = holder.GetComponentInChildren<game::BirdBase>(true);
+        EXPECT_NE(fish, nullptr);
+        const game::MyEnemyData &row = *game::MyData::GetEnemyDataByID(id);
+        fish->SetBirdEnemyData(row.atk, row.fleeRatio, row.attackRatio, maxHp, row.id, row.size, 0.f, 0.f);
+        fish->SetBird(row, 37.f, 47.f, engine::Vector3(0.f), 2.f, 40.f, 4.f, 8.f, 0.f, std::move(attackEvent));
+        return *fish;
     }
 
     game::GameManager *gm = nullptr;

@@ -185,12 +185,11 @@ TEST_F(FeelRun, OnTheHomeScreenTheAnimalsStartBesideTheWeaponBoxNotBehindIt) {
     const engine::Transform &stand = *wave->playerPos;
     int animals = 0;
     for (const game::GroundAniBase *animal : engine::GameObject::FindObjectsOfType<game::GroundAniBase>()) {
-        if (animal->isSmall)
-            continue; // a companion keeps to the herd leader's side of the stand
         ++animals;
         const engine::Vector3 at = stand.InverseTransformPoint(animal->transform().position());
         const float bearing = std::atan2(at.x, at.z) * engine::Mathf::Rad2Deg;
-        EXPECT_GT(std::abs(bearing), 21.f) << animal->name() << " starts in the middle of the view";
+        EXPECT_GT(std::abs(bearing), 21.f)
+            << animal->name() << (animal->isSmall ? " (companion)" : "") << " starts in the middle of the view";
     }
     EXPECT_GT(animals, 0);
 }

@@ -1,5 +1,6 @@
 #include "game/stage/RideBankHerd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -54,6 +55,16 @@ bool RideBankHerd::OutOfPlace(const engine::Transform &boat, const GroundAniBase
     return seen.z <= 0.f || seen.x < -kOffView || seen.x > 1.f + kOffView;
 }
 
+void RideBankHerd::Charge(const engine::Transform &boat, engine::Transform &animal) const {
+    // The river lies between it and the boat: it runs on along the water's edge ahead of itself, in the view's reach,
+    // and never comes near enough to land its attack.
+    auto *agent = animal.gameObject().GetComponent<engine::NavMeshAgent>();
+    if (!agent || !agent->isOnNavMesh())
+        return;
+    const float ahead = std::max(boat.InverseTransformPoint(animal.position()).z, 0.f) + chargeAhead;
+    agent->SetDestination(BankSpot(boat, ahead, bankEdge + 1.f) + engine::Vector3(0.f, kBankProbe, 0.f));
+}
+
 void RideBankHerd::Update() {
     untilLook_ -= engine::Time::deltaTime();
     if (untilLook_ > 0.f)
@@ -68,6 +79,10 @@ void RideBankHerd::Update() {
         if (!animal || !animal->act || !child->gameObject().activeInHierarchy())
             continue;
         const AnimalState s = animal->CurrentState();
+        if (s == AnimalState::runtoattack) {
+            Charge(boat, *child);
+            continue;
+        }
         if (s != AnimalState::wander && s != AnimalState::still && s != AnimalState::attacked)
             continue;
         if (!OutOfPlace(boat, *animal))
@@ -83,11 +98,16 @@ void RideBankHerd::Update() {
                                                   child->gameObject().name()));
             continue;
         }
-        // Its walks keep to a narrow band round the player's heading through their centre: put that centre behind
-        // the new spot along the bank, so the band runs along the bank and not out over the water.
-        const float yaw = animal->PlayerYRotation * engine::Mathf::Deg2Rad;
+        // Its walks keep to a narrow band round a heading from a centre point: put the centre on the boat's line
+        // behind the new spot and aim the heading through the spot, so the band runs out along the bank.
+        const float spotAhead = boat.InverseTransformPoint(spot).z;
         const float back = 0.5f * (animal->minLength + animal->maxLength);
-        animal->PlayerPos = spot - back * engine::Vector3(std::sin(yaw), 0.f, std::cos(yaw));
+        animal->PlayerPos = boat.TransformPoint(engine::Vector3(0.f, 0.f, spotAhead - back));
+        animal->PlayerPos.y = 0.f;
+        const engine::Vector3 heading = spot - animal->PlayerPos;
+        animal->PlayerYRotation = std::atan2(heading.x, heading.z) * engine::Mathf::Rad2Deg;
+        if (animal->PlayerYRotation < 0.f)
+            animal->PlayerYRotation += 360.f;
         agent->SetDestination(agent->transform().position());
     }
 }

@@ -17,8 +17,9 @@ class GroundAniBase;
 /// On the spawner of a ride stage. The animals come into the scene at its middle, in the river, and the boat leaves
 /// the bank's animals behind: one that is off the left bank, or has fallen back past the side of the view (out of
 /// reach and out of sight), is brought to a fresh spot on the left bank ahead, as the next of its herd coming into
-/// view. The left bank is the side the view turns furthest to. Animals charging, attacking, fleeing or dead are left
-/// where they are.
+/// view. The left bank is the side the view turns furthest to. A charging animal cannot cross the river to the boat:
+/// it runs on along the water's edge ahead of itself, in reach, and lands no attack. Animals attacking, fleeing or
+/// dead are left where they are.
 class RideBankHerd : public engine::Behaviour {
   public:
     /// An animal this far round from the boat's heading (degrees, either side) counts as left behind.
@@ -28,6 +29,8 @@ class RideBankHerd : public engine::Behaviour {
     float bankNear = 20.f, bankFar = 34.f;
     /// The left bank begins this far to the left of the boat's line (the river lies between).
     float bankEdge = 16.f;
+    /// A charging animal makes for the bank's edge this far ahead of itself (and of the boat).
+    float chargeAhead = 30.f;
     /// Seconds between two looks at the herd.
     float lookEvery = 0.5f;
 
@@ -39,6 +42,7 @@ class RideBankHerd : public engine::Behaviour {
         f("bankNear", bankNear);
         f("bankFar", bankFar);
         f("bankEdge", bankEdge);
+        f("chargeAhead", chargeAhead);
         f("lookEvery", lookEvery);
     }
 
@@ -50,6 +54,8 @@ class RideBankHerd : public engine::Behaviour {
     bool OutOfPlace(const engine::Transform &boat, const GroundAniBase &animal) const;
 
   private:
+    void Charge(const engine::Transform &boat, engine::Transform &animal) const;
+
     float untilLook_ = 0.f;
     std::minstd_rand rng_{18};
 };

@@ -48,6 +48,7 @@
 #include "game/stage/Playpartical.h"
 #include "game/stage/Qiqiu.h"
 #include "game/stage/Qiqiu2.h"
+#include "game/stage/RideBankHerd.h"
 #include "game/stage/RiverSurfaceCheck.h"
 #include "game/stage/Rotate.h"
 #include "game/stage/Shaking.h"
@@ -94,6 +95,7 @@ void RegisterGameTypes() {
     ComponentRegistry::Register<Sight>("Sight");
     ComponentRegistry::Register<DesignFit>("DesignFit");
     ComponentRegistry::Register<StageReach>("StageReach");
+    ComponentRegistry::Register<RideBankHerd>("RideBankHerd");
     ComponentRegistry::Register<CameraNightVisionManager>("CameraNightVisionManager");
     ComponentRegistry::Register<StarCollectionMove>("StarCollectionMove");
     ComponentRegistry::Register<PlayerPointReset>("PlayerPointReset");

@@ -1,5 +1,7 @@
 #include "game/stage/CameraControl.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -40,6 +42,7 @@ void CameraControl::Update() {
     if (GameManager::Instance().CantMoveScreen)
         return;
     const float dt = engine::Time::deltaTime();
+    const float realDt = engine::Time::unscaledDeltaTime();
     if (engine::Input::GetMouseButton(0) && engine::Input::touchCount() > 0) {
         const engine::Touch touch = engine::Input::GetTouch(0);
         // A finger that comes down has not moved yet: its distance from the last touch is no drag.
@@ -47,20 +50,18 @@ void CameraControl::Update() {
             touch.phase == engine::TouchPhase::Began ? engine::Vector2(0.f) : engine::Vector2(touch.deltaPosition);
         const float vx = dt > 0.f ? moved.x / dt : 0.f;
         const float vy = dt > 0.f ? moved.y / dt : 0.f;
-        currentXSpeed = engine::Mathf::Lerp(currentXSpeed, vx, dt * recoverTime);
+        fingerXSpeed_ = engine::Mathf::Lerp(fingerXSpeed_, vx, dt * recoverTime);
         currentYSpeed = engine::Mathf::Lerp(currentYSpeed, vy, dt * recoverTime);
         engine::Camera *main = engine::Camera::main();
         const float width = main ? static_cast<float>(main->pixelWidth()) : static_cast<float>(engine::Screen::width());
         const float u = width > 0.f ? touch.position.x / width : 0.5f;
-        if (u <= kEdgeZone && currentXSpeed > -kEdgeSpeedCap) {
-            currentXSpeed += -kEdgeAccel * dt;
-        } else if (u >= 1.f - kEdgeZone && currentXSpeed < kEdgeSpeedCap) {
-            currentXSpeed += kEdgeAccel * dt;
-        }
+        PushAtEdge(u, realDt);
     } else {
-        currentXSpeed = 0.f;
+        fingerXSpeed_ = 0.f;
+        edgeSpeed = 0.f;
         currentYSpeed = 0.f;
     }
+    currentXSpeed = fingerXSpeed_ + edgeSpeed;
     if (!arms)
         return;
     engine::Transform &armsT = arms->transform();
@@ -69,7 +70,9 @@ void CameraControl::Update() {
         armsT.Rotate(engine::Vector3(-1.f, 0.f, 0.f), rotSpeedScalar * dt * currentYSpeed);
         armsT.SetLocalEulerAngles(engine::Vector3(ClampAngle(armsT.localEulerAngles().x), 0.f, 0.f));
         transform().SetLocalEulerAngles(engine::Vector3(0.f, ClampAngle(transform().localEulerAngles().y), 0.f));
-        transform().Rotate(engine::Vector3(0.f, 1.f, 0.f), rotSpeedScalar * dt * currentXSpeed);
+        // The finger's part turns in game time, as the finger moved in it; the edge push turns in real time, so a
+        // finger held at the edge keeps turning the view at its pace while the aim slows the game.
+        transform().Rotate(engine::Vector3(0.f, 1.f, 0.f), rotSpeedScalar * (dt * fingerXSpeed_ + realDt * edgeSpeed));
     } else {
         if (p > maxXValue)
             armsT.SetLocalEulerAngles(engine::Vector3(maxXValue - kLimitInset, 0.f, 0.f));
@@ -85,6 +88,20 @@ void CameraControl::Update() {
     if (ClampAngle(transform().localEulerAngles().y) < minYValue) {
         transform().SetLocalEulerAngles(engine::Vector3(0.f, minYValue + kLimitInset, 0.f));
     }
+}
+
+void CameraControl::PushAtEdge(float u, float realDt) {
+    float dir = 0.f;
+    if (u <= kEdgeZone)
+        dir = -1.f;
+    else if (u >= 1.f - kEdgeZone)
+        dir = 1.f;
+    if (dir == 0.f || edgeSpeed * dir < 0.f) {
+        edgeSpeed = 0.f; // out of the zones, or over to the other edge: the push starts again from rest
+        if (dir == 0.f)
+            return;
+    }
+    edgeSpeed = dir * std::min(std::abs(edgeSpeed) + kEdgeAccel * realDt, kEdgeSpeedCap);
 }
 
 void CameraControl::GameExit(std::function<void()> onComplete) {

@@ -14,7 +14,8 @@ namespace game {
 /// On the gun rig's root.
 class CameraControl : public engine::Behaviour {
   public:
-    /// Width share of each edge zone, turning rate added per second there, and its speed cap.
+    /// Width share of each edge zone, turning rate added per second there, and its speed cap. A finger resting in a
+    /// zone pushes the view round in real seconds, so the push keeps its pace while the aim slows the game.
     static constexpr float kEdgeZone = 0.2f;
     static constexpr float kEdgeAccel = 75.f;
     static constexpr float kEdgeSpeedCap = 150.f;
@@ -28,7 +29,11 @@ class CameraControl : public engine::Behaviour {
     float minYValue = -40.f, maxYValue = 15.f;
     float rotSpeedScalar = 0.5f;
     float recoverTime = 5.f;
+    /// Look speeds in screen pixels per second: the finger's, filtered (per second of game time), plus (yaw) the
+    /// edge push (per real second).
     float currentXSpeed = 0.f, currentYSpeed = 0.f;
+    /// The edge push in pixels per real second: negative at the left edge, positive at the right, 0 elsewhere.
+    float edgeSpeed = 0.f;
     engine::Ref<engine::GameObject> arms;
     engine::Ref<engine::Transform> M_GunCamear;
 
@@ -56,7 +61,12 @@ class CameraControl : public engine::Behaviour {
     void SetMoveScale(const std::string &v) { SetFromText(rotSpeedScalar, v); }
 
   private:
+    /// Grows the edge push while the finger rests at `u` (its share of the screen width) in an edge zone.
+    void PushAtEdge(float u, float realDt);
     static void SetFromText(float &field, const std::string &text);
+
+    /// The finger's own yaw speed, eased toward its movement by `recoverTime`.
+    float fingerXSpeed_ = 0.f;
 };
 
 } // namespace game

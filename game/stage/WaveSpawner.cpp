@@ -18,6 +18,7 @@
 #include "engine/scene/SceneFile.h"
 #include "game/foundation/tables/MyData.h"
 #include "game/stage/BirdBase.h"
+#include "game/stage/GameManager.h"
 #include "game/stage/GroundAniBase.h"
 #include "game/stage/WaveManager.h"
 
@@ -55,6 +56,36 @@ bool Fits(const MyEnemyData &a, const MySceneData &level, bool fishCanLeap) {
 }
 
 float PlayerYaw(const WaveManager &wave) { return wave.playerPos ? wave.playerPos->eulerAngles().y : 0.f; }
+
+// On the home screen the weapon box covers the middle of the view, where the world origin lies: an animal created
+// there starts beside the box instead, at the level's distance and 22 to 33 degrees left of the heading as its yaw
+// draw (0 to 359) gives (no new draw). The left is where the view can still turn once Play is pressed; the right of
+// the box lies past the view's right turning limit. Elsewhere an animal starts at the origin.
+constexpr int kHomeStartNear = 22, kHomeStartSpread = 12;
+constexpr float kHomeStartClimb = 1.f;
+
+// A companion's bearing off the heading (its draw of -5 to 5): on the home screen moved out beside the weapon box,
+// on the side its draw leans to.
+float HomeOffset(int c) {
+    if (GameManager::Instance().gameState != GameState::Menu)
+        return static_cast<float>(c);
+    return static_cast<float>(c < 0 ? c - kHomeStartNear : c + kHomeStartNear);
+}
+
+engine::Vector3 GroundStart(const WaveManager &wave, const MySceneData &level, int yaw) {
+    if (GameManager::Instance().gameState != GameState::Menu || !wave.playerPos)
+        return engine::Vector3(0.f);
+    const float b = (PlayerYaw(wave) - static_cast<float>(kHomeStartNear + yaw % kHomeStartSpread)) *
+                    std::numbers::pi_v<float> / 180.f;
+    const engine::Vector3 p =
+        wave.playerPos->position() + static_cast<float>(level.dir) * engine::Vector3(std::sin(b), 0.f, std::cos(b));
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(p + engine::Vector3(0.f, kRayHeight, 0.f), engine::Vector3(0.f, -1.f, 0.f), hit,
+                                  kRayLength, engine::Physics::AllLayers) ||
+        (hit.transform && hit.transform->CompareTag(kRockTag)) || hit.point.y > p.y + kHomeStartClimb)
+        return engine::Vector3(0.f); // a rock or a tree top: the origin as anywhere else
+    return hit.point;
+}
 
 } // namespace
 
@@ -212,7 +243,7 @@ void WaveSpawner::SpawnGroundAnimal(const MyEnemyData &a, const MySceneData &L, 
     animal->SetPosData(L.dir - kGroundBand, L.dir + kGroundBand, origin, PlayerYaw(wave_), kGroundAngleRange,
                        kMaxMoveLength, kMinMoveLength);
     engine::Ref<WaveManager> self(&wave_);
-    animal->Init(engine::Vector3(0.f), [self] {
+    animal->Init(GroundStart(wave_, L, yaw), [self] {
         if (self)
             self->MainEndAction();
     });
@@ -225,7 +256,7 @@ void WaveSpawner::SpawnCompanion(const MyEnemyData &a, const MySceneData &L, eng
     for (int attempt = 0; attempt < WaveManager::kMaxCompanionTries; ++attempt) {
         float r = engine::Random::Range(L.dir - kGroundBand, L.dir + kGroundBand);
         int c = engine::Random::Range(-kCompanionSpread, kCompanionSpread);
-        float b = PlayerYaw(wave_) + static_cast<float>(c);
+        float b = PlayerYaw(wave_) + HomeOffset(c);
         if (b >= 360.f)
             b -= 360.f;
         if (b < 0.f)

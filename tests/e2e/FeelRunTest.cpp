@@ -2,6 +2,8 @@
 // that belong to the stage on screen, and a scene that looks the same after night vision.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -171,6 +173,25 @@ TEST_F(FeelRun, ANewPlayerOwnsOneGunOfOne) {
     game::StagePanel *chooser = game::StagePanel::Current();
     ASSERT_TRUE(chooser && chooser->text_WeaponCount);
     EXPECT_EQ(chooser->text_WeaponCount->text(), "My Gun 1/1");
+}
+
+TEST_F(FeelRun, OnTheHomeScreenTheAnimalsStartBesideTheWeaponBoxNotBehindIt) {
+    e2e::TempDataDir data("feel-home");
+    e2e::GameRun run(data.path());
+    run.Frames(2);
+    ASSERT_EQ(GameManager::Instance().gameState, GameState::Menu);
+    const game::WaveManager *wave = game::WaveManager::_instance.Get();
+    ASSERT_TRUE(wave && wave->playerPos);
+    const engine::Transform &stand = *wave->playerPos;
+    int animals = 0;
+    for (const game::GroundAniBase *animal : engine::GameObject::FindObjectsOfType<game::GroundAniBase>()) {
+        ++animals;
+        const engine::Vector3 at = stand.InverseTransformPoint(animal->transform().position());
+        const float bearing = std::atan2(at.x, at.z) * engine::Mathf::Rad2Deg;
+        EXPECT_GT(std::abs(bearing), 21.f)
+            << animal->name() << (animal->isSmall ? " (companion)" : "") << " starts in the middle of the view";
+    }
+    EXPECT_GT(animals, 0);
 }
 
 TEST_F(FeelRun, AFingerComingDownAwayFromTheLastTouchDoesNotTurnTheView) {

@@ -10,6 +10,7 @@
 #include "game/stage/StagePanel.h"
 #include "game/stage/WeaponScript.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/Player.h"
 
 namespace {
 
@@ -41,14 +42,20 @@ Turn MoveAndRest(e2e::GameRun &run, const game::CameraControl &look, Vector2 &at
     return t;
 }
 
-TEST(LookRun, AFingerMoveTurnsTheViewAlikeInSlowMotionAndStopsWithTheFinger) {
-    e2e::TempDataDir data("look-follow");
-    e2e::GameRun run(data.path());
+/// Plays the first stage and lets its gun rig come up; false when the rig is missing.
+bool StartStage(e2e::GameRun &run) {
     run.Frames(2);
     game::StagePanel::Current()->btn_PlayClick();
     run.Seconds(1.5);
+    const GameManager &gm = GameManager::Instance();
+    return gm.cameraControl && gm.nowWeapon;
+}
+
+TEST(LookRun, AFingerMoveTurnsTheViewAlikeInSlowMotionAndStopsWithTheFinger) {
+    e2e::TempDataDir data("look-follow");
+    e2e::GameRun run(data.path());
+    ASSERT_TRUE(StartStage(run));
     GameManager &gm = GameManager::Instance();
-    ASSERT_TRUE(gm.cameraControl && gm.nowWeapon);
     const game::CameraControl &look = *gm.cameraControl;
 
     Vector2 at{640.f, 360.f};
@@ -66,6 +73,38 @@ TEST(LookRun, AFingerMoveTurnsTheViewAlikeInSlowMotionAndStopsWithTheFinger) {
     EXPECT_NEAR(slow.total / before.total, 1.f, 0.35f) << "about the same turn in slow motion";
     EXPECT_NEAR(before.soon / before.total, 1.f, 0.1f) << "the view rests soon after the finger";
     EXPECT_NEAR(slow.soon / slow.total, 1.f, 0.1f) << "also in slow motion";
+    engine::Input::Reset();
+}
+
+TEST(LookRun, AFingerHeldAtAScreenEdgeTurnsTheViewThroughTheSlowMotionUpToTheLimit) {
+    e2e::TempDataDir data("look-edge");
+    e2e::GameRun run(data.path());
+    e2e::Player me(run);
+    ASSERT_TRUE(StartStage(run));
+    GameManager &gm = GameManager::Instance();
+    const game::CameraControl &look = *gm.cameraControl;
+    struct Edge {
+        const char *side;
+        float x;
+        float limit;
+    };
+    // The right limit first, then across the whole turning range to the left one.
+    for (const Edge &edge : {Edge{"right", 1270.f, look.maxYValue}, Edge{"left", 10.f, look.minYValue}}) {
+        const float start = Yaw(look);
+        engine::Input::Feed(engine::InputEvent::TouchDown(0, Vector2(edge.x, 360.f)));
+        run.Seconds(1.5);
+        const float early = Yaw(look);
+        EXPECT_TRUE(gm.nowWeapon->isReadyToAimbeFire) << edge.side << ": the held finger has aimed, the game is slow";
+        run.Seconds(3.5);
+        const float held = Yaw(look);
+        engine::Input::Feed(engine::InputEvent::TouchUp(0, Vector2(edge.x, 360.f)));
+        run.Frames(20);
+        EXPECT_GT(std::abs(early - start), 5.f) << edge.side << ": the view turns within a second and a half";
+        EXPECT_NEAR(held, edge.limit, 0.01f) << edge.side << ": five seconds at the edge reach the limit and stop";
+        EXPECT_NEAR(Yaw(look), held, 0.01f) << edge.side << ": the view rests once the finger lifts";
+    }
+    me.HoldAt(Vector2(1270.f, 360.f), 0.5);
+    EXPECT_GT(Yaw(look), look.minYValue + 1.f) << "a short hold at the edge turns the view back";
     engine::Input::Reset();
 }
 

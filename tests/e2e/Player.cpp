@@ -159,6 +159,13 @@ void Player::TapAt(Vector2 at) {
     run_.Frames(1);
 }
 
+void Player::HoldAt(Vector2 at, double seconds) {
+    engine::Input::Feed(engine::InputEvent::TouchDown(0, at));
+    run_.Seconds(seconds);
+    engine::Input::Feed(engine::InputEvent::TouchUp(0, at));
+    run_.Frames(1);
+}
+
 void Player::Drag(Vector2 from, Vector2 to, int steps) {
     engine::Input::Feed(engine::InputEvent::TouchDown(0, from));
     run_.Frames(1);

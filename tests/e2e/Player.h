@@ -49,6 +49,8 @@ class Player {
     ::testing::AssertionResult Tap(const engine::GameObject &element);
     /// Taps a screen point: down in one frame, up in the next.
     void TapAt(engine::Vector2 at);
+    /// Puts a finger down at a screen point, keeps it there for `seconds` of real time and lifts it.
+    void HoldAt(engine::Vector2 at, double seconds);
     /// Puts a finger down, moves it in `steps` frames to `to` and lifts it.
     void Drag(engine::Vector2 from, engine::Vector2 to, int steps);
     /// Swipes the stage chooser's level list by whole cells (positive: towards higher levels) and waits until it has

@@ -9,6 +9,8 @@
 #include "game/foundation/save/SaveData.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/GroundAniBase.h"
+#include "game/stage/Launch.h"
 #include "game/stage/StagePanel.h"
 #include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
@@ -68,6 +70,34 @@ TEST_F(RiverRun, StageThreeIsWonByShootingTheLeapingFishFromTheBoat) {
     EXPECT_NE(e2e::Shown<game::SuccessPanel>(game::UIPanelType::SuccessPanel), nullptr);
     // The deer on the banks log when a wander point falls where they cannot walk, as their movement does by design.
     e2e::ExpectOnlyErrorsAbout(log, {e2e::kAdvertNote, "生成位置出去了或者在不能行走的地方"});
+}
+
+TEST_F(RiverRun, TheBankAnimalsKeepOutOfTheWaterAndWithinReachOfTheRidingBoat) {
+    for (int level : {3, 30}) {
+        SCOPED_TRACE(level);
+        e2e::TempDataDir data("river-bank");
+        e2e::WriteSave(data.path(), level - 1);
+        e2e::GameRun run(data.path());
+        e2e::Player me(run);
+        run.Frames(2);
+        ASSERT_TRUE(me.Tap(*game::StagePanel::Current()->btn_Play));
+        run.Seconds(2.0);
+        const game::Launch *boat = game::Launch::instance.Get();
+        ASSERT_TRUE(boat && boat->isStart) << "the ride has started";
+        const float startZ = boat->transform().position().z;
+        int inReach = 0, looks = 0;
+        // A minute of riding: the boat goes past the land the stage started by.
+        for (double t = 0; t < 60.0; t += 2.0, run.Seconds(2.0)) {
+            ++looks;
+            for (const game::GroundAniBase *animal : engine::GameObject::FindObjectsOfType<game::GroundAniBase>()) {
+                const engine::Vector3 at = boat->transform().InverseTransformPoint(animal->transform().position());
+                EXPECT_LT(at.x, -15.f) << animal->name() << " at " << t << " s is on the left bank, off the river";
+            }
+            inReach += e2e::Player::AnimalsInReach().empty() ? 0 : 1;
+        }
+        EXPECT_GT(boat->transform().position().z - startZ, 200.f) << "the boat rode on";
+        EXPECT_EQ(inReach, looks) << "some animal is in reach all the ride long";
+    }
 }
 
 } // namespace

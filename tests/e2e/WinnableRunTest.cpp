@@ -30,6 +30,8 @@ using game::GameState;
 
 constexpr int kLevels = 30;
 constexpr int kStartMoney = 3000;
+// The least share of the score basis a ride target's hit pays.
+constexpr float kRideShare = 0.1f;
 const std::vector<std::string> kRideTags{"Duck", "Trochilidae", "qiqiu", "qiqiu2", "yuantong", "jiuping"};
 
 /// The weapons a player can have for a level, the ones whose price the coins of the earlier wins (and the starting
@@ -68,6 +70,7 @@ Row PlayPerfectly(e2e::GameRun &run, int level, const game::MyWeaponData &weapon
     // Taken now: behind the success panel the next level's scene, with its own spawner, is already loading.
     const int basis = game::WaveManager::_instance ? game::WaveManager::_instance->sumAttack : -1;
     auto over = [&] { return gm.gameState != GameState::Battle || gm.nowStar >= 3 || gm.BulletNumber() == 0; };
+    bool rideMissed = false; // the last try found no fish or ride target to shoot
     for (int attempt = 0; attempt < 60 && !over(); ++attempt) {
         auto animals = e2e::Player::AnimalsInReach();
         // A charging animal first (its attack loses the stage), then the most score per bullet.
@@ -79,7 +82,17 @@ Row PlayPerfectly(e2e::GameRun &run, int level, const game::MyWeaponData &weapon
             return ValuePerBullet(*a, weapon.power) > ValuePerBullet(*b, weapon.power);
         });
         const int before = gm.BulletNumber();
-        if (!animals.empty()) {
+        // On the river a ride target pays a tenth or a fifth of the basis a bullet: worth more than a big animal
+        // that takes several.
+        const bool river = gm.NowLevel() % 3 == 0;
+        const bool animalFirst =
+            !animals.empty() && (animals.front()->CurrentState() == game::AnimalState::runtoattack ||
+                                 ValuePerBullet(*animals.front(), weapon.power) >= kRideShare * float(basis));
+        if (river && !animalFirst && !rideMissed) {
+            // The animals of the list may be gone once the finger has waited: look again after a miss.
+            rideMissed = !player.ShootLeapingFish(1.0) && !player.ShootRideTarget(kRideTags, 3.0);
+        } else if (!animals.empty()) {
+            rideMissed = false;
             game::GroundAniBase &animal = *animals.front();
             if (animal.transform().Find("head"))
                 player.ShootAnimalInTheHead(animal);
@@ -87,7 +100,7 @@ Row PlayPerfectly(e2e::GameRun &run, int level, const game::MyWeaponData &weapon
                 player.ShootAnimal(animal);
         } else if (!e2e::Player::FishInReach().empty()) {
             player.ShootLeapingFish(4.0);
-        } else if (gm.NowLevel() % 3 == 0) {
+        } else if (river) {
             // On the river the ride brings its targets: fish, ducks, balloons, crates, boats and drones.
             if (!player.ShootLeapingFish(2.0))
                 player.ShootRideTarget(kRideTags, 4.0);

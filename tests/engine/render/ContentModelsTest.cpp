@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,6 +138,39 @@ TEST_F(ContentModels, EveryGroundAnimalIsSkinnedAndItsStatesPlayItsClips) {
         EXPECT_TRUE(controller->FindClip("walk")->loop);
     }
     EXPECT_GE(animals, 7);
+}
+
+// The models ship as binary files; the loader checks them as it checks text ones: a file cut short anywhere (inside
+// the header, the JSON chunk or the buffer chunk) or with its buffer chunk's length stretched is refused with a
+// reason, never read past its end.
+TEST(ContentModelFiles, ShippedBinaryModelsLoadAndDamagedCopiesAreRefused) {
+    for (const char *path : {"Models/Scenery/Ground.glb", "Models/Animals/Deer.glb", "Models/Weapons/Pistol.glb"}) {
+        SCOPED_TRACE(path);
+        std::ifstream in(std::string(WILDSHOT_CONTENT_DIR) + "/" + path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 28u);
+        auto whole = Model::Parse(bytes, true, "", path);
+        ASSERT_TRUE(whole) << whole.Error();
+        EXPECT_FALSE(whole.Value()->meshes.empty());
+        const uint32_t jsonLength = bytes[12] | bytes[13] << 8 | bytes[14] << 16 | uint32_t{bytes[15]} << 24;
+        for (size_t cut : {size_t{8}, size_t{20} + jsonLength / 2, size_t{28} + jsonLength, bytes.size() - 4}) {
+            SCOPED_TRACE(cut);
+            std::vector<uint8_t> shorter(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+            auto refused = Model::Parse(shorter, true, "", path);
+            ASSERT_FALSE(refused);
+            EXPECT_FALSE(refused.Error().empty());
+        }
+        // The buffer chunk claims 16 bytes more than the file holds.
+        std::vector<uint8_t> stretched = bytes;
+        const size_t at = 20 + jsonLength;
+        uint32_t binLength = 0;
+        for (int i = 3; i >= 0; --i)
+            binLength = binLength << 8 | stretched[at + static_cast<size_t>(i)];
+        binLength += 16;
+        for (size_t i = 0; i < 4; ++i)
+            stretched[at + i] = static_cast<uint8_t>(binLength >> (8 * i));
+        EXPECT_FALSE(Model::Parse(stretched, true, "", path));
+    }
 }
 
 } // namespace

@@ -106,8 +106,9 @@ TEST_F(MenuRun, EveryTabOpensItsPageAndMovesTheHighlightUnderItself) {
         EXPECT_EQ(ui->LastOpen.Get(), ui->list_HomePanel[tab.page].Get());
         EXPECT_EQ(ui->tr_Select->parent(), &tab.button->transform()) << "highlight under tab " << tab.page;
         for (int other : {1, 4, 5}) {
-            if (other != tab.page)
+            if (other != tab.page) {
                 EXPECT_FALSE(ui->list_HomePanel[other]->activeInHierarchy()) << "page " << other;
+            }
         }
         // The pressed tab has grown to 1.3 times the normal size and the others are back to it.
         run->Seconds(1.5);

@@ -1,6 +1,8 @@
 // Whole-game runs at the phone screen sizes we lay out for: the stage display's controls stay whole on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/input/Input.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/menu/UIController.h"
 #include "game/stage/BattlePanel.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/StagePanel.h"
@@ -68,6 +71,22 @@ TEST_P(ScreenSizeRun, TheStageDisplaysControlsStayOnScreen) {
         EXPECT_GE(corners[0].x, lastRight - 0.5f) << "icons overlap at " << size.width << "x" << size.height;
         lastRight = corners[2].x;
     }
+}
+
+// On the home screen the chooser's Play sits whole on screen and clear of the tab bar, raised tab included.
+TEST_P(ScreenSizeRun, PlayStaysClearOfTheTabBar) {
+    const ScreenSize size = GetParam();
+    e2e::TempDataDir data(fmt::format("home-{}x{}", size.width, size.height));
+    e2e::GameRun run(data.path());
+    engine::Screen::SetSize(size.width, size.height);
+    run.Seconds(1.5);
+    auto *chooser = game::StagePanel::Current();
+    auto *ui = &game::UIController::Instance();
+    ASSERT_TRUE(chooser && chooser->btn_Play && ui && ui->tr_DownPanel && ui->tr_Select);
+    EXPECT_EQ(OffScreen(*chooser->btn_Play, float(size.width), float(size.height)), "");
+    const auto play = dynamic_cast<const engine::RectTransform &>(chooser->btn_Play->transform()).GetWorldCorners();
+    const float barTop = std::max(ui->tr_DownPanel->GetWorldCorners()[1].y, ui->tr_Select->GetWorldCorners()[1].y);
+    EXPECT_GT(play[0].y, barTop) << size.width << "x" << size.height;
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenSizeRun,

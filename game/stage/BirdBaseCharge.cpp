@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/math/Quat.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/foundation/util/MyTools.h"
 #include "game/stage/BirdBase.h"
 #include "game/stage/CameraControl.h"
 #include "game/stage/GameManager.h"
@@ -122,20 +123,9 @@ engine::Routine BirdBase::WaitBloodUIIE() {
 engine::Routine BirdBase::closeUI() { co_await engine::WaitForSeconds(kCloseUIWait); }
 
 engine::Vector3 BirdBase::BesselPoint(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c, float t) {
-    const float u = 1.f - t;
-    const float x = a.x * u * u + 2.f * b.x * t * u + c.x * t * t;
-    const float z = a.z * u * u + 2.f * b.z * t * u + c.z * t * t;
-    return engine::Vector3(x, a.y, z);
+    return MyTools::BesselPoint(a, b, c, t);
 }
-
-float BirdBase::ClampAngle(float angle) {
-    float a = std::fmod(angle, 360.f);
-    if (a < 0.f)
-        a += 360.f;
-    // A tiny negative angle rounds up to 360 itself, which is 0.
-    return a >= 360.f ? 0.f : a;
-}
-
+float BirdBase::ClampAngle(float angle) { return MyTools::ClampAngle(angle); }
 float BirdBase::clamp(float value) { return std::clamp(value, 0.f, 1.f); }
 
 void BirdBase::playsound(engine::AudioSource *source) {

@@ -114,13 +114,7 @@ void WeaponScript::OnEnable() {
     }
 }
 
-void WeaponScript::OnDisable() {
-    OnDistargeted();
-    if (BattlePanel *panel = Display()) {
-        SetText(panel->target_describe_txt.Get(), "");
-        SetText(panel->Texr_Bullet.Get(), "");
-    }
-}
+void WeaponScript::OnDisable() { OnDistargeted(); }
 
 bool WeaponScript::StateIs(const char *name) const {
     return animator_ && animator_->GetCurrentAnimatorStateInfo(0).IsName(name);

@@ -36,7 +36,10 @@ Line Perpendicular(const Line &a, glm::vec2 p) {
 
 float MyTools::ClampAngle(float angle) {
     float r = std::fmod(angle, kFullTurn);
-    return r < 0 ? r + kFullTurn : r;
+    if (r < 0)
+        r += kFullTurn;
+    // A tiny negative angle rounds up to a full turn itself, which is 0.
+    return r >= kFullTurn ? 0.f : r;
 }
 
 bool MyTools::AngleDown(float a, float b) {

@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,20 +29,6 @@ constexpr size_t kTemporarySuffix = 6;
 
 /// When this run started: a temporary file younger than that may belong to a write in progress.
 const std::filesystem::file_time_type kRunStart = std::filesystem::file_time_type::clock::now();
-
-bool WriteAll(int fd, const std::uint8_t *data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 constexpr std::string_view kTooLarge = " is larger than ";
 
@@ -89,12 +77,46 @@ template <class Container> Result<Container> ReadAll(const std::filesystem::path
 
 } // namespace
 
-Status FileIO::WriteAtomic(const std::filesystem::path &file, std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string temp = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return Status::Fail(SystemError("Cannot create a temporary file in", folder, errno));
+namespace {
+
+/// One atomic write at a time in this process: a file's reusable temporary is shared by all its writes.
+std::mutex gWriteMutex;
+
+/// The name of a file's reusable temporary: the temporary pattern with a fixed suffix, so a copy left by an earlier
+/// run goes with the other leftovers.
+constexpr std::string_view kReusedSuffix = "reused";
+static_assert(kReusedSuffix.size() == kTemporarySuffix);
+
+/// The rename is durable only once the folder entry itself reaches the disk.
+void FlushFolder(const std::filesystem::path &folder) {
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+bool WriteAllAt(int fd, const std::uint8_t *data, size_t size) {
+    off_t at = 0;
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd, data, size, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        at += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+/// Writes the bytes into the open temporary from its start, flushes and closes it and puts it in the file's place:
+/// swapped with the file when the temporary is the reused one (a file system that cannot swap renames instead),
+/// else renamed over it. A failure removes the temporary and leaves the file as it was.
+Status PutInPlace(const std::filesystem::path &file, const std::filesystem::path &folder, const std::string &temp,
+                  int fd, std::span<const std::uint8_t> bytes, bool reused) {
     auto fail = [&](std::string_view what) {
         int error = errno;
         if (fd >= 0)
@@ -102,9 +124,11 @@ Status FileIO::WriteAtomic(const std::filesystem::path &file, std::span<const st
         ::unlink(temp.c_str());
         return Status::Fail(SystemError(what, file, error));
     };
-    if (::fchmod(fd, 0644) != 0)
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || ((st.st_mode & 07777) != 0644 && ::fchmod(fd, 0644) != 0))
         return fail("Cannot set permissions for");
-    if (!WriteAll(fd, bytes.data(), bytes.size()))
+    if (!WriteAllAt(fd, bytes.data(), bytes.size()) ||
+        (reused && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0))
         return fail("Cannot write");
     // The data and the size it needs to be read back; the file's times are not worth a second journal write.
     if (::fdatasync(fd) != 0)
@@ -113,15 +137,50 @@ Status FileIO::WriteAtomic(const std::filesystem::path &file, std::span<const st
     fd = -1;
     if (::close(closing) != 0)
         return fail("Cannot close");
-    if (::rename(temp.c_str(), file.c_str()) != 0)
+    if (!(reused && ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) &&
+        ::rename(temp.c_str(), file.c_str()) != 0)
         return fail("Cannot replace");
-    // The rename is durable only once the folder entry itself reaches the disk.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    FlushFolder(folder);
     return Status::Ok();
+}
+
+/// A new temporary file, renamed over the file.
+Status WriteThroughNewTemporary(const std::filesystem::path &file, const std::filesystem::path &folder,
+                                std::span<const std::uint8_t> bytes) {
+    std::string temp = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return Status::Fail(SystemError("Cannot create a temporary file in", folder, errno));
+    return PutInPlace(file, folder, temp, fd, bytes, false);
+}
+
+} // namespace
+
+Status FileIO::WriteAtomic(const std::filesystem::path &file, std::span<const std::uint8_t> bytes) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::lock_guard lock(gWriteMutex);
+    // Only a plain file trades places with its temporary; anything else (missing, a folder, a link) is replaced
+    // by a rename, or refused as before.
+    struct stat target {};
+    if (::lstat(file.c_str(), &target) != 0 || !S_ISREG(target.st_mode))
+        return WriteThroughNewTemporary(file, folder, bytes);
+    // The last write's temporary holds the content before it: written over in place and swapped with the file, a
+    // save neither creates a file on the disk nor frees one, which is most of what a save costs the system.
+    const std::string reused =
+        (folder / ("." + file.filename().string() + std::string(kTemporaryMark) + std::string(kReusedSuffix))).string();
+    int fd = ::open(reused.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        if (errno == ELOOP) // a link in the temporary's place is not followed, and goes
+            ::unlink(reused.c_str());
+        return WriteThroughNewTemporary(file, folder, bytes);
+    }
+    struct stat temp {};
+    if (::fstat(fd, &temp) != 0 || !S_ISREG(temp.st_mode) || temp.st_nlink != 1) {
+        ::close(fd);
+        ::unlink(reused.c_str());
+        return WriteThroughNewTemporary(file, folder, bytes);
+    }
+    return PutInPlace(file, folder, reused, fd, bytes, true);
 }
 
 Status FileIO::WriteTextAtomic(const std::filesystem::path &file, std::string_view text) {

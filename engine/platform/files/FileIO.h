@@ -16,6 +16,9 @@ namespace engine {
 class FileIO {
   public:
     /// Replaces the file's content with these bytes so that a crash leaves the old or the new file, never a mix.
+    /// The bytes go to a temporary beside the file first; once a plain file is replaced, its previous content stays
+    /// in that temporary (".<file>.tmp-reused", never read back) to be written over by the next write, and goes with
+    /// the other leftovers at the next start.
     static Status WriteAtomic(const std::filesystem::path &file, std::span<const std::uint8_t> bytes);
     /// WriteAtomic with text (written as is, no byte-order mark).
     static Status WriteTextAtomic(const std::filesystem::path &file, std::string_view text);

@@ -19,16 +19,53 @@ size_t CountEntries(const fs::path &folder) {
     return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-TEST(FileIO, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {
+TEST(FileIO, AtomicWriteReplacesWholeFileAndKeepsOnlyTheReusedTemporary) {
     test::TempFolder dir;
     const fs::path file = dir / "Save";
+    const fs::path reused = dir / ".Save.tmp-reused";
+    EXPECT_TRUE(FileIO::IsTemporaryName(reused.filename().string())) << "a copy of an earlier run is a leftover";
     ASSERT_TRUE(FileIO::WriteTextAtomic(file, "a first, rather longer content"));
-    Status second = FileIO::WriteTextAtomic(file, "short");
-    ASSERT_TRUE(second) << second.Error();
-    Result<std::string> text = FileIO::ReadText(file);
-    ASSERT_TRUE(text) << text.Error();
-    EXPECT_EQ(text.Value(), "short");
-    EXPECT_EQ(CountEntries(dir.Path()), 1u);
+    EXPECT_EQ(CountEntries(dir.Path()), 1u) << "a new file needs no temporary afterwards";
+    // Each later write goes over the temporary in place and trades places with the file: longer and shorter
+    // contents alike come back whole, and the temporary holds the one before.
+    for (const char *content : {"short", "a content longer than both before it", "", "x"}) {
+        const std::string before = FileIO::ReadText(file).Value();
+        Status written = FileIO::WriteTextAtomic(file, content);
+        ASSERT_TRUE(written) << written.Error();
+        EXPECT_EQ(FileIO::ReadText(file).Value(), content);
+        EXPECT_EQ(FileIO::ReadText(reused).Value(), before);
+        EXPECT_EQ(CountEntries(dir.Path()), 2u);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    }
+}
+
+TEST(FileIO, ATemporaryThatIsNotTheWritersOwnIsNeverWrittenThrough) {
+    test::TempFolder dir;
+    const fs::path file = dir / "Save";
+    const fs::path reused = dir / ".Save.tmp-reused";
+    const fs::path other = dir / "other";
+    struct Case {
+        const char *what;
+        void (*plant)(const fs::path &reused, const fs::path &other);
+    };
+    const Case cases[] = {
+        {"a link to another file", [](const fs::path &r, const fs::path &o) { fs::create_symlink(o, r); }},
+        {"a second name of another file", [](const fs::path &r, const fs::path &o) { fs::create_hard_link(o, r); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(reused);
+        ASSERT_TRUE(FileIO::WriteTextAtomic(other, "not the save's"));
+        ASSERT_TRUE(FileIO::WriteTextAtomic(file, "old"));
+        fs::remove(reused);
+        c.plant(reused, other);
+        Status written = FileIO::WriteTextAtomic(file, "new");
+        ASSERT_TRUE(written) << written.Error();
+        EXPECT_EQ(FileIO::ReadText(file).Value(), "new");
+        EXPECT_EQ(FileIO::ReadText(other).Value(), "not the save's");
+        EXPECT_FALSE(fs::is_symlink(file));
+    }
 }
 
 TEST(FileIO, LeftoverTemporariesOfAKilledWriteAreRemovedAndNothingElse) {

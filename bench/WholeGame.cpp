@@ -1,7 +1,11 @@
 // The whole game headless, as the program runs it: the real first scene on a data folder whose save puts a stage
 // behind the menu. Prints one row per figure with its goal: stage load, a frame of the busiest stage and of stage 1
-// (CPU), the headless simulation speed, one save (wall and CPU) and the start to the first frame.
+// (CPU), the headless simulation speed, one save (wall and CPU), the start to the first frame in process and as a
+// cold start of the program beside an empty SDL2 + OpenGL ES program.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <algorithm>
@@ -101,6 +105,30 @@ std::pair<double, double> LoadFrames(int completeLevel) {
     return {t1 - t0, t2 - t1};
 }
 
+extern "C" char **environ;
+
+/// Wall seconds from starting the program to its exit, its output thrown away; a negative figure when it failed.
+double ProcessWall(std::vector<std::string> args) {
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const double t0 = WallNow();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return WallNow() - t0;
+}
+
 template <class F> double Best(int runs, F &&f) {
     double best = 1e9;
     for (int i = 0; i < runs; ++i)
@@ -175,6 +203,19 @@ int main(int argc, char **argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
 
+    // Cold starts: the program headless on a new data folder to its first frame and out, against the empty program.
+    const auto coldDir = std::filesystem::temp_directory_path() / "wildshot-bench-cold";
+    const double gameStart = Best(5, [&] {
+        std::filesystem::remove_all(coldDir);
+        const double t = ProcessWall({WILDSHOT_PROGRAM, "--headless", "--frames", "1", "--data-dir", coldDir.string()});
+        return t < 0 ? 1e9 : t;
+    });
+    std::filesystem::remove_all(coldDir);
+    const double emptyStart = Best(5, [] {
+        const double t = ProcessWall({WILDSHOT_EMPTY_START});
+        return t < 0 ? 1e9 : t;
+    });
+
     AddRow("stage load (second frame)", loadSecond * 1e3, "ms", 50, true, "<= 50 ms");
     AddRow("menu frame before it (first frame)", loadFirst * 1e3, "ms", 1e9, true, "-");
     AddRow("busy stage frame, CPU (" + std::to_string(busy.animals) + " animals, level " +
@@ -189,6 +230,9 @@ int main(int argc, char **argv) {
     AddRow("  average in the program (user CPU)", saveUser * 1e3, "ms", 1e9, true, "-");
     AddRow("  average in the kernel (system CPU)", saveKernel * 1e3, "ms", 1e9, true, "-");
     AddRow("boot to the first frame, in process", firstFrame * 1e3, "ms", 1e9, true, "-");
+    AddRow("cold start to the first frame, headless program", gameStart * 1e3, "ms", 1e9, true, "-");
+    AddRow("  empty SDL2 + OpenGL ES program, start to exit", emptyStart * 1e3, "ms", 1e9, true, "-");
+    AddRow("  cold start against the empty program", gameStart / emptyStart, "x", 0.7, true, "<= 0.7 x");
     AddRow("peak memory (max RSS), headless", static_cast<double>(usage.ru_maxrss) / 1024.0, "MB", 120, true,
            "<= 120 MB");
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <type_traits>
+
+#include <dlfcn.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,9 +19,95 @@ extern "C" {
 namespace engine {
 namespace {
 
+/// The decoding libraries, opened at the first video rather than with the program: they and what they pull in
+/// are over a hundred shared libraries, most of a cold start's linking, for a film few runs play.
+struct AvLibrary {
+    decltype(&::av_strerror) av_strerror = nullptr;
+    decltype(&::av_frame_unref) av_frame_unref = nullptr;
+    decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
+    decltype(&::av_packet_unref) av_packet_unref = nullptr;
+    decltype(&::av_frame_move_ref) av_frame_move_ref = nullptr;
+    decltype(&::av_frame_free) av_frame_free = nullptr;
+    decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+    decltype(&::sws_scale) sws_scale = nullptr;
+    decltype(&::sws_getCachedContext) sws_getCachedContext = nullptr;
+    decltype(&::sws_freeContext) sws_freeContext = nullptr;
+    decltype(&::avformat_open_input) avformat_open_input = nullptr;
+    decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
+    decltype(&::avformat_close_input) avformat_close_input = nullptr;
+    decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
+    decltype(&::avcodec_parameters_to_context) avcodec_parameters_to_context = nullptr;
+    decltype(&::avcodec_open2) avcodec_open2 = nullptr;
+    decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
+    decltype(&::avcodec_flush_buffers) avcodec_flush_buffers = nullptr;
+    decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
+    decltype(&::av_seek_frame) av_seek_frame = nullptr;
+    decltype(&::av_read_frame) av_read_frame = nullptr;
+    decltype(&::av_packet_free) av_packet_free = nullptr;
+    decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
+    decltype(&::av_log_set_level) av_log_set_level = nullptr;
+    decltype(&::av_find_best_stream) av_find_best_stream = nullptr;
+    std::string error; // why the libraries could not be used; empty when they can
+};
+
+const AvLibrary &Av() {
+    static const AvLibrary library = [] {
+        AvLibrary lib;
+        auto open = [&](const char *name) -> void * {
+            void *handle = lib.error.empty() ? ::dlopen(name, RTLD_NOW | RTLD_LOCAL) : nullptr;
+            if (!handle && lib.error.empty()) {
+                const char *why = ::dlerror();
+                lib.error = why ? why : name;
+            }
+            return handle;
+        };
+        // The major versions the program was built against: a library of another one is not the same interface.
+        void *util = open("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR));
+        void *swscale = open("libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR));
+        void *codec = open("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR));
+        void *format = open("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
+        if (!lib.error.empty())
+            return lib;
+        auto Bind = [&](void *handle, const char *name, auto *slot) {
+            void *symbol = ::dlsym(handle, name);
+            if (!symbol)
+                lib.error = std::string("the video libraries have no ") + name;
+            *slot = reinterpret_cast<std::remove_pointer_t<decltype(slot)>>(symbol);
+            return symbol != nullptr;
+        };
+        if (!(Bind(util, "av_strerror", &lib.av_strerror) && Bind(util, "av_frame_unref", &lib.av_frame_unref) &&
+              Bind(codec, "avcodec_send_packet", &lib.avcodec_send_packet) &&
+              Bind(codec, "av_packet_unref", &lib.av_packet_unref) &&
+              Bind(util, "av_frame_move_ref", &lib.av_frame_move_ref) &&
+              Bind(util, "av_frame_free", &lib.av_frame_free) && Bind(util, "av_frame_alloc", &lib.av_frame_alloc) &&
+              Bind(swscale, "sws_scale", &lib.sws_scale) &&
+              Bind(swscale, "sws_getCachedContext", &lib.sws_getCachedContext) &&
+              Bind(swscale, "sws_freeContext", &lib.sws_freeContext) &&
+              Bind(format, "avformat_open_input", &lib.avformat_open_input) &&
+              Bind(format, "avformat_find_stream_info", &lib.avformat_find_stream_info) &&
+              Bind(format, "avformat_close_input", &lib.avformat_close_input) &&
+              Bind(codec, "avcodec_receive_frame", &lib.avcodec_receive_frame) &&
+              Bind(codec, "avcodec_parameters_to_context", &lib.avcodec_parameters_to_context) &&
+              Bind(codec, "avcodec_open2", &lib.avcodec_open2) &&
+              Bind(codec, "avcodec_free_context", &lib.avcodec_free_context) &&
+              Bind(codec, "avcodec_flush_buffers", &lib.avcodec_flush_buffers) &&
+              Bind(codec, "avcodec_alloc_context3", &lib.avcodec_alloc_context3) &&
+              Bind(format, "av_seek_frame", &lib.av_seek_frame) && Bind(format, "av_read_frame", &lib.av_read_frame) &&
+              Bind(codec, "av_packet_free", &lib.av_packet_free) &&
+              Bind(codec, "av_packet_alloc", &lib.av_packet_alloc) &&
+              Bind(util, "av_log_set_level", &lib.av_log_set_level) &&
+              Bind(format, "av_find_best_stream", &lib.av_find_best_stream) && true))
+            return lib;
+        // The library would print its own diagnostics to stderr; the failures we report carry the reason already.
+        lib.av_log_set_level(AV_LOG_FATAL);
+        return lib;
+    }();
+    return library;
+}
+
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    Av().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -53,12 +142,12 @@ struct VideoDecoder::State {
     bool lengthMeasured = false; // the end has been reached once, so `duration` is exact
 
     ~State() {
-        sws_freeContext(scaler);
-        av_frame_free(&current);
-        av_frame_free(&lookahead);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        Av().sws_freeContext(scaler);
+        Av().av_frame_free(&current);
+        Av().av_frame_free(&lookahead);
+        Av().av_packet_free(&packet);
+        Av().avcodec_free_context(&codec);
+        Av().avformat_close_input(&format);
     }
 
     // Seconds from the start; `index` counts frames from the start, for files without timestamps.
@@ -71,7 +160,7 @@ struct VideoDecoder::State {
 
     Decoded DecodeInto(AVFrame *frame, std::string &error) {
         for (;;) {
-            int r = avcodec_receive_frame(codec, frame);
+            int r = Av().avcodec_receive_frame(codec, frame);
             if (r == 0)
                 return Decoded::Frame;
             if (r == AVERROR_EOF)
@@ -82,10 +171,10 @@ struct VideoDecoder::State {
             }
             if (flushing)
                 return Decoded::End;
-            r = av_read_frame(format, packet);
+            r = Av().av_read_frame(format, packet);
             if (r == AVERROR_EOF) {
                 flushing = true;
-                avcodec_send_packet(codec, nullptr);
+                Av().avcodec_send_packet(codec, nullptr);
                 continue;
             }
             if (r < 0) {
@@ -93,14 +182,14 @@ struct VideoDecoder::State {
                 return Decoded::Error;
             }
             if (packet->stream_index == stream) {
-                r = avcodec_send_packet(codec, packet);
+                r = Av().avcodec_send_packet(codec, packet);
                 if (r < 0 && r != AVERROR(EAGAIN) && r != AVERROR_INVALIDDATA) {
-                    av_packet_unref(packet);
+                    Av().av_packet_unref(packet);
                     error = "cannot decode a packet: " + AvError(r);
                     return Decoded::Error;
                 }
             }
-            av_packet_unref(packet);
+            Av().av_packet_unref(packet);
         }
     }
 
@@ -114,20 +203,20 @@ struct VideoDecoder::State {
 
     Decoded AdvanceOnce(std::string &error) {
         if (haveLookahead) {
-            av_frame_unref(current);
-            av_frame_move_ref(current, lookahead);
+            Av().av_frame_unref(current);
+            Av().av_frame_move_ref(current, lookahead);
             haveLookahead = false;
             haveCurrent = true;
             ++framesSinceStart;
             NoteFrameTime();
             return Decoded::Frame;
         }
-        av_frame_unref(lookahead);
+        Av().av_frame_unref(lookahead);
         Decoded d = DecodeInto(lookahead, error);
         if (d != Decoded::Frame)
             return d;
-        av_frame_unref(current);
-        av_frame_move_ref(current, lookahead);
+        Av().av_frame_unref(current);
+        Av().av_frame_move_ref(current, lookahead);
         haveCurrent = true;
         ++framesSinceStart;
         NoteFrameTime();
@@ -149,12 +238,12 @@ struct VideoDecoder::State {
         std::int64_t target = format->streams[stream]->start_time;
         if (target == AV_NOPTS_VALUE)
             target = 0;
-        int r = av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD);
+        int r = Av().av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD);
         if (r < 0) {
             error = "cannot seek to the start: " + AvError(r);
             return false;
         }
-        avcodec_flush_buffers(codec);
+        Av().avcodec_flush_buffers(codec);
         flushing = false;
         haveLookahead = false;
         haveCurrent = false;
@@ -164,8 +253,8 @@ struct VideoDecoder::State {
 
     bool Convert(std::vector<std::uint8_t> &rgba, std::string &error) {
         const AVFrame *f = current;
-        scaler = sws_getCachedContext(scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
-                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler = Av().sws_getCachedContext(scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width,
+                                           height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) {
             error = "cannot convert the frame to RGBA";
             return false;
@@ -173,7 +262,7 @@ struct VideoDecoder::State {
         rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
         uint8_t *planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
         int strides[4] = {width * 4, 0, 0, 0};
-        if (sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides) != height) {
+        if (Av().sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides) != height) {
             error = "cannot convert the frame to RGBA";
             return false;
         }
@@ -188,33 +277,32 @@ VideoDecoder::VideoDecoder(VideoDecoder &&) noexcept = default;
 VideoDecoder &VideoDecoder::operator=(VideoDecoder &&) noexcept = default;
 
 Status VideoDecoder::Open(const std::filesystem::path &file) {
-    // FFmpeg would print its own diagnostics to stderr; the failures we report carry the reason already.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
     Close();
     auto fail = [&](const std::string &why) {
         state_.reset();
         error_ = fmt::format("Cannot open video {}: {}", file.string(), why);
         return Status::Fail(error_);
     };
+    if (!Av().error.empty())
+        return fail("video decoding is not available (" + Av().error + ")");
     auto s = std::make_unique<State>();
     s->file = file;
-    int r = avformat_open_input(&s->format, file.c_str(), nullptr, nullptr);
+    int r = Av().avformat_open_input(&s->format, file.c_str(), nullptr, nullptr);
     if (r < 0)
         return fail(AvError(r));
     state_ = std::move(s);
     State &st = *state_;
-    if ((r = avformat_find_stream_info(st.format, nullptr)) < 0)
+    if ((r = Av().avformat_find_stream_info(st.format, nullptr)) < 0)
         return fail(AvError(r));
     const AVCodec *decoder = nullptr;
-    st.stream = av_find_best_stream(st.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    st.stream = Av().av_find_best_stream(st.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (st.stream < 0 || !decoder)
         return fail("no video stream that can be decoded");
     AVStream *stream = st.format->streams[st.stream];
-    st.codec = avcodec_alloc_context3(decoder);
-    if (!st.codec || avcodec_parameters_to_context(st.codec, stream->codecpar) < 0)
+    st.codec = Av().avcodec_alloc_context3(decoder);
+    if (!st.codec || Av().avcodec_parameters_to_context(st.codec, stream->codecpar) < 0)
         return fail("cannot set up the decoder");
-    if ((r = avcodec_open2(st.codec, decoder, nullptr)) < 0)
+    if ((r = Av().avcodec_open2(st.codec, decoder, nullptr)) < 0)
         return fail(AvError(r));
     st.width = st.codec->width;
     st.height = st.codec->height;
@@ -228,9 +316,9 @@ Status VideoDecoder::Open(const std::filesystem::path &file) {
         st.duration = static_cast<double>(stream->duration) * st.timeBase;
     else if (st.format->duration != AV_NOPTS_VALUE && st.format->duration > 0)
         st.duration = static_cast<double>(st.format->duration) / AV_TIME_BASE;
-    st.packet = av_packet_alloc();
-    st.current = av_frame_alloc();
-    st.lookahead = av_frame_alloc();
+    st.packet = Av().av_packet_alloc();
+    st.current = Av().av_frame_alloc();
+    st.lookahead = Av().av_frame_alloc();
     if (!st.packet || !st.current || !st.lookahead)
         return fail("out of memory");
     error_.clear();
@@ -306,7 +394,7 @@ bool VideoDecoder::FrameAt(double seconds, std::vector<std::uint8_t> &rgba) {
     }
     for (bool wrapped = false;;) {
         if (!st.haveLookahead) {
-            av_frame_unref(st.lookahead);
+            Av().av_frame_unref(st.lookahead);
             Decoded d = st.DecodeInto(st.lookahead, error_);
             if (d == Decoded::Error)
                 return false;

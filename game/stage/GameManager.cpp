@@ -67,7 +67,10 @@ void GameManager::HandleMessage(const std::string &message, engine::Object *obj,
         if (attackinganimal == 1 && canShowDanger)
             StartCoroutine("ClosePicIE", ClosePicIE());
     } else if (message == "cancelruntoattack") {
-        --attackinganimal;
+        // A leaping fish's attack ends a charge it never announced: the count stays at zero, or the next charge
+        // would not show the warning.
+        if (attackinganimal > 0)
+            --attackinganimal;
     } else if (message == "attack") {
         // Only a stage in play (or on its failure panel) can be ended by an attack.
         if (hasattacking || (gameState != GameState::Battle && gameState != GameState::Fail))

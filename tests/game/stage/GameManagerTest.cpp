@@ -92,6 +92,13 @@ TEST_F(GameManagerTest, ChargeCountersAndTheDangerWarningShowAtMostOnce) {
     gm.SendMyMessage("cancelruntoattack");
     Engine::StepFrames(50, kStep);
     EXPECT_TRUE(gm.canShowDanger);
+
+    // An end of a charge that never began (a fish's attack) leaves the next charge to warn as before.
+    gm.SendMyMessage("cancelruntoattack");
+    EXPECT_EQ(gm.attackinganimal, 0);
+    gm.SendMyMessage("runtoattack");
+    Engine::StepFrames(50, kStep);
+    EXPECT_FALSE(gm.canShowDanger) << "the warning was shown";
 }
 
 TEST_F(GameManagerTest, AttackIsHandledOncePerStageAndErrorsAreLogged) {

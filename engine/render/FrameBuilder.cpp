@@ -65,12 +65,18 @@ const Material *SubmeshMaterial(const Renderer &r, const Mesh &mesh, int submesh
 }
 
 DrawItem MakeItem(const Renderer &r, const Mesh &mesh, int submesh, const Material &material, const Matrix4x4 &model,
-                  float depth, const std::shared_ptr<const std::vector<Matrix4x4>> &bones) {
-    DrawItem item{
-        &mesh, submesh, &material, model, depth, material.renderQueue(), r.name(), r.gameObject().GetInstanceID()};
-    item.receiveShadows = r.receiveShadows;
-    item.bones = bones;
-    return item;
+                  float depth, const MeshBounds &bounds, const std::shared_ptr<const std::vector<Matrix4x4>> &bones) {
+    return {&mesh,
+            submesh,
+            &material,
+            model,
+            depth,
+            bounds,
+            material.renderQueue(),
+            r.name(),
+            r.gameObject().GetInstanceID(),
+            r.receiveShadows,
+            bones};
 }
 
 /// The bone palette of a skinned renderer, made once for all its submeshes; null for a rigid one.
@@ -138,6 +144,53 @@ Camera *ShadowCamera() {
     return nullptr;
 }
 
+/// Orders opaque items by state: the submeshes drawn with one mesh and one material (and the same shadow setting) go
+/// next to each other, so the back end draws each such group with one program, texture and vertex array, and rigid
+/// copies in one call. Groups come in the order of their nearest item, front to back inside a group; the depth
+/// buffer keeps the picture the same in any order except where two surfaces lie at exactly the same depth, and there
+/// the object id and submesh decide, so the order never depends on where anything lies in memory.
+void SortOpaque(std::vector<DrawItem> &items) {
+    auto nearFirst = [](const DrawItem &a, const DrawItem &b) {
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        if (a.objectId != b.objectId)
+            return a.objectId < b.objectId;
+        return a.submesh < b.submesh;
+    };
+    std::sort(items.begin(), items.end(), nearFirst);
+    // Each item's group rank: the position of its group's nearest item among the groups.
+    struct Group {
+        int queue;
+        const Mesh *mesh;
+        int submesh;
+        const Material *material;
+        bool receiveShadows;
+    };
+    std::vector<Group> groups;
+    std::vector<std::pair<size_t, size_t>> ranked; // (group rank, position front to back)
+    ranked.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem &item = items[i];
+        auto found = std::find_if(groups.begin(), groups.end(), [&](const Group &g) {
+            return g.queue == item.queue && g.mesh == item.mesh && g.submesh == item.submesh &&
+                   g.material == item.material && g.receiveShadows == item.receiveShadows;
+        });
+        if (found == groups.end()) {
+            groups.push_back({item.queue, item.mesh, item.submesh, item.material, item.receiveShadows});
+            found = groups.end() - 1;
+        }
+        ranked.emplace_back(static_cast<size_t>(found - groups.begin()), i);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    std::vector<DrawItem> sorted;
+    sorted.reserve(items.size());
+    for (const auto &[rank, at] : ranked)
+        sorted.push_back(std::move(items[at]));
+    items = std::move(sorted);
+}
+
 } // namespace
 
 void FrameBuilder::BuildShadow(ShadowPass &shadow) {
@@ -200,7 +253,7 @@ void FrameBuilder::BuildShadow(ShadowPass &shadow) {
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const Material *material = SubmeshMaterial(*r, *mesh, s);
             if (material && CastsWith(*material))
-                shadow.casters.push_back(MakeItem(*r, *mesh, s, *material, model, c.z, bones));
+                shadow.casters.push_back(MakeItem(*r, *mesh, s, *material, model, c.z, bounds, bones));
         }
         if (shadow.casters.size() > before)
             nearZ = std::min(nearZ, c.z - e.z);
@@ -256,15 +309,11 @@ void FrameBuilder::BuildPass(Camera &camera, CameraPass &pass, uint64_t frame) {
             const Material *material = SubmeshMaterial(*r, *mesh, s);
             if (!material)
                 continue;
-            DrawItem item = MakeItem(*r, *mesh, s, *material, model, depth, bones);
+            DrawItem item = MakeItem(*r, *mesh, s, *material, model, depth, bounds, bones);
             (material->IsTransparent() ? pass.transparent : pass.opaque).push_back(std::move(item));
         }
     }
-    std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem &a, const DrawItem &b) {
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
-        return a.depth < b.depth;
-    });
+    SortOpaque(pass.opaque);
     std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const DrawItem &a, const DrawItem &b) {
         if (a.queue != b.queue)
             return a.queue < b.queue;

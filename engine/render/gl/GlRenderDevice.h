@@ -49,9 +49,14 @@ class GlRenderDevice : public RenderDevice {
     struct Program;
     struct Target;
 
-    /// Interface quads drawn in one call (indices into RenderFrame::ui, in drawing order).
+    /// Interface quads drawn in one call (indices into RenderFrame::ui, in drawing order): plain and glyph quads
+    /// with the quads of at most one texture, under one clip.
     struct UiRun {
         std::vector<size_t> quads;
+        /// The texture of its textured quads (null: none yet).
+        const Texture *texture = nullptr;
+        bool clipped = false;
+        Rect clip;
     };
     /// The frame's interface quads as runs of one draw call each.
     static std::vector<UiRun> UiRuns(const RenderFrame &frame);

@@ -150,7 +150,13 @@ Camera *ShadowCamera() {
 /// buffer keeps the picture the same in any order except where two surfaces lie at exactly the same depth, and there
 /// the object id and submesh decide, so the order never depends on where anything lies in memory.
 void SortOpaque(std::vector<DrawItem> &items) {
-    auto nearFirst = [](const DrawItem &a, const DrawItem &b) {
+    // Positions front to back first (sorting indices moves no item), then each group's items in that order into the
+    // group's run, the runs in the order their groups first appear: items move once.
+    std::vector<uint32_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t ia, uint32_t ib) {
+        const DrawItem &a = items[ia], &b = items[ib];
         if (a.queue != b.queue)
             return a.queue < b.queue;
         if (a.depth != b.depth)
@@ -158,35 +164,34 @@ void SortOpaque(std::vector<DrawItem> &items) {
         if (a.objectId != b.objectId)
             return a.objectId < b.objectId;
         return a.submesh < b.submesh;
+    });
+    auto sameGroup = [](const DrawItem &a, const DrawItem &b) {
+        return a.queue == b.queue && a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material &&
+               a.receiveShadows == b.receiveShadows;
     };
-    std::sort(items.begin(), items.end(), nearFirst);
-    // Each item's group rank: the position of its group's nearest item among the groups.
-    struct Group {
-        int queue;
-        const Mesh *mesh;
-        int submesh;
-        const Material *material;
-        bool receiveShadows;
-    };
-    std::vector<Group> groups;
-    std::vector<std::pair<size_t, size_t>> ranked; // (group rank, position front to back)
-    ranked.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const DrawItem &item = items[i];
-        auto found = std::find_if(groups.begin(), groups.end(), [&](const Group &g) {
-            return g.queue == item.queue && g.mesh == item.mesh && g.submesh == item.submesh &&
-                   g.material == item.material && g.receiveShadows == item.receiveShadows;
-        });
-        if (found == groups.end()) {
-            groups.push_back({item.queue, item.mesh, item.submesh, item.material, item.receiveShadows});
-            found = groups.end() - 1;
+    std::vector<uint32_t> heads; // per group: its nearest item
+    std::vector<uint32_t> groupOf(items.size());
+    std::vector<uint32_t> sizes; // per group: its number of items
+    for (uint32_t at : order) {
+        size_t g = 0;
+        while (g < heads.size() && !sameGroup(items[heads[g]], items[at]))
+            ++g;
+        if (g == heads.size()) {
+            heads.push_back(at);
+            sizes.push_back(0);
         }
-        ranked.emplace_back(static_cast<size_t>(found - groups.begin()), i);
+        groupOf[at] = static_cast<uint32_t>(g);
+        ++sizes[g];
     }
-    std::sort(ranked.begin(), ranked.end());
+    std::vector<uint32_t> next(heads.size()); // per group: where its next item goes
+    for (size_t g = 1; g < next.size(); ++g)
+        next[g] = next[g - 1] + sizes[g - 1];
+    std::vector<uint32_t> placed(items.size());
+    for (uint32_t at : order)
+        placed[next[groupOf[at]]++] = at;
     std::vector<DrawItem> sorted;
     sorted.reserve(items.size());
-    for (const auto &[rank, at] : ranked)
+    for (uint32_t at : placed)
         sorted.push_back(std::move(items[at]));
     items = std::move(sorted);
 }

@@ -611,10 +611,15 @@ void GlRenderDevice::Render(const RenderFrame &frame) {
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    split_ = {};
     DrawShadowMap(frame.shadow);
+    split_.shadow = drawCalls_;
     for (const CameraPass &pass : frame.cameras)
         DrawPass(pass, screenWidth_, screenHeight_);
+    const int beforeUi = drawCalls_;
     DrawUi(frame);
+    split_.ui = drawCalls_ - beforeUi;
+    split_.other = beforeUi - split_.shadow - split_.opaque - split_.transparent;
     stateChanges_ = g_binds;
     BindVertexArray(0);
     UseProgram(0);
@@ -725,8 +730,12 @@ void GlRenderDevice::DrawPass(const CameraPass &pass, int screenWidth, int scree
     case CameraClearFlags::Nothing:
         break;
     }
+    const int before = drawCalls_;
     DrawItems(pass, pass.opaque, false);
+    const int afterOpaque = drawCalls_;
     DrawItems(pass, pass.transparent, true);
+    split_.opaque += afterOpaque - before;
+    split_.transparent += drawCalls_ - afterOpaque;
     DrawBillboards(pass);
     DrawLines(pass);
     if (effects)

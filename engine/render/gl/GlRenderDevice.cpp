@@ -391,6 +391,7 @@ bool MakeFramebuffer(int width, int height, bool withDepth, unsigned &fbo, unsig
 } // namespace
 
 GlRenderDevice::GlRenderDevice() {
+    ForgetBinds(); // what an earlier device (or context) left bound says nothing about this one
     mesh_ = std::make_unique<Program>(glsl::kMeshVertex, glsl::kMeshFragment, "mesh");
     color_ = std::make_unique<Program>(glsl::kColorVertex, glsl::kColorFragment, "colour");
     copy_ = std::make_unique<Program>(glsl::kPostVertex, glsl::kCopyFragment, "copy");
@@ -437,6 +438,7 @@ void GlRenderDevice::ResizeShadowMap(int size) {
 }
 
 GlRenderDevice::~GlRenderDevice() {
+    ForgetBinds();
     meshes_.clear();
     textures_.clear();
     scratch_.clear();

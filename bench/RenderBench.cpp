@@ -158,20 +158,26 @@ void BM_GlFrameBusyStage(benchmark::State &state) {
     };
     auto report = [&](const GlRenderDevice &gl) {
         // Where the draw calls come from: the shadow pass's casters, the camera's opaque and transparent items, the
-        // interface's batches.
+        // interface's batches (each beside the draws the device made of them), billboards, lines and effects.
         const RenderFrame frame = FrameBuilder::Build(kWidth, kHeight);
         size_t opaque = 0, transparent = 0;
         for (const CameraPass &pass : frame.cameras) {
             opaque += pass.opaque.size();
             transparent += pass.transparent.size();
         }
+        const GlRenderDevice::DrawCallSplit &split = gl.LastDrawCallSplit();
         state.counters["draw_calls"] = gl.DrawCalls();
         state.counters["draw_call_goal"] = 150;
         state.counters["state_changes"] = gl.StateChanges();
         state.counters["shadow_casters"] = static_cast<double>(frame.shadow.casters.size());
+        state.counters["shadow_draws"] = split.shadow;
         state.counters["opaque"] = static_cast<double>(opaque);
+        state.counters["opaque_draws"] = split.opaque;
         state.counters["transparent"] = static_cast<double>(transparent);
+        state.counters["transparent_draws"] = split.transparent;
         state.counters["ui_batches"] = static_cast<double>(frame.uiBatches.size());
+        state.counters["ui_draws"] = split.ui;
+        state.counters["other_draws"] = split.other;
     };
     TimeGlFrames(state, build, report, [&] {
         savelaunch::Quit();

@@ -65,12 +65,18 @@ const Material *SubmeshMaterial(const Renderer &r, const Mesh &mesh, int submesh
 }
 
 DrawItem MakeItem(const Renderer &r, const Mesh &mesh, int submesh, const Material &material, const Matrix4x4 &model,
-                  float depth, const std::shared_ptr<const std::vector<Matrix4x4>> &bones) {
-    DrawItem item{
-        &mesh, submesh, &material, model, depth, material.renderQueue(), r.name(), r.gameObject().GetInstanceID()};
-    item.receiveShadows = r.receiveShadows;
-    item.bones = bones;
-    return item;
+                  float depth, const MeshBounds &bounds, const std::shared_ptr<const std::vector<Matrix4x4>> &bones) {
+    return {&mesh,
+            submesh,
+            &material,
+            model,
+            depth,
+            bounds,
+            material.renderQueue(),
+            r.name(),
+            r.gameObject().GetInstanceID(),
+            r.receiveShadows,
+            bones};
 }
 
 /// The bone palette of a skinned renderer, made once for all its submeshes; null for a rigid one.
@@ -138,6 +144,58 @@ Camera *ShadowCamera() {
     return nullptr;
 }
 
+/// Orders opaque items by state: the submeshes drawn with one mesh and one material (and the same shadow setting) go
+/// next to each other, so the back end draws each such group with one program, texture and vertex array, and rigid
+/// copies in one call. Groups come in the order of their nearest item, front to back inside a group; the depth
+/// buffer keeps the picture the same in any order except where two surfaces lie at exactly the same depth, and there
+/// the object id and submesh decide, so the order never depends on where anything lies in memory.
+void SortOpaque(std::vector<DrawItem> &items) {
+    // Positions front to back first (sorting indices moves no item), then each group's items in that order into the
+    // group's run, the runs in the order their groups first appear: items move once.
+    std::vector<uint32_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t ia, uint32_t ib) {
+        const DrawItem &a = items[ia], &b = items[ib];
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        if (a.objectId != b.objectId)
+            return a.objectId < b.objectId;
+        return a.submesh < b.submesh;
+    });
+    auto sameGroup = [](const DrawItem &a, const DrawItem &b) {
+        return a.queue == b.queue && a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material &&
+               a.receiveShadows == b.receiveShadows;
+    };
+    std::vector<uint32_t> heads; // per group: its nearest item
+    std::vector<uint32_t> groupOf(items.size());
+    std::vector<uint32_t> sizes; // per group: its number of items
+    for (uint32_t at : order) {
+        size_t g = 0;
+        while (g < heads.size() && !sameGroup(items[heads[g]], items[at]))
+            ++g;
+        if (g == heads.size()) {
+            heads.push_back(at);
+            sizes.push_back(0);
+        }
+        groupOf[at] = static_cast<uint32_t>(g);
+        ++sizes[g];
+    }
+    std::vector<uint32_t> next(heads.size()); // per group: where its next item goes
+    for (size_t g = 1; g < next.size(); ++g)
+        next[g] = next[g - 1] + sizes[g - 1];
+    std::vector<uint32_t> placed(items.size());
+    for (uint32_t at : order)
+        placed[next[groupOf[at]]++] = at;
+    std::vector<DrawItem> sorted;
+    sorted.reserve(items.size());
+    for (uint32_t at : placed)
+        sorted.push_back(std::move(items[at]));
+    items = std::move(sorted);
+}
+
 } // namespace
 
 void FrameBuilder::BuildShadow(ShadowPass &shadow) {
@@ -200,7 +258,7 @@ void FrameBuilder::BuildShadow(ShadowPass &shadow) {
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const Material *material = SubmeshMaterial(*r, *mesh, s);
             if (material && CastsWith(*material))
-                shadow.casters.push_back(MakeItem(*r, *mesh, s, *material, model, c.z, bones));
+                shadow.casters.push_back(MakeItem(*r, *mesh, s, *material, model, c.z, bounds, bones));
         }
         if (shadow.casters.size() > before)
             nearZ = std::min(nearZ, c.z - e.z);
@@ -256,15 +314,11 @@ void FrameBuilder::BuildPass(Camera &camera, CameraPass &pass, uint64_t frame) {
             const Material *material = SubmeshMaterial(*r, *mesh, s);
             if (!material)
                 continue;
-            DrawItem item = MakeItem(*r, *mesh, s, *material, model, depth, bones);
+            DrawItem item = MakeItem(*r, *mesh, s, *material, model, depth, bounds, bones);
             (material->IsTransparent() ? pass.transparent : pass.opaque).push_back(std::move(item));
         }
     }
-    std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem &a, const DrawItem &b) {
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
-        return a.depth < b.depth;
-    });
+    SortOpaque(pass.opaque);
     std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const DrawItem &a, const DrawItem &b) {
         if (a.queue != b.queue)
             return a.queue < b.queue;

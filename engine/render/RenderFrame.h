@@ -13,11 +13,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/LineDrawing.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
 class Material;
-class Mesh;
 class RenderTexture;
 class Texture;
 class GlyphAtlas;
@@ -30,6 +30,8 @@ struct DrawItem {
     Matrix4x4 model{1.0f};
     /// Distance from the camera along its forward axis (sorting).
     float depth = 0.0f;
+    /// The renderer's world bounds (where on screen the item can draw).
+    MeshBounds bounds;
     int queue = 0;
     /// The drawn object's name and instance id (tests, debugging).
     std::string objectName;

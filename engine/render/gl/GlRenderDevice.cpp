@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -49,17 +50,47 @@ constexpr float kShadowConstantOffset = 2.0f;
 /// The first of the four attribute locations an instanced draw's model matrix takes (after the vertex's own).
 constexpr GLuint kInstanceModel = 6;
 
-/// Program, texture and vertex array binds since the frame began (the state changes a frame costs).
+/// Program, texture and vertex array binds since the frame began (the state changes a frame costs). What is bound is
+/// remembered, so binding the same thing again costs nothing; it is forgotten whenever GL objects are deleted (a new
+/// object may get a deleted one's name) and at the start of a frame.
 int g_binds = 0;
+constexpr GLuint kUnknown = ~GLuint(0);
+struct Bound {
+    GLuint program = kUnknown;
+    GLuint vao = kUnknown;
+    GLuint textures[3] = {kUnknown, kUnknown, kUnknown};
+    GLuint unit = kUnknown;
+};
+Bound g_bound;
+void ForgetBinds() { g_bound = {}; }
+/// Makes texture unit 0, 1 or 2 the one BindTexture binds on (the mesh program's shadow map is on 1, the interface's
+/// glyph atlas on 2).
+void ActiveTexture(GLuint unit) {
+    if (g_bound.unit == unit)
+        return;
+    g_bound.unit = unit;
+    glActiveTexture(GL_TEXTURE0 + unit);
+}
 void BindTexture(GLenum target, GLuint texture) {
+    GLuint *slot = g_bound.unit < 3 ? &g_bound.textures[g_bound.unit] : nullptr;
+    if (slot && *slot == texture)
+        return;
+    if (slot)
+        *slot = texture;
     ++g_binds;
     glBindTexture(target, texture);
 }
 void BindVertexArray(GLuint vao) {
+    if (g_bound.vao == vao)
+        return;
+    g_bound.vao = vao;
     ++g_binds;
     glBindVertexArray(vao);
 }
 void UseProgram(GLuint program) {
+    if (g_bound.program == program)
+        return;
+    g_bound.program = program;
     ++g_binds;
     glUseProgram(program);
 }
@@ -68,27 +99,89 @@ constexpr GLuint kInstanceNormal = kInstanceModel + 4;
 
 GlInstance InstanceOf(const Matrix4x4 &model) { return {model, glm::transpose(glm::inverse(glm::mat3(model)))}; }
 
+/// A box on the screen (any 2D units) that something drawn can cover; boxes that merely touch overlap.
+struct ScreenBox {
+    float x0 = 0.0f, y0 = 0.0f, x1 = -1.0f, y1 = -1.0f;
+    static ScreenBox Nowhere() { return {}; }
+    static ScreenBox Everywhere() {
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        return {-inf, -inf, inf, inf};
+    }
+    static ScreenBox At(const Vector2 &p) { return {p.x, p.y, p.x, p.y}; }
+    bool Empty() const { return !(x0 <= x1 && y0 <= y1); }
+    bool Overlaps(const ScreenBox &o) const {
+        return !Empty() && !o.Empty() && x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
+    void Add(const ScreenBox &o) {
+        if (o.Empty())
+            return;
+        if (Empty()) {
+            *this = o;
+            return;
+        }
+        x0 = std::min(x0, o.x0);
+        y0 = std::min(y0, o.y0);
+        x1 = std::max(x1, o.x1);
+        y1 = std::max(y1, o.y1);
+    }
+};
+
+/// The part of the screen (normalised device coordinates) world bounds can cover as `viewProj` sees them: the box
+/// around the corners' projections, or everywhere when a corner lies at or behind the eye.
+ScreenBox ProjectedBox(const MeshBounds &bounds, const Matrix4x4 &viewProj) {
+    if (!std::isfinite(bounds.center.x + bounds.center.y + bounds.center.z + bounds.extents.x + bounds.extents.y +
+                       bounds.extents.z))
+        return ScreenBox::Everywhere();
+    ScreenBox box;
+    for (int i = 0; i < 8; ++i) {
+        Vector3 sign((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+        Vector4 clip = viewProj * Vector4(bounds.center + sign * bounds.extents, 1.0f);
+        if (!(clip.w > 1e-6f))
+            return ScreenBox::Everywhere();
+        box.Add(ScreenBox::At(Vector2(clip) / clip.w));
+    }
+    return box;
+}
+
+/// Rigid copies of one submesh drawn in one call, and the screen box around them.
+struct CopyGroup {
+    const DrawItem *head = nullptr;
+    std::vector<GlInstance> copies;
+    ScreenBox box;
+};
+
 /// Draw items in groups that one call can draw: `same` tells whether an item may join a rigid group's first item
-/// (skinned items always go alone). Groups keep the order of their first items; with `anywhere` false an item only
-/// joins the group just before it, so everything is drawn in the items' own order.
-template <class Same>
-std::vector<std::pair<const DrawItem *, std::vector<GlInstance>>> GroupCopies(const std::vector<DrawItem> &items,
-                                                                              bool anywhere, Same same) {
-    std::vector<std::pair<const DrawItem *, std::vector<GlInstance>>> groups;
+/// (skinned items always go alone), `reach` where on the screen an item can draw. Groups keep the order of their
+/// first items; an item moves back into the latest earlier group it may join only past groups that its reach does
+/// not overlap, so every pixel sees the items that cover it in their own order. A reach of nowhere (depth alone
+/// decides) joins any group; a reach of everywhere joins only the group just before it.
+template <class Same, class Reach>
+std::vector<CopyGroup> GroupCopies(const std::vector<DrawItem> &items, Same same, Reach reach) {
+    std::vector<CopyGroup> groups;
     auto rigid = [](const DrawItem &item) { return !item.bones || item.bones->empty(); };
     for (const DrawItem &item : items) {
+        const ScreenBox box = reach(item);
         if (rigid(item)) {
-            auto from = anywhere || groups.empty() ? groups.begin() : groups.end() - 1;
-            auto found = std::find_if(from, groups.end(), [&](const auto &group) {
-                const DrawItem &head = *group.first;
+            auto joins = [&](const CopyGroup &group) {
+                const DrawItem &head = *group.head;
                 return rigid(head) && head.mesh == item.mesh && head.submesh == item.submesh && same(head, item);
-            });
-            if (found != groups.end()) {
-                found->second.push_back(InstanceOf(item.model));
+            };
+            size_t into = groups.size();
+            for (size_t g = groups.size(); g-- > 0;) {
+                if (joins(groups[g])) {
+                    into = g;
+                    break;
+                }
+                if (groups[g].box.Overlaps(box))
+                    break;
+            }
+            if (into < groups.size()) {
+                groups[into].copies.push_back(InstanceOf(item.model));
+                groups[into].box.Add(box);
                 continue;
             }
         }
-        groups.push_back({&item, {InstanceOf(item.model)}});
+        groups.push_back({&item, {InstanceOf(item.model)}, box});
     }
     return groups;
 }
@@ -125,8 +218,12 @@ void SetupVertexLayout() {
     glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(offsetof(Vertex, weights)));
 }
 
-Vertex MakeVertex(const Vector3 &p, const Vector2 &uv, const Color &c) {
-    return {{p.x, p.y, p.z}, {0, 0, 1}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}, {0, 0, 0, 0}, {1, 0, 0, 0}};
+/// How the colour program colours a stream vertex (see kColorFragment).
+enum class StreamKind { Textured = 0, Glyph = 1, Plain = 2 };
+
+Vertex MakeVertex(const Vector3 &p, const Vector2 &uv, const Color &c, StreamKind kind = StreamKind::Textured) {
+    return {{p.x, p.y, p.z}, {0, 0, 1}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}, {static_cast<float>(kind), 0, 0, 0},
+            {1, 0, 0, 0}};
 }
 
 /// A vertex's bones as the shader reads them: indices past the palette (or a mesh without weights) fall back to
@@ -194,6 +291,7 @@ struct GlRenderDevice::Program {
         }
     }
     ~Program() {
+        ForgetBinds();
         if (id)
             glDeleteProgram(id);
     }
@@ -229,6 +327,7 @@ struct GlRenderDevice::GpuMesh {
     /// First index and index count of each submesh.
     std::vector<std::pair<size_t, size_t>> submeshes;
     ~GpuMesh() {
+        ForgetBinds();
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ebo);
@@ -242,6 +341,7 @@ struct GlRenderDevice::GpuTexture {
     uint64_t lastUsed = 0;
     bool drawn = false;
     ~GpuTexture() {
+        ForgetBinds();
         glDeleteTextures(1, &tex);
         if (fbo)
             glDeleteFramebuffers(1, &fbo);
@@ -254,6 +354,7 @@ struct GlRenderDevice::Target {
     unsigned fbo = 0, tex = 0, depth = 0;
     int width = 0, height = 0;
     ~Target() {
+        ForgetBinds();
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &tex);
         glDeleteRenderbuffers(1, &depth);
@@ -290,6 +391,7 @@ bool MakeFramebuffer(int width, int height, bool withDepth, unsigned &fbo, unsig
 } // namespace
 
 GlRenderDevice::GlRenderDevice() {
+    ForgetBinds(); // what an earlier device (or context) left bound says nothing about this one
     mesh_ = std::make_unique<Program>(glsl::kMeshVertex, glsl::kMeshFragment, "mesh");
     color_ = std::make_unique<Program>(glsl::kColorVertex, glsl::kColorFragment, "colour");
     copy_ = std::make_unique<Program>(glsl::kPostVertex, glsl::kCopyFragment, "copy");
@@ -336,6 +438,7 @@ void GlRenderDevice::ResizeShadowMap(int size) {
 }
 
 GlRenderDevice::~GlRenderDevice() {
+    ForgetBinds();
     meshes_.clear();
     textures_.clear();
     scratch_.clear();
@@ -497,6 +600,7 @@ void GlRenderDevice::Render(const RenderFrame &frame) {
     ++frame_;
     drawCalls_ = 0;
     g_binds = 0;
+    ForgetBinds();
     screenWidth_ = std::max(frame.width, 1);
     screenHeight_ = std::max(frame.height, 1);
     if (!ready_)
@@ -509,10 +613,15 @@ void GlRenderDevice::Render(const RenderFrame &frame) {
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    split_ = {};
     DrawShadowMap(frame.shadow);
+    split_.shadow = drawCalls_;
     for (const CameraPass &pass : frame.cameras)
         DrawPass(pass, screenWidth_, screenHeight_);
+    const int beforeUi = drawCalls_;
     DrawUi(frame);
+    split_.ui = drawCalls_ - beforeUi;
+    split_.other = beforeUi - split_.shadow - split_.opaque - split_.transparent;
     stateChanges_ = g_binds;
     BindVertexArray(0);
     UseProgram(0);
@@ -557,8 +666,9 @@ void GlRenderDevice::DrawShadowMap(const ShadowPass &shadow) {
     p.Set("uViewProj", lightViewProj);
     // Depth only, and the nearest depth wins whatever the order: the rigid casters of one mesh and submesh go in one
     // instanced draw, each skinned caster in its own.
-    for (const auto &[item, copies] :
-         GroupCopies(shadow.casters, true, [](const DrawItem &, const DrawItem &) { return true; })) {
+    auto any = [](const DrawItem &, const DrawItem &) { return true; };
+    for (const auto &[item, copies, box] :
+         GroupCopies(shadow.casters, any, [](const DrawItem &) { return ScreenBox::Nowhere(); })) {
         GpuMesh *g = Upload(*item->mesh);
         if (static_cast<size_t>(item->submesh) >= g->submeshes.size())
             continue;
@@ -622,8 +732,12 @@ void GlRenderDevice::DrawPass(const CameraPass &pass, int screenWidth, int scree
     case CameraClearFlags::Nothing:
         break;
     }
+    const int before = drawCalls_;
     DrawItems(pass, pass.opaque, false);
+    const int afterOpaque = drawCalls_;
     DrawItems(pass, pass.transparent, true);
+    split_.opaque += afterOpaque - before;
+    split_.transparent += drawCalls_ - afterOpaque;
     DrawBillboards(pass);
     DrawLines(pass);
     if (effects)
@@ -649,13 +763,13 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
     p.Set("uEye", pass.view.position);
     p.Set("uTex", 0);
     p.Set("uShadowMap", 1);
-    glActiveTexture(GL_TEXTURE1);
+    ActiveTexture(1);
     BindTexture(GL_TEXTURE_2D, shadowTex_);
     if (shadowMode_ != 0) {
         p.Set("uShadowMatrix", shadowMatrix_);
         p.Set("uShadowParams", shadowParams_);
     }
-    glActiveTexture(GL_TEXTURE0);
+    ActiveTexture(0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     if (transparent) {
@@ -666,12 +780,18 @@ void GlRenderDevice::DrawItems(const CameraPass &pass, const std::vector<DrawIte
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
-    // Opaque copies of one mesh with one material that follow each other go in one instanced draw, so the order of
-    // every draw stays (surfaces at the same depth keep the one drawn last). Transparent items each draw alone.
-    auto same = [transparent](const DrawItem &a, const DrawItem &b) {
-        return !transparent && a.material == b.material && a.receiveShadows == b.receiveShadows;
+    // Copies of one mesh with one material go in one instanced draw. Opaque ones join only the copies just before
+    // them (the frame puts copies together), so the order of every draw stays and surfaces at the same depth keep
+    // the one drawn last. A transparent copy blends over what is drawn before it, so it moves back to earlier copies
+    // only past draws that cover none of its part of the screen.
+    auto same = [](const DrawItem &a, const DrawItem &b) {
+        return a.material == b.material && a.receiveShadows == b.receiveShadows;
     };
-    for (const auto &[item, copies] : GroupCopies(items, false, same)) {
+    const Matrix4x4 viewProj = pass.projection * pass.viewMatrix;
+    auto reach = [&](const DrawItem &item) {
+        return transparent ? ProjectedBox(item.bounds, viewProj) : ScreenBox::Everywhere();
+    };
+    for (const auto &[item, copies, box] : GroupCopies(items, same, reach)) {
         GpuMesh *g = Upload(*item->mesh);
         if (static_cast<size_t>(item->submesh) >= g->submeshes.size())
             continue;
@@ -739,8 +859,8 @@ void GlRenderDevice::UseStreamProgram(const CameraPass &pass) {
     p.Use();
     p.Set("uViewProj", pass.projection * pass.viewMatrix);
     p.Set("uTex", 0);
-    p.Set("uAlphaOnly", 0);
-    glActiveTexture(GL_TEXTURE0);
+    p.Set("uGlyphs", 2);
+    ActiveTexture(0);
     BindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
 }
@@ -825,7 +945,7 @@ void GlRenderDevice::RunEffects(const CameraPass &pass, unsigned sourceTexture, 
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     BindVertexArray(emptyVao_);
-    glActiveTexture(GL_TEXTURE0);
+    ActiveTexture(0);
     unsigned input = sourceTexture;
     for (size_t i = 0; i < pass.effects.size(); ++i) {
         const EffectPass &e = pass.effects[i];
@@ -858,38 +978,40 @@ void GlRenderDevice::RunEffects(const CameraPass &pass, unsigned sourceTexture, 
     }
 }
 
+namespace {
+
+StreamKind KindOf(const UiQuad &q) {
+    if (q.glyphs)
+        return StreamKind::Glyph;
+    return q.texture ? StreamKind::Textured : StreamKind::Plain;
+}
+
+} // namespace
+
 std::vector<GlRenderDevice::UiRun> GlRenderDevice::UiRuns(const RenderFrame &frame) {
-    // The frame's quads in order, each moved back into the latest earlier run drawn the same way
-    // (texture, kind, clip) when it overlaps nothing drawn after that run: a pixel is only ever covered by quads
-    // kept in their order, so the screen is the same with fewer draws. Boxes that merely touch count as overlapping.
-    struct Box {
-        float x0, y0, x1, y1;
-        bool Overlaps(const Box &o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
-        void Add(const Box &o) {
-            x0 = std::min(x0, o.x0);
-            y0 = std::min(y0, o.y0);
-            x1 = std::max(x1, o.x1);
-            y1 = std::max(y1, o.y1);
-        }
-    };
+    // The frame's quads in order, each moved back into the latest earlier run it can be drawn with (the same clip,
+    // and for a textured quad no other texture) when it overlaps nothing drawn after that run: a pixel is only ever
+    // covered by quads kept in their order, so the screen is the same with fewer draws. Plain and glyph quads go
+    // with any texture: the glyph atlas has a unit of its own and a plain quad samples nothing.
     auto boxOf = [](const UiQuad &q) {
-        Box b{q.corners[0].x, q.corners[0].y, q.corners[0].x, q.corners[0].y};
+        ScreenBox b = ScreenBox::At(q.corners[0]);
         for (const Vector2 &c : q.corners)
-            b.Add({c.x, c.y, c.x, c.y});
+            b.Add(ScreenBox::At(c));
         return b;
     };
-    auto sameState = [](const UiQuad &a, const UiQuad &b) {
-        return a.texture == b.texture && a.glyphs == b.glyphs && a.clipped == b.clipped &&
-               (!a.clipped || a.clip == b.clip);
+    auto fits = [](const UiRun &run, const UiQuad &q) {
+        if (run.clipped != q.clipped || (q.clipped && !(run.clip == q.clip)))
+            return false;
+        return KindOf(q) != StreamKind::Textured || !run.texture || run.texture == q.texture.get();
     };
     std::vector<UiRun> runs;
-    std::vector<Box> boxes; // per run: the box around its quads
+    std::vector<ScreenBox> boxes; // per run: the box around its quads
     for (size_t i = 0; i < frame.ui.size(); ++i) {
         const UiQuad &q = frame.ui[i];
-        const Box box = boxOf(q);
+        const ScreenBox box = boxOf(q);
         size_t into = runs.size();
         for (size_t r = runs.size(); r-- > 0;) {
-            if (sameState(frame.ui[runs[r].quads.front()], q)) {
+            if (fits(runs[r], q)) {
                 into = r;
                 break;
             }
@@ -897,12 +1019,15 @@ std::vector<GlRenderDevice::UiRun> GlRenderDevice::UiRuns(const RenderFrame &fra
                 break;
         }
         if (into == runs.size()) {
-            runs.push_back({{i}});
+            runs.push_back({{}, nullptr, q.clipped, q.clip});
             boxes.push_back(box);
         } else {
-            runs[into].quads.push_back(i);
             boxes[into].Add(box);
         }
+        UiRun &run = runs[into];
+        run.quads.push_back(i);
+        if (KindOf(q) == StreamKind::Textured)
+            run.texture = q.texture.get();
     }
     return runs;
 }
@@ -917,7 +1042,11 @@ void GlRenderDevice::DrawUi(const RenderFrame &frame) {
     p.Set("uViewProj",
           glm::ortho(0.0f, static_cast<float>(screenWidth_), 0.0f, static_cast<float>(screenHeight_), -1.0f, 1.0f));
     p.Set("uTex", 0);
-    glActiveTexture(GL_TEXTURE0);
+    p.Set("uGlyphs", 2);
+    // Glyphs read the atlas' alpha (without an atlas, a white one).
+    ActiveTexture(2);
+    BindTexture(GL_TEXTURE_2D, frame.glyphAtlas ? GlyphTexture(*frame.glyphAtlas) : white_);
+    ActiveTexture(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -931,8 +1060,9 @@ void GlRenderDevice::DrawUi(const RenderFrame &frame) {
     for (const UiRun &run : runs) {
         for (size_t i : run.quads) {
             const UiQuad &q = frame.ui[i];
+            const StreamKind kind = KindOf(q);
             for (int corner : {0, 1, 2, 0, 2, 3})
-                v.push_back(MakeVertex(Vector3(q.corners[corner], 0.0f), q.uv[corner], q.color));
+                v.push_back(MakeVertex(Vector3(q.corners[corner], 0.0f), q.uv[corner], q.color, kind));
         }
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
@@ -941,15 +1071,13 @@ void GlRenderDevice::DrawUi(const RenderFrame &frame) {
     size_t first = 0;
     for (const UiRun &run : runs) {
         const size_t count = run.quads.size();
-        const UiQuad &head = frame.ui[run.quads.front()];
         const GLint start = static_cast<GLint>(first * 6);
         first += count;
-        unsigned tex =
-            head.glyphs && frame.glyphAtlas ? GlyphTexture(*frame.glyphAtlas) : TextureId(head.texture.get());
-        BindTexture(GL_TEXTURE_2D, tex);
-        p.Set("uAlphaOnly", head.glyphs ? 1 : 0);
-        if (head.clipped) {
-            PixelBox box = ScissorBox(head.clip, screenWidth_, screenHeight_, screenWidth_, screenHeight_);
+        // A run without textured quads samples nothing on unit 0: whatever is bound there stays.
+        if (run.texture)
+            BindTexture(GL_TEXTURE_2D, TextureId(run.texture));
+        if (run.clipped) {
+            PixelBox box = ScissorBox(run.clip, screenWidth_, screenHeight_, screenWidth_, screenHeight_);
             if (box.width <= 0 || box.height <= 0)
                 continue;
             glEnable(GL_SCISSOR_TEST);

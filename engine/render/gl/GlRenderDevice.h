@@ -37,6 +37,13 @@ class GlRenderDevice : public RenderDevice {
     bool IsReady() const { return ready_; }
     /// Number of draw calls in the last frame.
     int DrawCalls() const { return drawCalls_; }
+    /// The last frame's draw calls by what they drew.
+    struct DrawCallSplit {
+        int shadow = 0, opaque = 0, transparent = 0, ui = 0;
+        /// Billboards, lines and image effects.
+        int other = 0;
+    };
+    const DrawCallSplit &LastDrawCallSplit() const { return split_; }
     /// Program, texture and vertex array binds in the last frame.
     int StateChanges() const { return stateChanges_; }
     /// The scissor box of a clip rect given in the pixels of a source of one size, for a framebuffer of another
@@ -49,9 +56,14 @@ class GlRenderDevice : public RenderDevice {
     struct Program;
     struct Target;
 
-    /// Interface quads drawn in one call (indices into RenderFrame::ui, in drawing order).
+    /// Interface quads drawn in one call (indices into RenderFrame::ui, in drawing order): plain and glyph quads
+    /// with the quads of at most one texture, under one clip.
     struct UiRun {
         std::vector<size_t> quads;
+        /// The texture of its textured quads (null: none yet).
+        const Texture *texture = nullptr;
+        bool clipped = false;
+        Rect clip;
     };
     /// The frame's interface quads as runs of one draw call each.
     static std::vector<UiRun> UiRuns(const RenderFrame &frame);
@@ -78,6 +90,7 @@ class GlRenderDevice : public RenderDevice {
 
     bool ready_ = false;
     int drawCalls_ = 0;
+    DrawCallSplit split_;
     int stateChanges_ = 0;
     uint64_t frame_ = 0;
     int screenWidth_ = 0;

@@ -138,26 +138,35 @@ inline constexpr const char *kColorVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aJoints;
 uniform mat4 uViewProj;
 out vec2 vUV;
 out vec4 vColor;
+flat out int vKind;
 void main() {
     vUV = aUV;
     vColor = aColor;
+    vKind = int(aJoints.x + 0.5);
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
+/// Stream vertices say how they are coloured (kind in the first joint slot): 0 by the texture on unit 0, 1 by the
+/// glyph atlas' alpha on unit 2, 2 by their colour alone; so interface quads of all three kinds share a draw.
 inline constexpr const char *kColorFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
+flat in int vKind;
 uniform sampler2D uTex;
-uniform int uAlphaOnly;
+uniform sampler2D uGlyphs;
 out vec4 fragColor;
 void main() {
+    // Both are sampled for every fragment, so neither sample sits in a branch.
     vec4 t = texture(uTex, vUV);
-    if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    float glyph = texture(uGlyphs, vUV).r;
+    if (vKind == 1) t = vec4(1.0, 1.0, 1.0, glyph);
+    else if (vKind == 2) t = vec4(1.0);
     fragColor = t * vColor;
 }
 )";

@@ -98,6 +98,37 @@ TEST_F(FrameBuilderTest, OpaqueGoesFrontToBackAndTransparentBackToFrontAfterIt) 
     EXPECT_EQ(Names(pass.transparent), (std::vector<std::string>{"Glass far", "Glass near"}));
 }
 
+// Opaque items go by state so copies of one mesh and material follow each other: groups in the order of their
+// nearest item, front to back inside a group, and a tie at one depth decided by the object's id, so the same scene
+// made again in another order comes out the same.
+TEST_F(FrameBuilderTest, OpaqueCopiesOfOneMeshAndMaterialGoTogetherNearestGroupFirst) {
+    MakeCamera("Camera");
+    auto red = ColorMaterial(Color::red);
+    auto green = ColorMaterial(Color::green);
+    MakeShape("Red far", PrimitiveType::Cube, {0, 0, 9}, red);
+    MakeShape("Green mid", PrimitiveType::Cube, {1, 0, 5}, green);
+    MakeShape("Red near", PrimitiveType::Cube, {0, 0, 3}, red);
+    MakeShape("Green ball", PrimitiveType::Sphere, {-1, 0, 4}, green);
+    MakeShape("Red tie a", PrimitiveType::Cube, {-1, 1, 7}, red);
+    MakeShape("Red tie b", PrimitiveType::Cube, {1, 1, 7}, red);
+    const std::vector<std::string> expected = {"Red near", "Red tie a",  "Red tie b",
+                                               "Red far",  "Green ball", "Green mid"};
+    EXPECT_EQ(Names(Frame().cameras.at(0).opaque), expected);
+    // The same scene again (new objects, new memory) comes out in the same order.
+    Engine::Reset();
+    UseScreen();
+    MakeCamera("Camera");
+    red = ColorMaterial(Color::red);
+    green = ColorMaterial(Color::green);
+    MakeShape("Red tie a", PrimitiveType::Cube, {-1, 1, 7}, red);
+    MakeShape("Red tie b", PrimitiveType::Cube, {1, 1, 7}, red);
+    MakeShape("Green mid", PrimitiveType::Cube, {1, 0, 5}, green);
+    MakeShape("Green ball", PrimitiveType::Sphere, {-1, 0, 4}, green);
+    MakeShape("Red near", PrimitiveType::Cube, {0, 0, 3}, red);
+    MakeShape("Red far", PrimitiveType::Cube, {0, 0, 9}, red);
+    EXPECT_EQ(Names(Frame().cameras.at(0).opaque), expected);
+}
+
 TEST_F(FrameBuilderTest, RenderTextureCamerasUseTheTextureSizeAndViewportRect) {
     Camera &camera = MakeCamera("Tank");
     camera.targetTexture = std::make_shared<RenderTexture>(200, 100);

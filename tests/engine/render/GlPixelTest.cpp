@@ -90,10 +90,11 @@ TEST_F(GlPixels, RedCubeClearColourAndCanvasImage) {
     EXPECT_TRUE(Near(image.At(14, 35), 0, 0, 255)) << "the image stays inside its rect";
 }
 
-// Interface quads drawn the same way share a draw when nothing drawn between them covers them; where quads overlap,
-// the later one still ends on top.
+// Interface quads share a draw when nothing drawn between them covers them and they need at most one texture (plain
+// quads sample none); where quads overlap, the later one still ends on top.
 TEST_F(GlPixels, InterfaceQuadsShareDrawsWhereNothingBetweenOverlapsAndOverlapsKeepTheirOrder) {
     auto white = std::make_shared<Texture2D>(2, 2);
+    auto other = std::make_shared<Texture2D>(2, 2);
     auto quad = [](float x0, float x1, Color color, std::shared_ptr<Texture> texture) {
         UiQuad q;
         q.corners[0] = {x0, 10};
@@ -107,22 +108,48 @@ TEST_F(GlPixels, InterfaceQuadsShareDrawsWhereNothingBetweenOverlapsAndOverlapsK
     RenderFrame frame;
     frame.width = kWidth;
     frame.height = kHeight;
-    // Plain, textured, plain (joins the first), textured over it (stays after it), plain over that (a third draw).
-    frame.ui = {quad(2, 10, Color::red, nullptr), quad(14, 22, Color::green, white), quad(26, 34, Color::blue, nullptr),
-                quad(30, 40, Color(1, 1, 0, 1), white), quad(36, 46, Color::cyan, nullptr)};
+    // Plain, textured and plain share the first draw; a quad of another texture over the last (a second draw); a
+    // plain one over that joins the second; the first texture again, clear of the second draw, joins the first.
+    frame.ui = {quad(2, 10, Color::red, nullptr),   quad(14, 22, Color::green, white),
+                quad(26, 34, Color::blue, nullptr), quad(30, 40, Color(1, 1, 0, 1), other),
+                quad(36, 46, Color::cyan, nullptr), quad(50, 58, Color::magenta, white)};
     device->Render(frame);
-    EXPECT_EQ(device->DrawCalls(), 3);
+    EXPECT_EQ(device->DrawCalls(), 2);
     PixelImage image = device->ReadScreen();
     const std::vector<std::tuple<int, std::array<int, 3>, const char *>> expected = {
         {6, {255, 0, 0}, "first plain quad"},
         {18, {0, 255, 0}, "textured quad"},
         {24, {0, 0, 0}, "the gap"},
         {28, {0, 0, 255}, "plain quad drawn with the first"},
-        {32, {255, 255, 0}, "textured over it"},
+        {32, {255, 255, 0}, "the other texture over it"},
         {38, {0, 255, 255}, "plain over that"},
+        {54, {255, 0, 255}, "the first texture again"},
     };
     for (const auto &[x, rgb, what] : expected)
         EXPECT_TRUE(Near(image.At(x, 15), rgb[0], rgb[1], rgb[2])) << what << ": " << Show(image.At(x, 15));
+}
+
+// Transparent copies of one mesh and material share a draw past other transparent draws that cover none of their
+// screen; where draws overlap, each still blends over the ones behind it.
+TEST_F(GlPixels, TransparentCopiesShareADrawOnlyPastDrawsTheyDoNotOverlap) {
+    test::MakeCamera("Camera", {0, 0, 0}, 0, Color::black);
+    auto red = test::ColorMaterial(Color(1, 0, 0, 0.5f), true);
+    auto green = test::ColorMaterial(Color(0, 1, 0, 0.5f), true);
+    // Back to front: red on the left, green over it, red on the right (clear of the green: joins the first red),
+    // then red over the green on the left (must come after the green: a third draw).
+    test::MakeShape("Red left", PrimitiveType::Quad, {-1.0f, 0, 8}, red);
+    test::MakeShape("Green left", PrimitiveType::Quad, {-1.0f, 0, 7}, green);
+    test::MakeShape("Red right", PrimitiveType::Quad, {1.5f, 0, 6}, red);
+    test::MakeShape("Red over", PrimitiveType::Quad, {-0.9f, 0, 5}, red).transform().SetLocalScale(Vector3(0.3f));
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(device->DrawCalls(), 3);
+    PixelImage image = device->ReadScreen();
+    // 60 degrees of view over 48 pixels: a unit at depth d spans 41.6 / d pixels. Pixel 24 has red over green
+    // over red: half red over (a quarter red, half green); pixel 41 only the right red over black.
+    auto over = image.At(24, kHeight / 2);
+    EXPECT_TRUE(Near(over, 159, 64, 0)) << Show(over);
+    auto right = image.At(41, kHeight / 2);
+    EXPECT_TRUE(Near(right, 128, 0, 0)) << Show(right);
 }
 
 // Copies of one mesh with one material that are drawn one after the other go in one instanced call, each where

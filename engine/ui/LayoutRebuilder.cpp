@@ -26,7 +26,8 @@ struct LayoutNode {
 
 // A part of an element that tells layout its sizes, sorted by what it reads.
 struct SizePart {
-    const Component *component = nullptr;
+    // Held by a reference that sees the part freed: a disabled part can be destroyed without anything going dark.
+    Ref<Component> component;
     const Behaviour *behaviour = nullptr;
     const Text *text = nullptr;
     const LayoutElement *element = nullptr;
@@ -120,7 +121,9 @@ void AddRect(const RectTransform &rect, LayoutInputs &in) {
 }
 
 void AddSizePart(const SizePart &part, LayoutInputs &in) {
-    in.Add(part.component);
+    in.Add(part.component.Get());
+    if (!part.component)
+        return;
     in.Add(!part.behaviour || part.behaviour->isActiveAndEnabled());
     if (const Text *text = part.text) {
         in.Add(text->text());

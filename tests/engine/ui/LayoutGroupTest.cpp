@@ -391,6 +391,11 @@ TEST_F(ChangedLayoutTest, EveryChangeLaysOutAsAFullPass) {
         {"layout element on", [](Twin &t) { t.firstCell->SetEnabled(true); }},
         {"preferred width", [](Twin &t) { t.firstCell->preferredWidthValue = 90; }},
         {"ignores layout", [](Twin &t) { t.firstCell->ignoreLayout = true; }},
+        {"disabled part destroyed",
+         [](Twin &t) {
+             t.firstCell->SetEnabled(false);
+             Object::DestroyImmediate(t.firstCell);
+         }},
         {"child added", [](Twin &t) { t.cells.push_back(&Cell("D", &t.row->transform(), 70)); }},
         {"re-parented", [](Twin &t) { t.cells[2]->SetParent(&t.column->transform(), false); }},
         {"re-ordered", [](Twin &t) { t.cells[2]->SetAsFirstSibling(); }},

@@ -43,7 +43,7 @@ void Canvas::Refresh() {
         rect.SetLocalScale({scaleFactor_, scaleFactor_, 1.0f});
     if (rect.anchoredPosition() != screen * 0.5f)
         rect.SetAnchoredPosition(screen * 0.5f);
-    LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
+    LayoutRebuilder::RebuildLayoutIfChanged(rect);
 }
 
 void Canvas::OnEnable() { Refresh(); }

@@ -101,4 +101,14 @@ void GridLayoutGroup::SetLayoutVertical() {
     }
 }
 
+void GridLayoutGroup::AddLayoutInputs(LayoutInputs &inputs) const {
+    LayoutGroup::AddLayoutInputs(inputs);
+    inputs.Add(cellSize);
+    inputs.Add(spacing);
+    inputs.Add(startCorner);
+    inputs.Add(startAxis);
+    inputs.Add(constraint);
+    inputs.Add(constraintCount);
+}
+
 } // namespace engine

@@ -28,6 +28,7 @@ class GridLayoutGroup : public LayoutGroup {
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;
+    void AddLayoutInputs(LayoutInputs &inputs) const override;
 
     /// Fields as stored in scenes and templates.
     template <class F> void Fields(F &f) {

@@ -103,4 +103,13 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
     }
 }
 
+void HorizontalOrVerticalLayoutGroup::AddLayoutInputs(LayoutInputs &inputs) const {
+    LayoutGroup::AddLayoutInputs(inputs);
+    inputs.Add(spacing);
+    inputs.Add(childForceExpandWidth);
+    inputs.Add(childForceExpandHeight);
+    inputs.Add(childControlWidth);
+    inputs.Add(childControlHeight);
+}
+
 } // namespace engine

@@ -22,6 +22,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1); }
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0); }
     void SetLayoutVertical() override { SetChildrenAlongAxis(1); }
+    void AddLayoutInputs(LayoutInputs &inputs) const override;
 
     /// Fields as stored in scenes and templates.
     template <class F> void Fields(F &f) {

@@ -22,6 +22,14 @@ std::vector<RectTransform *> LayoutGroup::RectChildren() const {
     return children;
 }
 
+void LayoutGroup::AddLayoutInputs(LayoutInputs &inputs) const {
+    inputs.Add(padding.left);
+    inputs.Add(padding.right);
+    inputs.Add(padding.top);
+    inputs.Add(padding.bottom);
+    inputs.Add(childAlignment);
+}
+
 float LayoutGroup::AlignmentOnAxis(int axis) const {
     const int anchor = static_cast<int>(childAlignment);
     return axis == 0 ? static_cast<float>(anchor % 3) * 0.5f : static_cast<float>(anchor / 3) * 0.5f;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace engine {
@@ -46,6 +47,9 @@ class LayoutGroup : public Behaviour, public ILayoutElement {
     virtual void SetLayoutHorizontal() = 0;
     /// Places and sizes the children along y.
     virtual void SetLayoutVertical() = 0;
+    /// Appends the group's own settings the four steps read (padding, alignment, spacing, ...); a change of any
+    /// of them lays the tree out again.
+    virtual void AddLayoutInputs(LayoutInputs &inputs) const;
 
     float minWidth() override { return totalMin_[0]; }
     float preferredWidth() override { return totalPreferred_[0]; }

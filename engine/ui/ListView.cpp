@@ -401,8 +401,7 @@ void ListView::Update() {
     if (dragging_) {
         velocity_ = velocity_ + ((position_ - previous_) / dt - velocity_) * std::min(1.0, dt * 10.0);
     } else {
-        const double lo = MinPosition(), hi = MaxPosition();
-        const bool outside = position_ < lo || position_ > hi;
+        // The bounds are asked only where a branch needs them: a resting list reads no rect.
         if (snapping_) {
             const int64_t target = snapTarget_ >= 0 ? snapTarget_ : nearestItemIndex();
             const double goal = SnapPosition(target);
@@ -412,9 +411,11 @@ void ListView::Update() {
                 return;
             }
             position_ += gap * std::min(1.0, dt * snapSpeed);
-        } else if (outside && !snapEnabled) {
-            position_ = SmoothDamp(position_, position_ < lo ? lo : hi, velocity_, elasticity, dt);
+        } else if (!snapEnabled && (position_ < MinPosition() || position_ > MaxPosition())) {
+            const double lo = MinPosition();
+            position_ = SmoothDamp(position_, position_ < lo ? lo : MaxPosition(), velocity_, elasticity, dt);
         } else if (velocity_ != 0) {
+            const double lo = MinPosition(), hi = MaxPosition();
             velocity_ *= std::pow(static_cast<double>(decelerationRate), dt);
             if (std::abs(velocity_) < kStopSpeed)
                 velocity_ = 0;

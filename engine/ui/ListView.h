@@ -113,6 +113,14 @@ class ListView : public Behaviour, public IBeginDragHandler, public IDragHandler
 
     /// The objects shown, in index order.
     std::vector<ListViewItem *> shownItems() const;
+    /// Calls `fn` with each item on screen, in index order, without gathering them first (`fn` must not show or
+    /// recycle items).
+    template <class F> void ForEachShownItem(F &&fn) const {
+        for (const auto &[index, item] : shown_) {
+            if (ListViewItem *shown = item.Get())
+                fn(*shown);
+        }
+    }
     /// Number of objects shown.
     int shownItemCount() const { return static_cast<int>(shownItems().size()); }
     /// The shown object of an entry, or null when the entry is not in view.

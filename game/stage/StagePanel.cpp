@@ -131,20 +131,34 @@ void StagePanel::Update() {
         listView2->SetSnapTarget(-1); // a clamp from before must not hold later snaps
     }
     listView2->UpdateSnapData();
-    const int64_t nearest = listView2->nearestItemIndex();
-    for (engine::ListViewItem *item : listView2->shownItems()) {
+    // The cells' fade and size follow their distances from the snap centre alone: a resting list keeps them, and
+    // only the nearest cell's backdrop turns.
+    fadeNow_.clear();
+    listView2->ForEachShownItem([&](engine::ListViewItem &item) {
+        fadeNow_.push_back({&item, item.itemIndex(), item.distanceToSnapCenter()});
+    });
+    if (fadeNow_ != fadedFrom_) {
+        std::swap(fadeNow_, fadedFrom_);
+        FadeCells(listView2->nearestItemIndex());
+    }
+    if (turning_)
+        turning_->Rotate(engine::Vector3(0.f, 0.f, -360.f * engine::Time::deltaTime() * 0.05f));
+}
+
+void StagePanel::FadeCells(int64_t nearest) {
+    turning_ = nullptr;
+    listView2->ForEachShownItem([&](engine::ListViewItem &item) {
         const float v =
-            engine::Mathf::Clamp(1.f - std::fabs(item->distanceToSnapCenter()) / kCellFadeDistance, 0.2f, 1.f);
-        auto *cell = item->gameObject().GetComponent<LevelItem>();
+            engine::Mathf::Clamp(1.f - std::fabs(item.distanceToSnapCenter()) / kCellFadeDistance, 0.2f, 1.f);
+        auto *cell = item.gameObject().GetComponent<LevelItem>();
         if (!cell || !cell->mContentRootObj)
-            continue;
+            return;
         if (auto *group = cell->mContentRootObj->GetComponent<engine::CanvasGroup>())
             group->alpha = v;
         cell->mContentRootObj->transform().SetLocalScale(engine::Vector3(v, v, 1.f));
-        if (item->itemIndex() == nearest && cell->bg) {
-            cell->bg->Rotate(engine::Vector3(0.f, 0.f, -360.f * engine::Time::deltaTime() * 0.05f));
-        }
-    }
+        if (item.itemIndex() == nearest && cell->bg)
+            turning_ = cell->bg;
+    });
 }
 
 void StagePanel::OnDestroy() {

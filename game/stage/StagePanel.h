@@ -107,11 +107,22 @@ class StagePanel : public UIBase {
     void FadeBlack(float alpha, float seconds);
     std::string WeaponCountText() const;
     void FadeCounter(float delay);
+    /// Fades and sizes the shown cells by their distances from the snap centre; the nearest one's backdrop turns.
+    void FadeCells(int64_t nearest);
 
     static inline engine::Ref<StagePanel> current_;
     bool loading_ = false;
     std::optional<Pending> pendingLevel_;
     int insertToken_ = -1;
+    /// A shown cell as the fade last saw it: the item, its level and its distance from the snap centre.
+    struct Shown {
+        const engine::ListViewItem *item;
+        int64_t index;
+        float distance;
+        bool operator==(const Shown &) const = default;
+    };
+    std::vector<Shown> fadedFrom_, fadeNow_;
+    engine::Ref<engine::Transform> turning_;
 };
 
 } // namespace game

@@ -1,3 +1,7 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -251,6 +255,194 @@ TEST_F(LayoutGroupTest, GridFillsCellsFromItsStartCorner) {
     LayoutRebuilder::ForceRebuildLayoutImmediate(*group);
     EXPECT_NEAR(Drop(*cells[4]).first, 5, 0.01f);
     EXPECT_NEAR(Span(*cells[4]).first, 5 + 4 * 60, 0.01f);
+}
+
+// Two equal trees: the canvas lays one out as it does every frame (only when something changed), the other is laid
+// out in full every frame. After each change both must place every element alike.
+class ChangedLayoutTest : public testsupport::EngineFixture {
+  protected:
+    struct Twin {
+        RectTransform *root = nullptr;
+        RectTransform *panel = nullptr;
+        VerticalLayoutGroup *column = nullptr;
+        ContentSizeFitter *columnFit = nullptr;
+        Text *label = nullptr;
+        HorizontalLayoutGroup *row = nullptr;
+        std::vector<RectTransform *> cells;
+        LayoutElement *firstCell = nullptr;
+        GridLayoutGroup *grid = nullptr;
+    };
+
+    static RectTransform &Element(const char *name, Transform *parent) {
+        return GameObject::Create(name, parent).AddComponent<RectTransform>();
+    }
+
+    static RectTransform &Cell(const char *name, Transform *parent, float preferredWidth) {
+        RectTransform &rect = Element(name, parent);
+        rect.SetSizeDelta({20, 20});
+        rect.gameObject().AddComponent<LayoutElement>().preferredWidthValue = preferredWidth;
+        return rect;
+    }
+
+    // root > panel > column (fitted) > label, row > cells; panel > grid > tiles
+    static Twin Build(RectTransform &root) {
+        Twin t;
+        t.root = &root;
+        t.panel = &Element("Panel", &root);
+        t.panel->SetAnchorMin({0, 0});
+        t.panel->SetAnchorMax({1, 1});
+        t.panel->SetSizeDelta({-40, -40});
+        RectTransform &column = Element("Column", t.panel);
+        column.SetAnchorMin({0, 1});
+        column.SetAnchorMax({0, 1});
+        column.SetPivot({0, 1});
+        column.SetSizeDelta({300, 10});
+        t.column = &column.gameObject().AddComponent<VerticalLayoutGroup>();
+        t.column->childControlWidth = t.column->childControlHeight = true;
+        t.column->childForceExpandHeight = false;
+        t.column->spacing = 4;
+        t.columnFit = &column.gameObject().AddComponent<ContentSizeFitter>();
+        t.columnFit->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+        RectTransform &label = Element("Label", &column);
+        t.label = &label.gameObject().AddComponent<Text>();
+        t.label->fontSize = 20;
+        t.label->SetText("Short");
+        RectTransform &row = Element("Row", &column);
+        t.row = &row.gameObject().AddComponent<HorizontalLayoutGroup>();
+        t.row->childControlWidth = true;
+        t.row->childForceExpandWidth = false;
+        t.row->gameObject().AddComponent<LayoutElement>().preferredHeightValue = 30;
+        for (const char *name : {"A", "B", "C"})
+            t.cells.push_back(&Cell(name, &row, 50));
+        t.firstCell = t.cells[0]->GetComponent<LayoutElement>();
+        RectTransform &grid = Element("Grid", t.panel);
+        grid.SetSizeDelta({200, 200});
+        t.grid = &grid.gameObject().AddComponent<GridLayoutGroup>();
+        t.grid->cellSize = {40, 40};
+        for (const char *name : {"T1", "T2", "T3", "T4", "T5"})
+            Element(name, &grid);
+        return t;
+    }
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Canvas::SetScreenSize({1280, 720});
+        GameObject &canvasObject = GameObject::Create("Canvas");
+        RectTransform &canvasRoot = canvasObject.AddComponent<RectTransform>();
+        canvas = &canvasObject.AddComponent<Canvas>();
+        GameObject &plainObject = GameObject::Create("Plain");
+        RectTransform &plainRoot = plainObject.AddComponent<RectTransform>();
+        changed = Build(canvasRoot);
+        full = Build(plainRoot);
+        // Settled: the first pass places the new elements, the second finds nothing more to move.
+        Frame();
+        Frame();
+    }
+
+    // One frame of each: the canvas's refresh, and a full pass over the same screen.
+    void Frame() {
+        canvas->Refresh();
+        RectTransform &plain = *full.root;
+        const RectTransform &shown = canvas->rectTransform();
+        plain.SetAnchorMin(shown.anchorMin());
+        plain.SetAnchorMax(shown.anchorMax());
+        plain.SetPivot(shown.pivot());
+        plain.SetSizeDelta(shown.sizeDelta());
+        plain.SetAnchoredPosition(shown.anchoredPosition());
+        LayoutRebuilder::ForceRebuildLayoutImmediate(plain);
+    }
+
+    static void Flatten(RectTransform &rect, std::vector<RectTransform *> &out) {
+        out.push_back(&rect);
+        for (Transform *child : rect.children())
+            Flatten(dynamic_cast<RectTransform &>(*child), out);
+    }
+
+    void ExpectSamePlaces(const std::string &step) {
+        std::vector<RectTransform *> a, b;
+        Flatten(*changed.root, a);
+        Flatten(*full.root, b);
+        ASSERT_EQ(a.size(), b.size()) << step;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const Rect ra = a[i]->rect(), rb = b[i]->rect();
+            const std::string what = step + ": " + a[i]->gameObject().name();
+            if (i > 0) // the roots' names differ
+                EXPECT_EQ(a[i]->gameObject().name(), b[i]->gameObject().name()) << what;
+            EXPECT_EQ(Vector4(ra.x, ra.y, ra.width, ra.height), Vector4(rb.x, rb.y, rb.width, rb.height)) << what;
+            EXPECT_EQ(a[i]->localPosition(), b[i]->localPosition()) << what;
+        }
+    }
+
+    Canvas *canvas = nullptr;
+    Twin changed, full;
+};
+
+TEST_F(ChangedLayoutTest, EveryChangeLaysOutAsAFullPass) {
+    struct Step {
+        const char *what;
+        std::function<void(Twin &)> change;
+    };
+    const Step steps[] = {
+        {"text grows", [](Twin &t) { t.label->SetText("A much longer line that wraps inside the column's width"); }},
+        {"font size", [](Twin &t) { t.label->fontSize = 28; }},
+        {"cell disabled", [](Twin &t) { t.cells[1]->gameObject().SetActive(false); }},
+        {"cell enabled", [](Twin &t) { t.cells[1]->gameObject().SetActive(true); }},
+        {"layout element off", [](Twin &t) { t.firstCell->SetEnabled(false); }},
+        {"layout element on", [](Twin &t) { t.firstCell->SetEnabled(true); }},
+        {"preferred width", [](Twin &t) { t.firstCell->preferredWidthValue = 90; }},
+        {"ignores layout", [](Twin &t) { t.firstCell->ignoreLayout = true; }},
+        {"disabled part destroyed",
+         [](Twin &t) {
+             t.firstCell->SetEnabled(false);
+             Object::DestroyImmediate(t.firstCell);
+         }},
+        {"child added", [](Twin &t) { t.cells.push_back(&Cell("D", &t.row->transform(), 70)); }},
+        {"re-parented", [](Twin &t) { t.cells[2]->SetParent(&t.column->transform(), false); }},
+        {"re-ordered", [](Twin &t) { t.cells[2]->SetAsFirstSibling(); }},
+        {"spacing", [](Twin &t) { t.column->spacing = 12; }},
+        {"padding", [](Twin &t) { t.row->padding.left = 15; }},
+        {"alignment", [](Twin &t) { t.row->childAlignment = TextAnchor::MiddleRight; }},
+        {"fit mode", [](Twin &t) { t.columnFit->horizontalFit = ContentSizeFitter::FitMode::PreferredSize; }},
+        {"group off", [](Twin &t) { t.row->SetEnabled(false); }},
+        {"group on", [](Twin &t) { t.row->SetEnabled(true); }},
+        {"moved by hand",
+         [](Twin &t) {
+             t.cells[1]->SetLocalPosition({3, 4, 0});
+         }},
+        {"panel resized",
+         [](Twin &t) {
+             t.panel->SetSizeDelta({-100, -300});
+         }},
+        {"grid cells",
+         [](Twin &t) {
+             t.grid->cellSize = {60, 30};
+         }},
+        {"grid constraint", [](Twin &t) { t.grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount; }},
+        {"canvas resized",
+         [](Twin &) {
+             Canvas::SetScreenSize({800, 1280});
+         }},
+        {"child destroyed", [](Twin &t) { GameObject::DestroyImmediate(&t.cells[1]->gameObject()); }},
+    };
+    for (const Step &step : steps) {
+        step.change(changed);
+        step.change(full);
+        Frame();
+        ExpectSamePlaces(step.what);
+        // A second frame changes nothing more.
+        Frame();
+        ExpectSamePlaces(std::string(step.what) + ", next frame");
+    }
+}
+
+TEST_F(ChangedLayoutTest, AnUnchangedTreeTakesNoPass) {
+    EXPECT_FALSE(LayoutRebuilder::RebuildLayoutIfChanged(canvas->rectTransform()));
+    // Moving or colouring an element no layout places leaves the layout alone; a text in a group does not.
+    changed.panel->SetLocalScale({0.5f, 0.5f, 1});
+    changed.grid->transform().GetChild(0).SetLocalScale({2, 2, 1});
+    EXPECT_FALSE(LayoutRebuilder::RebuildLayoutIfChanged(canvas->rectTransform()));
+    changed.label->SetText("Changed");
+    EXPECT_TRUE(LayoutRebuilder::RebuildLayoutIfChanged(canvas->rectTransform()));
 }
 
 } // namespace

@@ -66,6 +66,9 @@ struct TransformTrack {
 
     /// The property's value at a clip time (clamped to the keys).
     ClipSample Sample(float time) const;
+    /// The same value as Sample, written into vector and rotation. keyHint remembers where the last call found
+    /// its keys (start it at 0; any value is safe): time moving on by a key or less needs no search.
+    void Sample(float time, int &keyHint, glm::vec3 &vector, glm::quat &rotation) const;
 };
 
 /// A named clip: its length, whether it loops, its events (by time) and its tracks.

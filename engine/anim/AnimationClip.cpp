@@ -66,18 +66,23 @@ void TransformTrack::Sample(float time, int &keyHint, glm::vec3 &vector, glm::qu
                                        keys.begin());
     }
     keyHint = static_cast<int>(next);
+    const bool turns = property == TrackProperty::Rotation;
     if (next == 0 || next == n) {
         const TrackKey &k = next == 0 ? keys.front() : keys.back();
-        vector = k.vector;
-        rotation = k.rotation;
+        if (turns)
+            rotation = k.rotation;
+        else
+            vector = k.vector;
         return;
     }
     const TrackKey &b = keys[next];
     const TrackKey &a = keys[next - 1];
     float span = b.time - a.time;
     float f = span > 0 ? (time - a.time) / span : 1.0f;
-    vector = a.vector + (b.vector - a.vector) * f;
-    rotation = glm::slerp(a.rotation, b.rotation, f);
+    if (turns)
+        rotation = glm::slerp(a.rotation, b.rotation, f);
+    else
+        vector = a.vector + (b.vector - a.vector) * f;
 }
 
 std::vector<ClipSample> AnimationClip::Sample(float time) const {

@@ -48,9 +48,9 @@ struct ClipSample {
     /// Slash path below the animated object ("" for the object itself).
     std::string path;
     TrackProperty property = TrackProperty::Position;
-    /// The value for position and scale.
+    /// The value for position and scale (0 for rotation).
     glm::vec3 vector{0.0f};
-    /// The value for rotation.
+    /// The value for rotation (no turn for position and scale).
     glm::quat rotation{1, 0, 0, 0};
 };
 

@@ -530,8 +530,10 @@ const std::vector<PoseEntry> &AnimatorRuntime::Pose() const {
             glm::vec3 v;
             glm::quat q;
             op.to->Sample(times.next, op.toHint, v, q);
-            e.vector = e.vector + (v - e.vector) * times.weight;
-            e.rotation = glm::slerp(e.rotation, q, times.weight);
+            if (e.property == TrackProperty::Rotation)
+                e.rotation = glm::slerp(e.rotation, q, times.weight);
+            else
+                e.vector = e.vector + (v - e.vector) * times.weight;
         }
     }
     return pose_;

@@ -62,7 +62,9 @@ struct PoseEntry {
     /// The track's path ("" for the object itself); it lives as long as the controller being played.
     const std::string *path = nullptr;
     TrackProperty property = TrackProperty::Position;
+    /// The value for position and scale (0 for rotation).
     glm::vec3 vector{0.0f};
+    /// The value for rotation (no turn for position and scale).
     glm::quat rotation{1, 0, 0, 0};
 };
 

@@ -49,6 +49,7 @@ void AnimatorRuntime::SetOverrideController(std::shared_ptr<const AnimatorOverri
 void AnimatorRuntime::Rebind() {
     values_.clear();
     layers_.clear();
+    ResolveClips();
     // The old controller's clips may be gone: the pose is laid out afresh.
     poseKeys_.clear();
     poseOps_.clear();
@@ -143,9 +144,37 @@ bool AnimatorRuntime::HasState(int layer, std::string_view stateName) const {
     return layer >= 0 && layer < layerCount() && controller_->layers[layer].FindState(stateName) >= 0;
 }
 
+void AnimatorRuntime::ResolveClips() const {
+    stateClips_.clear();
+    layerStates_.clear();
+    clipsRevision_ = overrides_ ? overrides_->revision() : 0;
+    if (!controller_)
+        return;
+    for (const AnimatorLayer &layer : controller_->layers) {
+        layerStates_.push_back(stateClips_.size());
+        for (const AnimatorState &s : layer.states) {
+            if (s.clip.empty())
+                stateClips_.emplace_back();
+            else
+                stateClips_.push_back(overrides_ ? overrides_->ShareClip(s.clip) : controller_->ShareClip(s.clip));
+        }
+    }
+}
+
 const AnimationClip *AnimatorRuntime::ClipOf(const AnimatorState &s) const {
     if (s.clip.empty())
         return nullptr;
+    if (overrides_ && overrides_->revision() != clipsRevision_)
+        ResolveClips();
+    const std::less<const AnimatorState *> before;
+    for (size_t li = 0; li < layerStates_.size() && li < controller_->layers.size(); ++li) {
+        const std::vector<AnimatorState> &states = controller_->layers[li].states;
+        if (before(&s, states.data()) || !before(&s, states.data() + states.size()))
+            continue;
+        size_t i = layerStates_[li] + static_cast<size_t>(&s - states.data());
+        if (i < stateClips_.size())
+            return stateClips_[i].get();
+    }
     return overrides_ ? overrides_->FindClip(s.clip) : controller_->FindClip(s.clip);
 }
 

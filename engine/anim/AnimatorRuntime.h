@@ -208,6 +208,7 @@ class AnimatorRuntime {
         int toHint = 0;
     };
     PoseSource SourceOf(const AnimatorLayer &layer, const StateRun &run) const;
+    void ResolveClips() const;
     void LayOutPose() const;
 
     // Per layer: the clip times of the current and the next state, and the blend weight.
@@ -216,6 +217,11 @@ class AnimatorRuntime {
         float next = 0;
         float weight = 0;
     };
+    // Each state's clip, layer after layer (layerStates_: where each layer's states start), found when the
+    // controller is set and again when the override's clips change; held, so no clip goes while it is found here.
+    mutable std::vector<std::shared_ptr<const AnimationClip>> stateClips_;
+    mutable std::vector<size_t> layerStates_;
+    mutable uint64_t clipsRevision_ = 0;
     mutable std::vector<PoseKey> poseKeys_;
     mutable std::vector<PoseTimes> poseTimes_;
     mutable std::vector<PoseOp> poseOps_;

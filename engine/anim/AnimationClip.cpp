@@ -35,32 +35,54 @@ ClipSample TransformTrack::Sample(float time) const {
     ClipSample s;
     s.path = path;
     s.property = property;
-    if (property == TrackProperty::Scale)
-        s.vector = glm::vec3(1.0f);
+    int hint = 0;
+    Sample(time, hint, s.vector, s.rotation);
+    return s;
+}
+
+void TransformTrack::Sample(float time, int &keyHint, glm::vec3 &vector, glm::quat &rotation) const {
+    vector = property == TrackProperty::Scale ? glm::vec3(1.0f) : glm::vec3(0.0f);
+    rotation = glm::quat(1, 0, 0, 0);
     if (interpolation == TrackInterpolation::Curve) {
         glm::vec3 v(curves[0].Evaluate(time), curves[1].Evaluate(time), curves[2].Evaluate(time));
         if (property == TrackProperty::Rotation)
-            s.rotation = EulerToQuat(v);
+            rotation = EulerToQuat(v);
         else
-            s.vector = v;
-        return s;
+            vector = v;
+        return;
     }
     if (keys.empty())
-        return s;
-    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const TrackKey &k) { return t < k.time; });
-    if (next == keys.begin() || next == keys.end()) {
-        const TrackKey &k = next == keys.begin() ? keys.front() : keys.back();
-        s.vector = k.vector;
-        s.rotation = k.rotation;
-        return s;
+        return;
+    // The first key later than time: the one found last time, or the one after it, else a search.
+    const size_t n = keys.size();
+    auto isNext = [&](size_t i) { return (i == 0 || keys[i - 1].time <= time) && (i == n || time < keys[i].time); };
+    size_t next = keyHint >= 0 && static_cast<size_t>(keyHint) <= n ? static_cast<size_t>(keyHint) : 0;
+    if (!isNext(next)) {
+        if (next < n && isNext(next + 1))
+            ++next;
+        else
+            next = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), time,
+                                                        [](float t, const TrackKey &k) { return t < k.time; }) -
+                                       keys.begin());
     }
-    const TrackKey &b = *next;
-    const TrackKey &a = *(next - 1);
+    keyHint = static_cast<int>(next);
+    const bool turns = property == TrackProperty::Rotation;
+    if (next == 0 || next == n) {
+        const TrackKey &k = next == 0 ? keys.front() : keys.back();
+        if (turns)
+            rotation = k.rotation;
+        else
+            vector = k.vector;
+        return;
+    }
+    const TrackKey &b = keys[next];
+    const TrackKey &a = keys[next - 1];
     float span = b.time - a.time;
     float f = span > 0 ? (time - a.time) / span : 1.0f;
-    s.vector = a.vector + (b.vector - a.vector) * f;
-    s.rotation = glm::slerp(a.rotation, b.rotation, f);
-    return s;
+    if (turns)
+        rotation = glm::slerp(a.rotation, b.rotation, f);
+    else
+        vector = a.vector + (b.vector - a.vector) * f;
 }
 
 std::vector<ClipSample> AnimationClip::Sample(float time) const {

@@ -48,9 +48,9 @@ struct ClipSample {
     /// Slash path below the animated object ("" for the object itself).
     std::string path;
     TrackProperty property = TrackProperty::Position;
-    /// The value for position and scale.
+    /// The value for position and scale (0 for rotation).
     glm::vec3 vector{0.0f};
-    /// The value for rotation.
+    /// The value for rotation (no turn for position and scale).
     glm::quat rotation{1, 0, 0, 0};
 };
 
@@ -66,6 +66,9 @@ struct TransformTrack {
 
     /// The property's value at a clip time (clamped to the keys).
     ClipSample Sample(float time) const;
+    /// The same value as Sample, written into vector and rotation. keyHint remembers where the last call found
+    /// its keys (start it at 0; any value is safe): time moving on by a key or less needs no search.
+    void Sample(float time, int &keyHint, glm::vec3 &vector, glm::quat &rotation) const;
 };
 
 /// A named clip: its length, whether it loops, its events (by time) and its tracks.

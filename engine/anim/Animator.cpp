@@ -124,48 +124,79 @@ void Animator::Dispatch(const AnimationEvent &e) {
     go.SendMessage(e.functionName, arg, SendMessageOptions::DontRequireReceiver);
 }
 
-Transform *Animator::Bone(const std::string &path) {
-    if (path.empty())
-        return &transform();
-    const uint64_t parents = Transform::parentChanges();
-    const uint64_t names = Object::nameChanges();
-    if (parents != bonesParents_ || names != bonesNames_) {
-        bones_.clear();
-        bonesParents_ = parents;
-        bonesNames_ = names;
+void Animator::LinkBones(const std::vector<PoseEntry> &pose) {
+    linksLayout_ = runtime_.poseLayout();
+    linksParents_ = Transform::parentChanges();
+    linksNames_ = Object::nameChanges();
+    links_.assign(pose.size(), {});
+    // Bones in pose order with their entries, so a bone's position and rotation entries meet side by side.
+    std::vector<std::pair<Transform *, int>> byBone;
+    byBone.reserve(pose.size());
+    for (size_t i = 0; i < pose.size(); ++i) {
+        Transform *t = pose[i].path->empty() ? &transform() : transform().Find(*pose[i].path);
+        links_[i].bone = t;
+        if (t && pose[i].property != TrackProperty::Scale)
+            byBone.emplace_back(t, static_cast<int>(i));
     }
-    auto [it, added] = bones_.try_emplace(path, nullptr);
-    if (added)
-        it->second = transform().Find(path);
-    return it->second;
+    std::sort(byBone.begin(), byBone.end());
+    for (size_t k = 0; k + 1 < byBone.size(); ++k) {
+        if (byBone[k].first != byBone[k + 1].first)
+            continue;
+        int a = byBone[k].second;
+        int b = byBone[k + 1].second;
+        if (pose[a].property == pose[b].property)
+            continue;
+        int position = pose[a].property == TrackProperty::Position ? a : b;
+        int rotation = position == a ? b : a;
+        links_[position].rotation = rotation;
+        links_[rotation].withPosition = true;
+        ++k;
+    }
 }
 
 void Animator::ApplyPose() {
+    const std::vector<PoseEntry> &pose = runtime_.Pose();
+    if (runtime_.poseLayout() != linksLayout_ || Transform::parentChanges() != linksParents_ ||
+        Object::nameChanges() != linksNames_)
+        LinkBones(pose);
     // A key that holds a bone where it already is moves nothing: the bone (and everything below it) stays unmarked.
-    for (const ClipSample &s : runtime_.SamplePose()) {
-        Transform *t = Bone(s.path);
+    for (size_t i = 0; i < pose.size(); ++i) {
+        const BoneLink &link = links_[i];
+        Transform *t = link.withPosition ? nullptr : link.bone.Get();
         if (!t)
             continue;
-        switch (s.property) {
-        case TrackProperty::Position:
-            if (t->localPosition() != s.vector)
-                t->SetLocalPosition(s.vector);
+        const PoseEntry &e = pose[i];
+        switch (e.property) {
+        case TrackProperty::Position: {
+            bool moved = t->localPosition() != e.vector;
+            bool turned = link.rotation >= 0 && t->localRotation() != Quat::Normalize(pose[link.rotation].rotation);
+            if (moved && turned)
+                t->SetLocalPositionAndRotation(e.vector, pose[link.rotation].rotation);
+            else if (moved)
+                t->SetLocalPosition(e.vector);
+            else if (turned)
+                t->SetLocalRotation(pose[link.rotation].rotation);
             break;
+        }
         case TrackProperty::Rotation:
-            if (t->localRotation() != Quat::Normalize(s.rotation))
-                t->SetLocalRotation(s.rotation);
+            if (t->localRotation() != Quat::Normalize(e.rotation))
+                t->SetLocalRotation(e.rotation);
             break;
         case TrackProperty::Scale:
-            if (t->localScale() != s.vector)
-                t->SetLocalScale(s.vector);
+            if (t->localScale() != e.vector)
+                t->SetLocalScale(e.vector);
             break;
         }
     }
 }
 
 void Animator::UpdateAll(float deltaTime, float unscaledDeltaTime) {
-    // Steps may enable or destroy animators: walk a snapshot of weak handles.
-    std::vector<Ref<Animator>> live = Live();
+    // Steps may enable or destroy animators: walk a snapshot of weak handles, in a buffer kept from frame to frame
+    // (a nested call finds it taken and fills its own).
+    static std::vector<Ref<Animator>> kept;
+    std::vector<Ref<Animator>> live;
+    live.swap(kept);
+    live.assign(Live().begin(), Live().end());
     for (const Ref<Animator> &ref : live) {
         Animator *a = ref.Get();
         if (!a || !a->isActiveAndEnabled())
@@ -173,6 +204,8 @@ void Animator::UpdateAll(float deltaTime, float unscaledDeltaTime) {
         float dt = a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDeltaTime : deltaTime;
         Engine::Guard(a->name(), [&] { a->Step(dt); });
     }
+    live.clear();
+    kept.swap(live);
 }
 
 int Animator::InstallHook() {

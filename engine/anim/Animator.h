@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/anim/AnimatorRuntime.h"
 #include "engine/core/Behaviour.h"
@@ -100,14 +100,23 @@ class Animator : public Behaviour {
     void Dispatch(const AnimationEvent &e);
     void Unlist();
     void ApplyPose();
-    /// The transform a sample's path names below the animated object (nullptr when none), as last found: the
-    /// links hold while no parent link, sibling order or name changed anywhere.
-    Transform *Bone(const std::string &path);
+    /// Finds the bone of every pose entry (a path below the animated object; "" is the object itself).
+    void LinkBones(const std::vector<PoseEntry> &pose);
+
+    // The bone a pose entry moves; a position entry also carries the rotation entry of the same bone, so a bone
+    // that both moves and turns changes once.
+    struct BoneLink {
+        Ref<Transform> bone;
+        int rotation = -1;
+        bool withPosition = false;
+    };
 
     AnimatorRuntime runtime_;
-    std::unordered_map<std::string, Transform *> bones_;
-    uint64_t bonesParents_ = ~uint64_t{0};
-    uint64_t bonesNames_ = ~uint64_t{0};
+    // Linked for one pose layout; they hold while no parent link, sibling order or name changed anywhere.
+    std::vector<BoneLink> links_;
+    uint64_t linksLayout_ = ~uint64_t{0};
+    uint64_t linksParents_ = ~uint64_t{0};
+    uint64_t linksNames_ = ~uint64_t{0};
     std::string controllerPath_;
     std::shared_ptr<AnimatorController> controllerAsset_;
 };

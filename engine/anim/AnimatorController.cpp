@@ -36,7 +36,13 @@ const AnimationClip *AnimatorController::FindClip(std::string_view clipName) con
     return it == clips.end() ? nullptr : it->second.get();
 }
 
+std::shared_ptr<const AnimationClip> AnimatorController::ShareClip(std::string_view clipName) const {
+    auto it = clips.find(clipName);
+    return it == clips.end() ? nullptr : it->second;
+}
+
 void AnimatorOverrideController::SetClip(const std::string &originalClip, std::shared_ptr<const AnimationClip> clip) {
+    ++revision_;
     if (clip)
         overrides_[originalClip] = std::move(clip);
     else
@@ -48,6 +54,13 @@ const AnimationClip *AnimatorOverrideController::FindClip(std::string_view origi
     if (it != overrides_.end())
         return it->second.get();
     return base_ ? base_->FindClip(originalClip) : nullptr;
+}
+
+std::shared_ptr<const AnimationClip> AnimatorOverrideController::ShareClip(std::string_view originalClip) const {
+    auto it = overrides_.find(originalClip);
+    if (it != overrides_.end())
+        return it->second;
+    return base_ ? base_->ShareClip(originalClip) : nullptr;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Animator controllers as content: parameters, layers of states with clips, and the transitions between them.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -103,6 +104,8 @@ class AnimatorController {
     int FindLayer(std::string_view name) const;
     /// A resolved clip by name, or null.
     const AnimationClip *FindClip(std::string_view name) const;
+    /// The same clip, shared.
+    std::shared_ptr<const AnimationClip> ShareClip(std::string_view name) const;
 
     /// Builds a controller from JSON; on a malformed controller gives null and sets error to the place and the problem
     /// (missing clips only warn, naming the source).
@@ -128,12 +131,17 @@ class AnimatorOverrideController {
     void SetClip(const std::string &originalClip, std::shared_ptr<const AnimationClip> clip);
     /// The clip played for `originalClip`: the replacement if any, else the base's.
     const AnimationClip *FindClip(std::string_view originalClip) const;
+    /// The same clip, shared.
+    std::shared_ptr<const AnimationClip> ShareClip(std::string_view originalClip) const;
     /// The base controller.
     const std::shared_ptr<const AnimatorController> &base() const { return base_; }
+    /// Changes with every SetClip, so players can tell their clips are no longer the ones they found.
+    uint64_t revision() const { return revision_; }
 
   private:
     std::shared_ptr<const AnimatorController> base_;
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> overrides_;
+    uint64_t revision_ = 0;
 };
 
 } // namespace engine

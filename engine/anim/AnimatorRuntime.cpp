@@ -49,6 +49,12 @@ void AnimatorRuntime::SetOverrideController(std::shared_ptr<const AnimatorOverri
 void AnimatorRuntime::Rebind() {
     values_.clear();
     layers_.clear();
+    ResolveClips();
+    // The old controller's clips may be gone: the pose is laid out afresh.
+    poseKeys_.clear();
+    poseOps_.clear();
+    pose_.clear();
+    ++poseLayout_;
     if (!controller_)
         return;
     for (const auto &p : controller_->parameters)
@@ -138,9 +144,37 @@ bool AnimatorRuntime::HasState(int layer, std::string_view stateName) const {
     return layer >= 0 && layer < layerCount() && controller_->layers[layer].FindState(stateName) >= 0;
 }
 
+void AnimatorRuntime::ResolveClips() const {
+    stateClips_.clear();
+    layerStates_.clear();
+    clipsRevision_ = overrides_ ? overrides_->revision() : 0;
+    if (!controller_)
+        return;
+    for (const AnimatorLayer &layer : controller_->layers) {
+        layerStates_.push_back(stateClips_.size());
+        for (const AnimatorState &s : layer.states) {
+            if (s.clip.empty())
+                stateClips_.emplace_back();
+            else
+                stateClips_.push_back(overrides_ ? overrides_->ShareClip(s.clip) : controller_->ShareClip(s.clip));
+        }
+    }
+}
+
 const AnimationClip *AnimatorRuntime::ClipOf(const AnimatorState &s) const {
     if (s.clip.empty())
         return nullptr;
+    if (overrides_ && overrides_->revision() != clipsRevision_)
+        ResolveClips();
+    const std::less<const AnimatorState *> before;
+    for (size_t li = 0; li < layerStates_.size() && li < controller_->layers.size(); ++li) {
+        const std::vector<AnimatorState> &states = controller_->layers[li].states;
+        if (before(&s, states.data()) || !before(&s, states.data() + states.size()))
+            continue;
+        size_t i = layerStates_[li] + static_cast<size_t>(&s - states.data());
+        if (i < stateClips_.size())
+            return stateClips_[i].get();
+    }
     return overrides_ ? overrides_->FindClip(s.clip) : controller_->FindClip(s.clip);
 }
 
@@ -367,7 +401,7 @@ void AnimatorRuntime::Update(float dt) {
         }
         TryTransitions(li, run);
     }
-    if (!onEvent)
+    if (!onEvent || events.empty())
         return;
     auto callback = onEvent;
     auto alive = alive_;
@@ -428,48 +462,110 @@ AnimatorTransitionInfo AnimatorRuntime::GetAnimatorTransitionInfo(int layer) con
 }
 
 std::vector<ClipSample> AnimatorRuntime::SamplePose() const {
-    std::vector<ClipSample> pose;
-    auto clipTime = [](const AnimationClip &clip, double n) {
-        double f = clip.loop ? n - std::floor(n) : std::clamp(n, 0.0, 1.0);
-        return static_cast<float>(f * clip.length);
+    std::vector<ClipSample> out;
+    for (const PoseEntry &e : Pose())
+        out.push_back({*e.path, e.property, e.vector, e.rotation});
+    return out;
+}
+
+AnimatorRuntime::PoseSource AnimatorRuntime::SourceOf(const AnimatorLayer &layer, const StateRun &run) const {
+    const AnimationClip *clip = ClipOf(layer.states[run.state]);
+    return clip ? PoseSource{clip, clip->tracks.data(), clip->tracks.size()} : PoseSource{};
+}
+
+void AnimatorRuntime::LayOutPose() const {
+    poseKeys_.clear();
+    poseOps_.clear();
+    pose_.clear();
+    ++poseLayout_;
+    // One entry per path and property, in the order the layers' tracks first name them; a later track of the
+    // same path and property overwrites the value.
+    auto entryFor = [this](const TransformTrack &t) {
+        for (size_t i = 0; i < pose_.size(); ++i)
+            if (pose_[i].property == t.property && *pose_[i].path == t.path)
+                return static_cast<int>(i);
+        pose_.push_back({&t.path, t.property});
+        return static_cast<int>(pose_.size() - 1);
     };
-    auto put = [&pose](const ClipSample &s) {
-        for (auto &p : pose) {
-            if (p.path == s.path && p.property == s.property) {
-                p = s;
-                return;
-            }
-        }
-        pose.push_back(s);
-    };
+    std::vector<bool> matched;
     for (int li = 0; li < layerCount(); ++li) {
         const AnimatorLayer &layer = controller_->layers[li];
         const LayerRun &run = layers_[li];
-        const AnimationClip *a = ClipOf(layer.states[run.current.state]);
-        std::vector<ClipSample> from = a ? a->Sample(clipTime(*a, run.current.time)) : std::vector<ClipSample>{};
-        if (!run.inTransition) {
-            for (const auto &s : from)
-                put(s);
-            continue;
-        }
-        const AnimationClip *b = ClipOf(layer.states[run.next.state]);
-        std::vector<ClipSample> to = b ? b->Sample(clipTime(*b, run.next.time)) : std::vector<ClipSample>{};
-        float w = static_cast<float>(std::clamp(run.transitionElapsed / run.transitionDuration, 0.0, 1.0));
-        for (auto s : from) {
-            auto match = std::find_if(to.begin(), to.end(), [&](const ClipSample &o) {
-                return o.path == s.path && o.property == s.property;
-            });
-            if (match != to.end()) {
-                s.vector = s.vector + (match->vector - s.vector) * w;
-                s.rotation = glm::slerp(s.rotation, match->rotation, w);
-                to.erase(match);
+        PoseKey key{SourceOf(layer, run.current), {}, run.inTransition};
+        if (run.inTransition)
+            key.to = SourceOf(layer, run.next);
+        poseKeys_.push_back(key);
+        const AnimationClip *a = key.from.clip;
+        const AnimationClip *b = key.to.clip;
+        // In a blend each source track meets the first destination track of its path and property not yet met;
+        // destination tracks left over follow as they are.
+        matched.assign(b ? b->tracks.size() : 0, false);
+        for (size_t i = 0; a && i < a->tracks.size(); ++i) {
+            const TransformTrack &t = a->tracks[i];
+            PoseOp op{li, &t};
+            for (size_t j = 0; j < matched.size(); ++j) {
+                const TransformTrack &o = b->tracks[j];
+                if (!matched[j] && o.property == t.property && o.path == t.path) {
+                    matched[j] = true;
+                    op.to = &o;
+                    break;
+                }
             }
-            put(s);
+            op.entry = entryFor(t);
+            poseOps_.push_back(op);
         }
-        for (const auto &s : to)
-            put(s);
+        for (size_t j = 0; j < matched.size(); ++j) {
+            if (!matched[j]) {
+                PoseOp op{li, &b->tracks[j], true};
+                op.entry = entryFor(b->tracks[j]);
+                poseOps_.push_back(op);
+            }
+        }
     }
-    return pose;
+    poseTimes_.assign(poseKeys_.size(), {});
+}
+
+const std::vector<PoseEntry> &AnimatorRuntime::Pose() const {
+    bool same = poseKeys_.size() == layers_.size();
+    for (int li = 0; same && li < layerCount(); ++li) {
+        const AnimatorLayer &layer = controller_->layers[li];
+        const LayerRun &run = layers_[li];
+        const PoseKey &key = poseKeys_[li];
+        same = key.blending == run.inTransition && key.from == SourceOf(layer, run.current) &&
+               (!run.inTransition || key.to == SourceOf(layer, run.next));
+    }
+    if (!same)
+        LayOutPose();
+    auto clipTime = [](const AnimationClip *clip, double n) {
+        if (!clip)
+            return 0.0f;
+        double f = clip->loop ? n - std::floor(n) : std::clamp(n, 0.0, 1.0);
+        return static_cast<float>(f * clip->length);
+    };
+    for (int li = 0; li < layerCount(); ++li) {
+        const LayerRun &run = layers_[li];
+        PoseTimes &times = poseTimes_[li];
+        times.current = clipTime(poseKeys_[li].from.clip, run.current.time);
+        if (run.inTransition) {
+            times.next = clipTime(poseKeys_[li].to.clip, run.next.time);
+            times.weight = static_cast<float>(std::clamp(run.transitionElapsed / run.transitionDuration, 0.0, 1.0));
+        }
+    }
+    for (PoseOp &op : poseOps_) {
+        const PoseTimes &times = poseTimes_[op.layer];
+        PoseEntry &e = pose_[op.entry];
+        op.from->Sample(op.fromIsNext ? times.next : times.current, op.fromHint, e.vector, e.rotation);
+        if (op.to) {
+            glm::vec3 v;
+            glm::quat q;
+            op.to->Sample(times.next, op.toHint, v, q);
+            if (e.property == TrackProperty::Rotation)
+                e.rotation = glm::slerp(e.rotation, q, times.weight);
+            else
+                e.vector = e.vector + (v - e.vector) * times.weight;
+        }
+    }
+    return pose_;
 }
 
 } // namespace engine

@@ -57,6 +57,17 @@ struct AnimatorTransitionInfo {
     bool IsUserName(std::string_view n) const { return valid && !userName.empty() && n == userName; }
 };
 
+/// One entry of a pose: the value for one property of the transform at a path below the animated object.
+struct PoseEntry {
+    /// The track's path ("" for the object itself); it lives as long as the controller being played.
+    const std::string *path = nullptr;
+    TrackProperty property = TrackProperty::Position;
+    /// The value for position and scale (0 for rotation).
+    glm::vec3 vector{0.0f};
+    /// The value for rotation (no turn for position and scale).
+    glm::quat rotation{1, 0, 0, 0};
+};
+
 /// Runs a controller: SetTrigger/SetBool/SetFloat/SetInteger, Play, Update(dt), state and transition queries,
 /// events through a callback and the current pose; usable without any scene object.
 class AnimatorRuntime {
@@ -125,6 +136,12 @@ class AnimatorRuntime {
 
     /// The pose now: every track of every layer's clips, blended across a running transition.
     std::vector<ClipSample> SamplePose() const;
+    /// The same pose in buffers kept from call to call: no allocation and no key search while the same clips
+    /// play. Valid until the next call or a controller change.
+    const std::vector<PoseEntry> &Pose() const;
+    /// Changes whenever the paths and properties of Pose's entries may have changed (other clips, a new
+    /// controller); the same value means the same entries in the same order.
+    uint64_t poseLayout() const { return poseLayout_; }
 
     /// Most loop cycles whose events one Update reports (a huge step on a tiny looping clip stays bounded).
     static constexpr int kMaxEventCycles = 1000;
@@ -167,6 +184,49 @@ class AnimatorRuntime {
     bool TryFrom(int layerIndex, LayerRun &run, int from, const StateRun &source, bool interruptingNext);
     void Start(int layerIndex, LayerRun &run, int from, int index, bool fromNext);
     AnimatorStateInfo Info(const AnimatorLayer &layer, const StateRun &run) const;
+    // What a layer plays, as far as the pose's layout goes.
+    struct PoseSource {
+        const AnimationClip *clip = nullptr;
+        const TransformTrack *tracks = nullptr;
+        size_t trackCount = 0;
+        bool operator==(const PoseSource &) const = default;
+    };
+    struct PoseKey {
+        PoseSource from, to;
+        bool blending = false;
+        bool operator==(const PoseKey &) const = default;
+    };
+    // Writes one track (blended with a second one when to is set) into a pose entry.
+    struct PoseOp {
+        int layer = 0;
+        const TransformTrack *from = nullptr;
+        // Samples at the destination's time when set alone (a destination track with no source match).
+        bool fromIsNext = false;
+        const TransformTrack *to = nullptr;
+        int entry = 0;
+        int fromHint = 0;
+        int toHint = 0;
+    };
+    PoseSource SourceOf(const AnimatorLayer &layer, const StateRun &run) const;
+    void ResolveClips() const;
+    void LayOutPose() const;
+
+    // Per layer: the clip times of the current and the next state, and the blend weight.
+    struct PoseTimes {
+        float current = 0;
+        float next = 0;
+        float weight = 0;
+    };
+    // Each state's clip, layer after layer (layerStates_: where each layer's states start), found when the
+    // controller is set and again when the override's clips change; held, so no clip goes while it is found here.
+    mutable std::vector<std::shared_ptr<const AnimationClip>> stateClips_;
+    mutable std::vector<size_t> layerStates_;
+    mutable uint64_t clipsRevision_ = 0;
+    mutable std::vector<PoseKey> poseKeys_;
+    mutable std::vector<PoseTimes> poseTimes_;
+    mutable std::vector<PoseOp> poseOps_;
+    mutable std::vector<PoseEntry> pose_;
+    mutable uint64_t poseLayout_ = 0;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::shared_ptr<const AnimatorOverrideController> overrides_;

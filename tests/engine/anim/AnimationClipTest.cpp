@@ -1,6 +1,8 @@
 #include "engine/anim/AnimationClipLibrary.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimatorRuntime.h"
@@ -118,4 +120,96 @@ TEST(AnimationClip, ControllerFileTakesItsClipsFromALibraryFile) {
     LogCapture log;
     EXPECT_EQ(AnimatorController::LoadFile(WILDSHOT_TEST_DIR "/fixtures/broken.json"), nullptr);
     EXPECT_TRUE(log.ContainsPart("broken.json': not valid JSON"));
+}
+
+// A track sampled with a remembered key gives what a fresh search gives, whatever the remembered key and however
+// time moves: forward by small steps, round a loop, backwards, past both ends, onto keys that share a time.
+TEST(AnimationClip, RememberedKeyGivesTheSameValueAsASearch) {
+    TransformTrack track;
+    track.property = TrackProperty::Position;
+    for (float t : {0.0f, 0.25f, 0.5f, 0.5f, 0.75f, 1.0f}) {
+        TrackKey k;
+        k.time = t;
+        k.vector = glm::vec3(t * 4, t == 0.5f ? static_cast<float>(track.keys.size()) : 0.0f, 0);
+        track.keys.push_back(k);
+    }
+    const std::vector<std::pair<const char *, std::vector<float>>> walks = {
+        {"small steps forward", {0.0f, 0.02f, 0.1f, 0.26f, 0.3f, 0.49f, 0.5f, 0.51f, 0.8f, 0.99f, 1.0f}},
+        {"round a loop", {0.9f, 0.98f, 0.02f, 0.1f, 0.3f}},
+        {"backwards", {0.9f, 0.6f, 0.5f, 0.3f, 0.0f}},
+        {"past both ends", {-1.0f, 2.0f, -0.01f, 1.01f, 0.4f}},
+        {"big jumps", {0.05f, 0.95f, 0.05f, 0.76f, 0.24f}},
+    };
+    for (const auto &[what, times] : walks) {
+        for (int start : {0, 3, 6, -7, 1000}) {
+            int hint = start;
+            for (float t : times) {
+                glm::vec3 v;
+                glm::quat q;
+                track.Sample(t, hint, v, q);
+                ClipSample fresh = track.Sample(t);
+                EXPECT_EQ(v, fresh.vector) << what << " from key " << start << " at " << t;
+                EXPECT_EQ(q, fresh.rotation) << what << " from key " << start << " at " << t;
+                EXPECT_NEAR(v.x, std::clamp(t * 4, 0.0f, 4.0f), 1e-5f) << what << " from key " << start << " at " << t;
+                if (t == 0.5f) {
+                    EXPECT_EQ(v.y, 3) << what << " from key " << start; // the later of two keys at one time
+                }
+                EXPECT_GE(hint, 0);
+                EXPECT_LE(hint, static_cast<int>(track.keys.size()));
+            }
+        }
+    }
+}
+
+// Across a blend the pose lists each path and property once: the source's tracks first (blended where the
+// destination has the same one), then the destination's own; when the blend ends, or another controller plays,
+// only the tracks now playing are left.
+TEST(AnimationClip, PoseFollowsTheClipsThatPlay) {
+    const char *kController = R"({
+        "parameters": [{"name": "Aim", "type": "bool"}],
+        "clips": [
+          {"name": "low", "length": 1, "loop": true, "tracks": [
+            {"path": "Arm", "property": "position", "keys": [[0, [1, 0, 0]], [1, [1, 0, 0]]]},
+            {"path": "Bone", "property": "position", "keys": [[0, [0, 0, 0]], [1, [0, 0, 0]]]}]},
+          {"name": "high", "length": 1, "loop": true, "tracks": [
+            {"path": "Bone", "property": "position", "keys": [[0, [0, 2, 0]], [1, [0, 2, 0]]]},
+            {"path": "Bone", "property": "rotation", "keys": [[0, [0, 90, 0]], [1, [0, 90, 0]]]}]}],
+        "layers": [{"states": [
+            {"name": "Idle", "clip": "low", "transitions": [{"to": "Aim", "duration": 1,
+                "conditions": [{"mode": "If", "parameter": "Aim"}]}]},
+            {"name": "Aim", "clip": "high"}]}]})";
+    auto describe = [](const std::vector<PoseEntry> &pose) {
+        std::vector<std::string> out;
+        for (const PoseEntry &e : pose)
+            out.push_back(*e.path + " " + TrackPropertyName(e.property));
+        return out;
+    };
+    AnimatorRuntime anim(AnimatorController::FromJson(nlohmann::json::parse(kController), "gun"));
+    anim.Update(0.1f);
+    EXPECT_EQ(describe(anim.Pose()), (std::vector<std::string>{"Arm position", "Bone position"}));
+    anim.SetBool("Aim", true);
+    anim.Update(0.01f);
+    anim.Update(0.25f);
+    const std::vector<PoseEntry> &blend = anim.Pose();
+    EXPECT_EQ(describe(blend), (std::vector<std::string>{"Arm position", "Bone position", "Bone rotation"}));
+    EXPECT_EQ(blend[0].vector, glm::vec3(1, 0, 0));
+    EXPECT_NEAR(blend[1].vector.y, 0.5f, 1e-4f);
+    EXPECT_NEAR(glm::dot(blend[2].rotation, EulerToQuat({0, 90, 0})), 1.0f, 1e-5f);
+    const uint64_t layout = anim.poseLayout();
+    anim.Update(0.02f);
+    EXPECT_EQ(anim.poseLayout(), layout); // the same clips: the same entries
+    EXPECT_NEAR(anim.Pose()[1].vector.y, 0.54f, 1e-4f);
+    anim.Update(1);
+    EXPECT_EQ(describe(anim.Pose()), (std::vector<std::string>{"Bone position", "Bone rotation"}));
+    EXPECT_NE(anim.poseLayout(), layout);
+    // Another controller: its clips replace the old ones, which may be gone already.
+    anim.SetController(AnimatorController::FromJson(nlohmann::json::parse(R"({
+        "clips": [{"name": "spin", "length": 1, "tracks": [
+            {"path": "", "property": "scale", "keys": [[0, [2, 2, 2]]]}]}],
+        "layers": [{"states": [{"name": "Spin", "clip": "spin"}]}]})"),
+                                                    "spinner"));
+    EXPECT_EQ(describe(anim.Pose()), (std::vector<std::string>{" scale"}));
+    EXPECT_EQ(anim.Pose()[0].vector, glm::vec3(2));
+    anim.SetController(nullptr);
+    EXPECT_TRUE(anim.Pose().empty());
 }

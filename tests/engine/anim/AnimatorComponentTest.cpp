@@ -181,3 +181,36 @@ TEST_F(AnimatorComponentTest, BoneLinksFollowRenamesReParentingAndDestruction) {
             EXPECT_EQ(t->localPosition(), at) << what;
     }
 }
+
+// A bone that both moves and turns changes once a frame; a controller swapped in play poses its own bones from the
+// next frame and leaves the old ones where they were.
+TEST_F(AnimatorComponentTest, BonesMoveAndTurnInOneChangeAndFollowASwappedController) {
+    auto walker = AnimatorController::FromJson(nlohmann::json::parse(R"({
+        "clips": [{"name": "walk", "length": 1, "loop": true, "tracks": [
+            {"path": "Hips", "property": "rotation", "keys": [[0, [0, 0, 0]], [1, [0, 90, 0]]]},
+            {"path": "Hips", "property": "position", "keys": [[0, [0, 0, 0]], [1, [0, 1, 0]]]}]}],
+        "layers": [{"states": [{"name": "Walk", "clip": "walk"}]}]})"),
+                                               "walker");
+    ASSERT_TRUE(walker);
+    auto &deer = GameObject::Create("Deer");
+    Transform &hips = GameObject::Create("Hips", &deer.transform()).transform();
+    Transform &slide =
+        GameObject::Create("Slide", &GameObject::Create("Model", &deer.transform()).transform()).transform();
+    auto &anim = deer.AddComponent<Animator>();
+    anim.SetController(walker);
+    anim.applyTracks = true;
+    Engine::StepFrames(5, 0.02);
+    const uint64_t changes = hips.changeCount();
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(hips.changeCount(), changes + 1);
+    const float t = Time::time();
+    EXPECT_NEAR(hips.localPosition().y, t, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(hips.localRotation(), EulerToQuat({0, 90 * t, 0}))), 1.0f, 1e-5f);
+
+    walker.reset(); // the animator holds the only link to the old controller: swapping frees it
+    anim.SetController(AnimatorController::FromJson(nlohmann::json::parse(kGun), "gun"));
+    const Vector3 hipsAt = hips.localPosition();
+    Engine::StepFrames(10, 0.02);
+    EXPECT_EQ(hips.localPosition(), hipsAt);
+    EXPECT_NEAR(slide.localPosition().z, -0.2f, 1e-4f);
+}

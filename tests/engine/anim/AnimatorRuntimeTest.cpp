@@ -291,6 +291,14 @@ TEST(AnimatorOverride, ReplacesNamedClipsKeepingTheStateMachine) {
     AnimatorRuntime plain(controller);
     plain.Play("walk");
     EXPECT_FLOAT_EQ(plain.GetCurrentAnimatorStateInfo(0).length, 1);
+    // A replacement changed while it plays counts from the next look; so does taking it back.
+    auto dive = std::make_shared<AnimationClip>();
+    dive->length = 2;
+    over->SetClip("walk", dive);
+    swim.reset();
+    EXPECT_FLOAT_EQ(anim.GetCurrentAnimatorStateInfo(0).length, 2);
+    over->SetClip("walk", nullptr);
+    EXPECT_FLOAT_EQ(anim.GetCurrentAnimatorStateInfo(0).length, 1);
 }
 
 TEST(AnimatorControllerJson, MalformedContentIsLoggedWithThePlace) {

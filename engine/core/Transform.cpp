@@ -43,8 +43,9 @@ bool Transform::MarkTree() {
     worldDirty_ = true;
     hasChanged.value_ = true;
     ++changeCount_;
-    OnTransformChanged();
     bool all = IsPlain();
+    if (!all)
+        OnTransformChanged(); // a plain transform's does nothing
     for (Transform *c : children_)
         all = c->MarkTree() && all;
     notified_ = all;

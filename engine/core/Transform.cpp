@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -30,12 +31,31 @@ float SafeDivide(float a, float b) { return std::abs(b) > 1e-12f ? a / b : a; }
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
+    // A node that ends up not notified (a subclass below it) must not sit under a notified parent: a new child.
+    if (!MarkTree() && parent_)
+        parent_->Unnotify();
+}
+
+bool Transform::MarkTree() {
+    // Already dirty, flagged and counted since anyone looked, and so is every descendant: nothing to tell.
+    if (notified_)
+        return true;
     worldDirty_ = true;
-    hasChanged = true;
+    hasChanged.value_ = true;
     ++changeCount_;
-    OnTransformChanged();
+    bool all = IsPlain();
+    if (!all)
+        OnTransformChanged(); // a plain transform's does nothing
     for (Transform *c : children_)
-        c->MarkDirty();
+        all = c->MarkTree() && all;
+    notified_ = all;
+    return all;
+}
+
+bool Transform::IsPlain() const {
+    if (plain_ < 0)
+        plain_ = typeid(*this) == typeid(Transform) ? 1 : 0;
+    return plain_ == 1;
 }
 
 void Transform::UpdateWorld() const {
@@ -50,6 +70,7 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
     }
     worldDirty_ = false;
+    notified_ = false;
 }
 
 const Matrix4x4 &Transform::localToWorldMatrix() const {

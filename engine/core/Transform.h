@@ -104,10 +104,33 @@ class Transform : public Component {
     /// Moves by `delta` in the given space.
     void Translate(const Vector3 &delta, Space space = Space::Self);
 
+    /// A flag that reads and assigns like a bool; assigning it tells the transform that someone is watching.
+    class ChangeFlag {
+      public:
+        ChangeFlag(const ChangeFlag &) = delete;
+        operator bool() const { return value_; }
+        ChangeFlag &operator=(bool value) {
+            owner_->Unnotify();
+            value_ = value;
+            return *this;
+        }
+        ChangeFlag &operator=(const ChangeFlag &other) { return *this = static_cast<bool>(other); }
+
+      private:
+        friend class Transform;
+        explicit ChangeFlag(Transform *owner) : owner_(owner) {}
+        Transform *owner_;
+        bool value_ = true;
+    };
+
     /// Set whenever the world pose changes (also through a parent); callers clear it after reading.
-    bool hasChanged = true;
+    ChangeFlag hasChanged{this};
     /// Grows whenever the world pose changes (also through a parent); a poller compares it with its last value.
-    uint64_t changeCount() const { return changeCount_; }
+    /// A run of changes nobody looked at in between may grow it only once.
+    uint64_t changeCount() const {
+        Unnotify();
+        return changeCount_;
+    }
     /// Grows whenever any transform gets another parent (or none) or another place among its siblings; caches of
     /// links up the tree, or of a tree's walk, compare it.
     static uint64_t parentChanges() { return parentChanges_; }
@@ -124,6 +147,13 @@ class Transform : public Component {
     friend class Lifecycle;
 
     void MarkDirty();
+    bool MarkTree();
+    bool IsPlain() const;
+    // Forgets that this transform and its ancestors were told of a change since anyone looked.
+    void Unnotify() const {
+        for (const Transform *t = this; t && t->notified_; t = t->parent_)
+            t->notified_ = false;
+    }
     void UpdateWorld() const;
     void TakeOverFrom(Transform &old);
 
@@ -135,6 +165,11 @@ class Transform : public Component {
     uint64_t changeCount_ = 0;
     static inline uint64_t parentChanges_ = 0;
     mutable bool worldDirty_ = true;
+    // True while this transform and everything below it were told of a change that nobody has looked at since
+    // (no world pose, change count or cleared flag read or written): a further change has nothing new to tell them.
+    // Never set on a subclass, which may want to hear of every change.
+    mutable bool notified_ = false;
+    mutable signed char plain_ = -1; // whether this is a plain Transform; -1 until first asked
     mutable Matrix4x4 localToWorld_{1.0f};
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -170,7 +170,10 @@ float NavAgent::remainingDistance() const {
     if (!hasPath_ || !onMesh_) {
         return std::numeric_limits<float>::infinity();
     }
-    const int n = FindCorners(kMaxCorners);
+    return CornerDistance(FindCorners(kMaxCorners));
+}
+
+float NavAgent::CornerDistance(int n) const {
     float total = 0.0f;
     glm::vec3 from = position_;
     for (int i = 0; i < n; ++i) {
@@ -223,7 +226,7 @@ void NavAgent::Step(float dt) {
         return;
     }
     if (hasPath_ && !isStopped && ncorners > 0) {
-        const float remaining = remainingDistance();
+        const float remaining = CornerDistance(ncorners); // the corners just found: the path has not moved
         const glm::vec3 corner(cornerVerts_[0], cornerVerts_[1], cornerVerts_[2]);
         glm::vec3 dir = corner - position_;
         dir.y = 0.0f;

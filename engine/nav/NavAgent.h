@@ -90,6 +90,8 @@ class NavAgent {
     bool Place(const glm::vec3 &position);
     bool PlanTo(const glm::vec3 &target);
     int FindCorners(int maxCorners) const;
+    // Length of the way from the agent through the first n corners found last.
+    float CornerDistance(int n) const;
 
     std::shared_ptr<NavMesh> mesh_;
     std::unique_ptr<dtPathCorridor> corridor_;

@@ -110,10 +110,19 @@ void NavMeshAgent::Sync(float dt) {
         agent_.SetRotation(t.rotation());
     }
     agent_.Step(dt);
-    if (agent_.updatePosition && agent_.isOnNavMesh()) {
-        t.SetPosition(agent_.position() + lift);
-    }
-    if (agent_.updateRotation && agent_.turnedLastStep()) {
+    // One change for the object (it may carry a whole skeleton and colliders), none when the agent stood still.
+    const bool place = agent_.updatePosition && agent_.isOnNavMesh();
+    const bool turn = agent_.updateRotation && agent_.turnedLastStep();
+    if (place && turn) {
+        t.SetPositionAndRotation(agent_.position() + lift, agent_.rotation());
+    } else if (place) {
+        const Vector3 p = agent_.position() + lift;
+        // A root's local position is its world one, so an unchanged one needs no writing; under a parent the
+        // write goes through the parent's matrix as before.
+        if (t.parent() || p != t.localPosition()) {
+            t.SetPosition(p);
+        }
+    } else if (turn) {
         t.SetRotation(agent_.rotation());
     }
     written_ = t.position();

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -27,6 +28,10 @@ struct State {
     bool queriesHitTriggers = true;
     uint64_t epoch = 1;       // grows when colliders or rigid bodies come, go or change their settings
     uint64_t syncedEpoch = 0; // the epoch SyncTransforms last saw
+    // Lists a step walks, kept so a frame does not allocate them anew (taken out while in use, so a nested walk
+    // simply makes its own).
+    std::vector<Collider *> syncList;
+    std::vector<Rigidbody *> stepList;
 };
 
 // Never destroyed: colliders owned by other statics may still unregister while the program exits.
@@ -130,6 +135,18 @@ void SendCollision(const Ref<Collider> &self, const Ref<Collider> &other, const 
             continue;
         Engine::Guard(fmt::format("{}.{}", target->name(), what), [&] { (target->*fn)(collision); });
     }
+}
+
+// The world scale of a collider read back from its matrix wobbles by a few float steps whenever a rotated parent
+// moves; only a real change of size rebuilds the shape (which takes the body out of the world and back).
+bool ScaleChanged(const Vector3 &now, const Vector3 &stored) {
+    constexpr float kRelative = 1e-5f;
+    for (int i = 0; i < 3; ++i) {
+        const float a = now[i], b = stored[i];
+        if (std::abs(a - b) > kRelative * std::max(std::abs(a), std::abs(b)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -282,7 +299,7 @@ void Physics::SyncCollider(PhysicsWorld &w, Collider &c, Rigidbody *primaryOf) {
         return;
     c.syncedChange_ = t.changeCount();
     Vector3 scale = t.lossyScale();
-    if (scale != desc->shape.scale) {
+    if (ScaleChanged(scale, desc->shape.scale)) {
         ShapeDesc shape = c.Shape();
         shape.scale = scale;
         w.SetShape(id, shape);
@@ -322,8 +339,8 @@ void Physics::SyncTransforms() {
         }
     }
     s.syncedEpoch = s.epoch;
-    std::vector<Collider *> all;
-    all.reserve(s.colliders.size());
+    std::vector<Collider *> all = std::move(s.syncList);
+    all.clear();
     for (auto &[id, c] : s.colliders)
         all.push_back(c);
     for (Collider *c : all) {
@@ -334,6 +351,7 @@ void Physics::SyncTransforms() {
         Rigidbody *rb = c->attachedRigidbody();
         SyncCollider(w, *c, rb && rb->primary_ == c ? rb : nullptr);
     }
+    s.syncList = std::move(all);
 }
 
 void Physics::Touch() { ++S().epoch; }
@@ -347,7 +365,8 @@ void Physics::StepWorld(float dt) {
         return;
     World().Step(dt);
     PhysicsWorld &w = World();
-    std::vector<Rigidbody *> bodies = s.rigidbodies;
+    std::vector<Rigidbody *> bodies = std::move(s.stepList);
+    bodies.assign(s.rigidbodies.begin(), s.rigidbodies.end());
     for (Rigidbody *rb : bodies) {
         if (!rb->isActiveAndEnabled())
             continue;
@@ -364,6 +383,7 @@ void Physics::StepWorld(float dt) {
             Integrate(*rb, dt, w.GetGravity());
         }
     }
+    s.stepList = std::move(bodies);
 }
 
 void Physics::DispatchEvents() {

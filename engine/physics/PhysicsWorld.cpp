@@ -75,6 +75,21 @@ struct PairState {
 
 } // namespace
 
+// Bullet refreshes every body's box in the broadphase at each step. Only simulated bodies move inside a step;
+// a static or kinematic body moves only through SetPose (which refreshes its box at once) or a re-insertion (which
+// makes a new one), so their boxes are already right and refreshing them again every step only costs time.
+class MovedBoxesWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject *obj = m_collisionObjects[i];
+            if (!obj->isStaticOrKinematicObject())
+                updateSingleAabb(obj);
+        }
+    }
+};
+
 struct PhysicsWorld::Impl {
     struct Filter : btOverlapFilterCallback {
         Impl *impl = nullptr;
@@ -99,7 +114,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    MovedBoxesWorld world{&dispatcher, &broadphase, &solver, &config};
     std::map<BodyId, std::unique_ptr<Body>> bodies;
     BodyId nextId = 1;
     uint32_t ignore[kLayerCount] = {};

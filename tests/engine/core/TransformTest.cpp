@@ -1,5 +1,10 @@
 #include "CoreFixture.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/norm.hpp>
 
 #include "engine/core/Debug.h"
@@ -151,6 +156,121 @@ TEST_F(TransformTest, ChangeCounterFollowsParentMoves) {
     EXPECT_TRUE(b.hasChanged);
     EXPECT_GT(b.changeCount(), before);
     EXPECT_TRUE(Near(b.position(), {1, 0, 0}));
+}
+
+// A change seen by nobody yet is not told twice; each case checks that what a watcher sees stays exact anyway.
+// The tree: root > mid > (leaf, twin), and a second root `other`. Each case runs `before`, then every node is
+// watched (its flag cleared and its change count noted, without reading its pose), then `after`; the nodes in
+// `changed` must report a change since the watch and the others none, and every world pose must match its chain.
+TEST_F(TransformTest, ChangesReachEveryWatcherOfTheTree) {
+    enum Node { Root, Mid, Leaf, Twin, Other, kNodes };
+    using Tree = std::array<Transform *, kNodes>;
+    struct Case {
+        const char *name;
+        std::function<void(Tree &)> before, after;
+        std::vector<Node> changed;
+    };
+    auto move = [](Transform *t) { t->SetLocalPosition(t->localPosition() + Vector3(1, 2, 3)); };
+    auto turn = [](Transform *t) { t->SetLocalRotation(t->localRotation() * Quat::Euler({0, 30, 10})); };
+    auto none = [](Tree &) {};
+    const Case cases[] = {
+        {"parent then child",
+         none,
+         [&](Tree &n) {
+             move(n[Root]);
+             turn(n[Leaf]);
+         },
+         {Root, Mid, Leaf, Twin}},
+        {"child then parent",
+         none,
+         [&](Tree &n) {
+             turn(n[Leaf]);
+             move(n[Root]);
+         },
+         {Root, Mid, Leaf, Twin}},
+        {"a child alone", none, [&](Tree &n) { move(n[Leaf]); }, {Leaf}},
+        {"parent moved again, watched while dirty",
+         [&](Tree &n) { move(n[Root]); },
+         [&](Tree &n) { move(n[Root]); },
+         {Root, Mid, Leaf, Twin}},
+        {"child moved, watched while dirty, then its grandparent",
+         [&](Tree &n) { move(n[Leaf]); },
+         [&](Tree &n) { turn(n[Root]); },
+         {Root, Mid, Leaf, Twin}},
+        {"flags cleared between two changes of a parent",
+         [&](Tree &n) { turn(n[Root]); },
+         [&](Tree &n) { move(n[Mid]); },
+         {Mid, Leaf, Twin}},
+        {"world read in between",
+         none,
+         [&](Tree &n) {
+             move(n[Root]);
+             (void)n[Leaf]->position();
+             turn(n[Mid]);
+         },
+         {Root, Mid, Leaf, Twin}},
+        {"only read",
+         [&](Tree &n) { move(n[Root]); },
+         [&](Tree &n) {
+             for (Transform *t : n)
+                 (void)t->position();
+         },
+         {}},
+        {"re-parented under a moved root",
+         [&](Tree &n) { move(n[Other]); },
+         [&](Tree &n) {
+             n[Leaf]->SetParent(n[Other], false);
+             turn(n[Other]);
+             move(n[Root]);
+         },
+         {Root, Mid, Leaf, Twin, Other}},
+        {"re-parented, old parent moved",
+         [&](Tree &n) { turn(n[Root]); },
+         [&](Tree &n) {
+             n[Twin]->SetParent(n[Other], true);
+             move(n[Mid]);
+         },
+         {Mid, Leaf, Twin}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree n;
+        n[Root] = &GameObject::Create("root").transform();
+        n[Mid] = &GameObject::Create("mid", n[Root]).transform();
+        n[Leaf] = &GameObject::Create("leaf", n[Mid]).transform();
+        n[Twin] = &GameObject::Create("twin", n[Mid]).transform();
+        n[Other] = &GameObject::Create("other").transform();
+        for (Transform *t : n) {
+            move(t);
+            turn(t);
+            t->SetLocalScale({1.5f, 1.5f, 1.5f});
+        }
+        for (Transform *t : n)
+            (void)t->position();
+        c.before(n);
+        uint64_t counts[kNodes];
+        for (int i = 0; i < kNodes; ++i) {
+            n[i]->hasChanged = false;
+            counts[i] = n[i]->changeCount();
+        }
+        c.after(n);
+        for (int i = 0; i < kNodes; ++i) {
+            const bool expected = std::find(c.changed.begin(), c.changed.end(), Node(i)) != c.changed.end();
+            EXPECT_EQ(bool(n[i]->hasChanged), expected) << n[i]->name();
+            EXPECT_EQ(n[i]->changeCount() != counts[i], expected) << n[i]->name();
+            Matrix4x4 world(1.0f);
+            Quaternion rotation(1.0f, 0.0f, 0.0f, 0.0f);
+            for (const Transform *t = n[i]; t; t = t->parent()) {
+                world = glm::translate(Matrix4x4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+                        glm::scale(Matrix4x4(1.0f), t->localScale()) * world;
+                rotation = t->localRotation() * rotation;
+            }
+            EXPECT_TRUE(Near(n[i]->position(), Vector3(world[3]))) << n[i]->name();
+            EXPECT_TRUE(SameRotation(n[i]->rotation(), rotation)) << n[i]->name();
+        }
+        GameObject::DestroyImmediate(&n[Root]->gameObject());
+        GameObject::DestroyImmediate(&n[Other]->gameObject());
+    }
 }
 
 TEST_F(TransformTest, LookAtRotateTranslate) {

@@ -205,6 +205,43 @@ TEST_F(PhysicsComponents, RigidbodyWithoutColliderFallsAndColliderBoundsFollowTh
     EXPECT_NEAR(near.y, 2.0f, 1e-4f);
 }
 
+TEST_F(PhysicsComponents, ColliderUnderAMovedParentFollowsItAndKeepsItsShapeUntilItsSizeChanges) {
+    auto &cart = GameObject::Create("cart");
+    cart.transform().SetLocalEulerAngles({0, 37, 0});
+    auto &arm = GameObject::Create("arm", &cart.transform());
+    arm.transform().SetLocalEulerAngles({21, 0, 13});
+    auto &box = GameObject::Create("box", &arm.transform()).AddComponent<BoxCollider>();
+    box.transform().SetLocalPosition({0, 0, 1});
+    const BodyDesc &desc = *Physics::World().Desc(box.bodyId());
+    auto hitsAt = [&](const Vector3 &at) {
+        RaycastHit hit;
+        return Physics::Raycast(at + Vector3(0, 10, 0), {0, -1, 0}, hit) && hit.collider == &box;
+    };
+    const Vector3 made = desc.shape.scale;
+    Vector3 at(0.0f);
+    for (int frame = 0; frame < 40; ++frame) {
+        // Moved twice a frame, once nobody looked in between, and turned: the body goes where the box is.
+        cart.transform().SetLocalPosition({0.37f * frame, 0, -0.11f * frame});
+        cart.transform().Rotate({0, 7.3f, 0});
+        cart.transform().SetLocalPosition(cart.transform().localPosition() + Vector3(0.01f, 0, 0));
+        arm.transform().Rotate({0.9f, 0, 0});
+        Engine::StepFrame(kFrame);
+        at = box.transform().position();
+        ASSERT_TRUE(hitsAt(at)) << "frame " << frame;
+        ASSERT_FALSE(hitsAt(at + Vector3(3, 0, 0))) << "frame " << frame;
+        // The world scale read back wobbles by float steps as the parents turn; the shape is not rebuilt for it.
+        EXPECT_EQ(desc.shape.scale, made) << "frame " << frame;
+    }
+    // A real change of size is taken.
+    arm.transform().SetLocalScale({1.0f, 1.0f, 1.001f});
+    Engine::StepFrame(kFrame);
+    EXPECT_NEAR(desc.shape.scale.z, 1.001f, 1e-5f);
+    cart.transform().SetLocalScale({4, 4, 4});
+    Engine::StepFrame(kFrame);
+    EXPECT_NEAR(desc.shape.scale.x, 4.0f, 1e-4f);
+    EXPECT_TRUE(hitsAt(box.transform().position() + box.transform().right() * 1.8f));
+}
+
 TEST_F(PhysicsComponents, ChildCollidersRideAlongWithTheSimulatedBody) {
     auto &ground = GameObject::Create("ground");
     ground.transform().SetPosition({0, -0.5f, 0});

@@ -37,9 +37,10 @@ class Behaviour : public Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    /// The per-frame callbacks; one a class leaves empty is learned at its first call and passed by afterwards.
+    virtual void Update() { hollow_ |= kHollowUpdate; }
+    virtual void FixedUpdate() { hollow_ |= kHollowFixedUpdate; }
+    virtual void LateUpdate() { hollow_ |= kHollowLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     /// Application notifications, sent to every active behaviour.
@@ -106,6 +107,10 @@ class Behaviour : public Component {
     bool live_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    /// The per-frame callbacks of this behaviour that are the empty ones above (a class that overrides one never
+    /// reaches them, not even through its base, since nothing calls them explicitly).
+    enum : std::uint8_t { kHollowUpdate = 1, kHollowFixedUpdate = 2, kHollowLateUpdate = 4 };
+    std::uint8_t hollow_ = 0;
     std::map<std::string, std::function<void()>, std::less<>> methods_;
 };
 

@@ -265,22 +265,25 @@ void Lifecycle::RunStarts() {
 }
 
 void Lifecycle::RunFixedUpdate() {
+    // A behaviour whose class leaves the callback empty is passed by once that is known.
     ForEachStarted("FixedUpdate", [](Behaviour &b) {
-        if (b.started_)
+        if (b.started_ && (b.hollow_ & Behaviour::kHollowFixedUpdate) == 0)
             b.FixedUpdate();
     });
 }
 
 void Lifecycle::RunUpdate() {
+    // A behaviour whose class leaves the callback empty is passed by once that is known.
     ForEachStarted("Update", [](Behaviour &b) {
-        if (b.started_)
+        if (b.started_ && (b.hollow_ & Behaviour::kHollowUpdate) == 0)
             b.Update();
     });
 }
 
 void Lifecycle::RunLateUpdate() {
+    // A behaviour whose class leaves the callback empty is passed by once that is known.
     ForEachStarted("LateUpdate", [](Behaviour &b) {
-        if (b.started_)
+        if (b.started_ && (b.hollow_ & Behaviour::kHollowLateUpdate) == 0)
             b.LateUpdate();
     });
 }

@@ -112,11 +112,11 @@ bool WriteAllAt(int fd, const std::uint8_t *data, size_t size) {
     return true;
 }
 
-/// Writes the bytes into the open temporary from its start, flushes and closes it and puts it in the file's place:
-/// swapped with the file when the temporary is the reused one (a file system that cannot swap renames instead),
-/// else renamed over it. A failure removes the temporary and leaves the file as it was.
+/// Writes the bytes into the open temporary (whose permissions are `mode`) from its start, flushes and closes it and
+/// puts it in the file's place: swapped with the file when the temporary is the reused one (a file system that cannot
+/// swap renames instead), else renamed over it. A failure removes the temporary and leaves the file as it was.
 Status PutInPlace(const std::filesystem::path &file, const std::filesystem::path &folder, const std::string &temp,
-                  int fd, std::span<const std::uint8_t> bytes, bool reused) {
+                  int fd, mode_t mode, std::span<const std::uint8_t> bytes, bool reused) {
     auto fail = [&](std::string_view what) {
         int error = errno;
         if (fd >= 0)
@@ -124,8 +124,7 @@ Status PutInPlace(const std::filesystem::path &file, const std::filesystem::path
         ::unlink(temp.c_str());
         return Status::Fail(SystemError(what, file, error));
     };
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || ((st.st_mode & 07777) != 0644 && ::fchmod(fd, 0644) != 0))
+    if ((mode & 07777) != 0644 && ::fchmod(fd, 0644) != 0)
         return fail("Cannot set permissions for");
     if (!WriteAllAt(fd, bytes.data(), bytes.size()) ||
         (reused && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0))
@@ -151,7 +150,7 @@ Status WriteThroughNewTemporary(const std::filesystem::path &file, const std::fi
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return Status::Fail(SystemError("Cannot create a temporary file in", folder, errno));
-    return PutInPlace(file, folder, temp, fd, bytes, false);
+    return PutInPlace(file, folder, temp, fd, 0600, bytes, false); // mkstemp makes it for its owner only
 }
 
 } // namespace
@@ -180,7 +179,7 @@ Status FileIO::WriteAtomic(const std::filesystem::path &file, std::span<const st
         ::unlink(reused.c_str());
         return WriteThroughNewTemporary(file, folder, bytes);
     }
-    return PutInPlace(file, folder, reused, fd, bytes, true);
+    return PutInPlace(file, folder, reused, fd, temp.st_mode, bytes, true);
 }
 
 Status FileIO::WriteTextAtomic(const std::filesystem::path &file, std::string_view text) {

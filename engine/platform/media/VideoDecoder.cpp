@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <type_traits>
 
 #include <dlfcn.h>
@@ -19,34 +18,40 @@ extern "C" {
 namespace engine {
 namespace {
 
+/// The functions the decoder calls, each with the library that has it.
+#define WILDSHOT_AV_FUNCTIONS(X)                                                                                       \
+    X(util, av_strerror)                                                                                               \
+    X(util, av_frame_unref)                                                                                            \
+    X(codec, avcodec_send_packet)                                                                                      \
+    X(codec, av_packet_unref)                                                                                          \
+    X(util, av_frame_move_ref)                                                                                         \
+    X(util, av_frame_free)                                                                                             \
+    X(util, av_frame_alloc)                                                                                            \
+    X(swscale, sws_scale)                                                                                              \
+    X(swscale, sws_getCachedContext)                                                                                   \
+    X(swscale, sws_freeContext)                                                                                        \
+    X(format, avformat_open_input)                                                                                     \
+    X(format, avformat_find_stream_info)                                                                               \
+    X(format, avformat_close_input)                                                                                    \
+    X(codec, avcodec_receive_frame)                                                                                    \
+    X(codec, avcodec_parameters_to_context)                                                                            \
+    X(codec, avcodec_open2)                                                                                            \
+    X(codec, avcodec_free_context)                                                                                     \
+    X(codec, avcodec_flush_buffers)                                                                                    \
+    X(codec, avcodec_alloc_context3)                                                                                   \
+    X(format, av_seek_frame)                                                                                           \
+    X(format, av_read_frame)                                                                                           \
+    X(codec, av_packet_free)                                                                                           \
+    X(codec, av_packet_alloc)                                                                                          \
+    X(util, av_log_set_level)                                                                                          \
+    X(format, av_find_best_stream)
+
 /// The decoding libraries, opened at the first video rather than with the program: they and what they pull in
 /// are over a hundred shared libraries, most of a cold start's linking, for a film few runs play.
 struct AvLibrary {
-    decltype(&::av_strerror) av_strerror = nullptr;
-    decltype(&::av_frame_unref) av_frame_unref = nullptr;
-    decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
-    decltype(&::av_packet_unref) av_packet_unref = nullptr;
-    decltype(&::av_frame_move_ref) av_frame_move_ref = nullptr;
-    decltype(&::av_frame_free) av_frame_free = nullptr;
-    decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
-    decltype(&::sws_scale) sws_scale = nullptr;
-    decltype(&::sws_getCachedContext) sws_getCachedContext = nullptr;
-    decltype(&::sws_freeContext) sws_freeContext = nullptr;
-    decltype(&::avformat_open_input) avformat_open_input = nullptr;
-    decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
-    decltype(&::avformat_close_input) avformat_close_input = nullptr;
-    decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
-    decltype(&::avcodec_parameters_to_context) avcodec_parameters_to_context = nullptr;
-    decltype(&::avcodec_open2) avcodec_open2 = nullptr;
-    decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
-    decltype(&::avcodec_flush_buffers) avcodec_flush_buffers = nullptr;
-    decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
-    decltype(&::av_seek_frame) av_seek_frame = nullptr;
-    decltype(&::av_read_frame) av_read_frame = nullptr;
-    decltype(&::av_packet_free) av_packet_free = nullptr;
-    decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
-    decltype(&::av_log_set_level) av_log_set_level = nullptr;
-    decltype(&::av_find_best_stream) av_find_best_stream = nullptr;
+#define WILDSHOT_AV_SLOT(library, name) decltype(&::name) name = nullptr;
+    WILDSHOT_AV_FUNCTIONS(WILDSHOT_AV_SLOT)
+#undef WILDSHOT_AV_SLOT
     std::string error; // why the libraries could not be used; empty when they can
 };
 
@@ -68,35 +73,16 @@ const AvLibrary &Av() {
         void *format = open("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
         if (!lib.error.empty())
             return lib;
-        auto Bind = [&](void *handle, const char *name, auto *slot) {
+        auto bind = [&](void *handle, const char *name, auto *slot) {
             void *symbol = ::dlsym(handle, name);
-            if (!symbol)
+            if (!symbol && lib.error.empty())
                 lib.error = std::string("the video libraries have no ") + name;
             *slot = reinterpret_cast<std::remove_pointer_t<decltype(slot)>>(symbol);
-            return symbol != nullptr;
         };
-        if (!(Bind(util, "av_strerror", &lib.av_strerror) && Bind(util, "av_frame_unref", &lib.av_frame_unref) &&
-              Bind(codec, "avcodec_send_packet", &lib.avcodec_send_packet) &&
-              Bind(codec, "av_packet_unref", &lib.av_packet_unref) &&
-              Bind(util, "av_frame_move_ref", &lib.av_frame_move_ref) &&
-              Bind(util, "av_frame_free", &lib.av_frame_free) && Bind(util, "av_frame_alloc", &lib.av_frame_alloc) &&
-              Bind(swscale, "sws_scale", &lib.sws_scale) &&
-              Bind(swscale, "sws_getCachedContext", &lib.sws_getCachedContext) &&
-              Bind(swscale, "sws_freeContext", &lib.sws_freeContext) &&
-              Bind(format, "avformat_open_input", &lib.avformat_open_input) &&
-              Bind(format, "avformat_find_stream_info", &lib.avformat_find_stream_info) &&
-              Bind(format, "avformat_close_input", &lib.avformat_close_input) &&
-              Bind(codec, "avcodec_receive_frame", &lib.avcodec_receive_frame) &&
-              Bind(codec, "avcodec_parameters_to_context", &lib.avcodec_parameters_to_context) &&
-              Bind(codec, "avcodec_open2", &lib.avcodec_open2) &&
-              Bind(codec, "avcodec_free_context", &lib.avcodec_free_context) &&
-              Bind(codec, "avcodec_flush_buffers", &lib.avcodec_flush_buffers) &&
-              Bind(codec, "avcodec_alloc_context3", &lib.avcodec_alloc_context3) &&
-              Bind(format, "av_seek_frame", &lib.av_seek_frame) && Bind(format, "av_read_frame", &lib.av_read_frame) &&
-              Bind(codec, "av_packet_free", &lib.av_packet_free) &&
-              Bind(codec, "av_packet_alloc", &lib.av_packet_alloc) &&
-              Bind(util, "av_log_set_level", &lib.av_log_set_level) &&
-              Bind(format, "av_find_best_stream", &lib.av_find_best_stream) && true))
+#define WILDSHOT_AV_BIND(library, name) bind(library, #name, &lib.name);
+        WILDSHOT_AV_FUNCTIONS(WILDSHOT_AV_BIND)
+#undef WILDSHOT_AV_BIND
+        if (!lib.error.empty())
             return lib;
         // The library would print its own diagnostics to stderr; the failures we report carry the reason already.
         lib.av_log_set_level(AV_LOG_FATAL);
@@ -104,6 +90,8 @@ const AvLibrary &Av() {
     }();
     return library;
 }
+
+#undef WILDSHOT_AV_FUNCTIONS
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

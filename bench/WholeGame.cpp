@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -107,8 +108,9 @@ std::pair<double, double> LoadFrames(int completeLevel) {
 
 extern "C" char **environ;
 
-/// Wall seconds from starting the program to its exit, its output thrown away; a negative figure when it failed.
+/// Wall seconds from starting the program to its exit, its output thrown away; infinite when it failed.
 double ProcessWall(std::vector<std::string> args) {
+    constexpr double kFailed = std::numeric_limits<double>::infinity();
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(a.data());
@@ -122,10 +124,10 @@ double ProcessWall(std::vector<std::string> args) {
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        return -1;
+        return kFailed;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
+        return kFailed;
     return WallNow() - t0;
 }
 
@@ -207,14 +209,10 @@ int main(int argc, char **argv) {
     const auto coldDir = std::filesystem::temp_directory_path() / "wildshot-bench-cold";
     const double gameStart = Best(5, [&] {
         std::filesystem::remove_all(coldDir);
-        const double t = ProcessWall({WILDSHOT_PROGRAM, "--headless", "--frames", "1", "--data-dir", coldDir.string()});
-        return t < 0 ? 1e9 : t;
+        return ProcessWall({WILDSHOT_PROGRAM, "--headless", "--frames", "1", "--data-dir", coldDir.string()});
     });
     std::filesystem::remove_all(coldDir);
-    const double emptyStart = Best(5, [] {
-        const double t = ProcessWall({WILDSHOT_EMPTY_START});
-        return t < 0 ? 1e9 : t;
-    });
+    const double emptyStart = Best(5, [] { return ProcessWall({WILDSHOT_EMPTY_START}); });
 
     AddRow("stage load (second frame)", loadSecond * 1e3, "ms", 50, true, "<= 50 ms");
     AddRow("menu frame before it (first frame)", loadFirst * 1e3, "ms", 1e9, true, "-");

@@ -264,8 +264,8 @@ void Lifecycle::RunStarts() {
     }
 }
 
+// The per-frame phases pass by a behaviour whose class leaves the callback empty, once that is known.
 void Lifecycle::RunFixedUpdate() {
-    // A behaviour whose class leaves the callback empty is passed by once that is known.
     ForEachStarted("FixedUpdate", [](Behaviour &b) {
         if (b.started_ && (b.hollow_ & Behaviour::kHollowFixedUpdate) == 0)
             b.FixedUpdate();
@@ -273,7 +273,6 @@ void Lifecycle::RunFixedUpdate() {
 }
 
 void Lifecycle::RunUpdate() {
-    // A behaviour whose class leaves the callback empty is passed by once that is known.
     ForEachStarted("Update", [](Behaviour &b) {
         if (b.started_ && (b.hollow_ & Behaviour::kHollowUpdate) == 0)
             b.Update();
@@ -281,7 +280,6 @@ void Lifecycle::RunUpdate() {
 }
 
 void Lifecycle::RunLateUpdate() {
-    // A behaviour whose class leaves the callback empty is passed by once that is known.
     ForEachStarted("LateUpdate", [](Behaviour &b) {
         if (b.started_ && (b.hollow_ & Behaviour::kHollowLateUpdate) == 0)
             b.LateUpdate();

@@ -112,11 +112,12 @@ bool WriteAllAt(int fd, const std::uint8_t *data, size_t size) {
     return true;
 }
 
-/// Writes the bytes into the open temporary (whose permissions are `mode`) from its start, flushes and closes it and
-/// puts it in the file's place: swapped with the file when the temporary is the reused one (a file system that cannot
-/// swap renames instead), else renamed over it. A failure removes the temporary and leaves the file as it was.
+/// Writes the bytes into the open temporary (whose permissions are `mode` and which holds `sizeBefore` bytes) from its
+/// start, flushes and closes it and puts it in the file's place: swapped with the file when the temporary is the
+/// reused one (a file system that cannot swap renames instead), else renamed over it. A failure removes the temporary
+/// and leaves the file as it was.
 Status PutInPlace(const std::filesystem::path &file, const std::filesystem::path &folder, const std::string &temp,
-                  int fd, mode_t mode, std::span<const std::uint8_t> bytes, bool reused) {
+                  int fd, mode_t mode, off_t sizeBefore, std::span<const std::uint8_t> bytes, bool reused) {
     auto fail = [&](std::string_view what) {
         int error = errno;
         if (fd >= 0)
@@ -126,8 +127,9 @@ Status PutInPlace(const std::filesystem::path &file, const std::filesystem::path
     };
     if ((mode & 07777) != 0644 && ::fchmod(fd, 0644) != 0)
         return fail("Cannot set permissions for");
-    if (!WriteAllAt(fd, bytes.data(), bytes.size()) ||
-        (reused && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0))
+    // Writing from the start already makes a shorter temporary as long as the bytes; only a longer one is cut.
+    const off_t size = static_cast<off_t>(bytes.size());
+    if (!WriteAllAt(fd, bytes.data(), bytes.size()) || (sizeBefore > size && ::ftruncate(fd, size) != 0))
         return fail("Cannot write");
     // The data and the size it needs to be read back; the file's times are not worth a second journal write.
     if (::fdatasync(fd) != 0)
@@ -150,7 +152,7 @@ Status WriteThroughNewTemporary(const std::filesystem::path &file, const std::fi
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return Status::Fail(SystemError("Cannot create a temporary file in", folder, errno));
-    return PutInPlace(file, folder, temp, fd, 0600, bytes, false); // mkstemp makes it for its owner only
+    return PutInPlace(file, folder, temp, fd, 0600, 0, bytes, false); // mkstemp makes it empty, for its owner only
 }
 
 } // namespace
@@ -179,7 +181,7 @@ Status FileIO::WriteAtomic(const std::filesystem::path &file, std::span<const st
         ::unlink(reused.c_str());
         return WriteThroughNewTemporary(file, folder, bytes);
     }
-    return PutInPlace(file, folder, reused, fd, temp.st_mode, bytes, true);
+    return PutInPlace(file, folder, reused, fd, temp.st_mode, temp.st_size, bytes, true);
 }
 
 Status FileIO::WriteTextAtomic(const std::filesystem::path &file, std::string_view text) {

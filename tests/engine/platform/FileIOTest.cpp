@@ -27,8 +27,8 @@ TEST(FileIO, AtomicWriteReplacesWholeFileAndKeepsOnlyTheReusedTemporary) {
     ASSERT_TRUE(FileIO::WriteTextAtomic(file, "a first, rather longer content"));
     EXPECT_EQ(CountEntries(dir.Path()), 1u) << "a new file needs no temporary afterwards";
     // Each later write goes over the temporary in place and trades places with the file: longer and shorter
-    // contents alike come back whole, and the temporary holds the one before.
-    for (const char *content : {"short", "a content longer than both before it", "", "x"}) {
+    // contents alike, and one as long as the temporary's, come back whole, and the temporary holds the one before.
+    for (const char *content : {"short", "a content longer than both before it", "", "x", "ab", "y"}) {
         const std::string before = FileIO::ReadText(file).Value();
         Status written = FileIO::WriteTextAtomic(file, content);
         ASSERT_TRUE(written) << written.Error();

@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CanvasBatcher.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
@@ -185,5 +186,39 @@ void BM_GlFrameBusyStage(benchmark::State &state) {
     });
 }
 BENCHMARK(BM_GlFrameBusyStage)->Arg(28)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The interface part of a frame alone, as the program builds it in a window: the menu over the busiest stage, the
+// game stepped one frame between two builds (the timer, the animals and the counters move on). Argument 1 draws
+// every canvas afresh each frame, 0 gives unchanged canvases last frame's quads.
+void BM_UiBatchesBusyStage(benchmark::State &state) {
+    const auto dir = std::filesystem::temp_directory_path() / "wildshot-renderbench-ui";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Platform::SetPersistentDataPath(dir);
+    Resources::SetRoot(WILDSHOT_CONTENT_DIR);
+    savelaunch::Boot(28);
+    Canvas::SetScreenSize({kWidth, kHeight});
+    SceneManager::LoadScene("Main");
+    Engine::StepFrames(100, 0.02);
+    const bool afresh = state.range(0) != 0;
+    size_t quads = 0, batches = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::StepFrames(1, 0.02);
+        state.ResumeTiming();
+        RenderFrame frame;
+        CanvasBatcher::Build(frame, !afresh);
+        quads = frame.ui.size();
+        batches = frame.uiBatches.size();
+        benchmark::DoNotOptimize(frame.ui.data());
+    }
+    state.counters["ui_quads"] = static_cast<double>(quads);
+    state.counters["ui_batches"] = static_cast<double>(batches);
+    state.counters["canvases_changed"] = static_cast<double>(afresh ? 0 : CanvasBatcher::RedrawnCanvases());
+    state.counters["graphics_redrawn"] = static_cast<double>(afresh ? 0 : CanvasBatcher::RedrawnGraphics());
+    savelaunch::Quit();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_UiBatchesBusyStage)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -24,10 +24,26 @@ class CanvasBatcher {
     /// Emits the quads of one graphic (the batcher sets their clip afterwards).
     using Drawer = std::function<void(Graphic &graphic, std::vector<UiQuad> &out)>;
 
+    /// What a drawer's quads depend on.
+    enum class DrawerReads {
+        /// The graphic alone: its rect, transform, colour and name, and what it reports by SetDrawingChanged.
+        Graphic,
+        /// Something else as well (the time, another object): its canvas is drawn afresh every frame.
+        Outside,
+    };
+
     /// Registers how a graphic type is drawn (replaces an earlier drawer of that exact type).
-    static void RegisterDrawer(std::type_index type, Drawer drawer);
-    /// Appends the interface quads to a frame and groups them into its draw batches.
-    static void Build(RenderFrame &frame);
+    static void RegisterDrawer(std::type_index type, Drawer drawer, DrawerReads reads = DrawerReads::Outside);
+    /// Appends the interface quads to a frame and groups them into its draw batches. A canvas in which nothing
+    /// changed since the last frame gives the quads it gave then, and in one that changed only the graphics that
+    /// changed are drawn again, unless `reuseUnchanged` is false; what it gives is the same either way.
+    static void Build(RenderFrame &frame, bool reuseUnchanged = true);
+    /// Forgets what every canvas was drawn from (an engine reset).
+    static void ForgetDrawn();
+    /// How many canvases the last reusing Build did not give unchanged, and how many graphics it drew afresh
+    /// (diagnostics).
+    static size_t RedrawnCanvases();
+    static size_t RedrawnGraphics();
     /// Consecutive quads that share texture, kind and clip, as one batch each.
     static std::vector<UiBatch> Batches(const std::vector<UiQuad> &quads);
     /// The frame's batches when they cover its quads exactly in order, else batches made afresh from the quads (a

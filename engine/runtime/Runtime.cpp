@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/threads/MainThreadQueue.h"
+#include "engine/render/CanvasBatcher.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineDrawing.h"
 #include "engine/render/RenderSystem.h"
@@ -80,6 +81,7 @@ const Area kAreas[] = {
          RenderSystem::Uninstall();
          RenderSettings::Reset();
          LineDrawing::Clear();
+         CanvasBatcher::ForgetDrawn();
          Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
      }},
     {"nav", [] { ComponentRegistry::Register<NavMeshAgent>("NavMeshAgent"); }, [] { NavMesh::SetActive(nullptr); }},

@@ -27,6 +27,7 @@ GlyphAtlas::GlyphAtlas(FontLibrary &fonts, int width, int height, int maxHeight)
       maxHeight_(std::max(maxHeight, height_)), pixels_(static_cast<size_t>(width_) * height_, 0) {}
 
 void GlyphAtlas::Clear() {
+    ++clears_;
     glyphs_.clear();
     height_ = initialHeight_;
     pixels_.assign(static_cast<size_t>(width_) * height_, 0);

@@ -40,6 +40,8 @@ class GlyphAtlas {
     uint64_t Version() const { return version_; }
     /// Forgets every glyph and blanks the texels (after a font change or when full).
     void Clear();
+    /// Grows at every Clear: places handed out before it no longer hold.
+    uint64_t Clears() const { return clears_; }
 
   private:
     bool Reserve(int width, int height, int &x, int &y);
@@ -55,6 +57,7 @@ class GlyphAtlas {
     int shelfY_ = 0;
     int shelfHeight_ = 0;
     uint64_t version_ = 0;
+    uint64_t clears_ = 0;
     bool reportedFull_ = false;
 };
 

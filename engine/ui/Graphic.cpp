@@ -42,6 +42,11 @@ const std::vector<Graphic::GroupLink> &Graphic::GroupChain() const {
     return groups_;
 }
 
+uint64_t Graphic::NextStamp() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 Color Graphic::EffectiveColor() const {
     Color tint = color * stateTint;
     // As CanvasGroup::AlphaFor: every group of a level counts, and a level with a group that ignores its parents

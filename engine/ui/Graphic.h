@@ -30,6 +30,14 @@ class Graphic : public Behaviour {
     /// The colour with the state tint and the alphas of the canvas groups above multiplied in.
     Color EffectiveColor() const;
 
+    /// Tells the interface's drawing that something only this graphic's own drawer reads has changed (a custom
+    /// graphic's fields); the colour, the rect, the transform and the fields of images and texts are seen anyway.
+    void SetDrawingChanged() { drawingStamp_ = NextStamp(); }
+    /// Differs after every SetDrawingChanged, and between any two graphics.
+    uint64_t drawingStamp() const { return drawingStamp_; }
+    /// A value never handed out before, for stamps of what a graphic was last drawn from.
+    static uint64_t NextStamp();
+
     /// Fields as stored in scenes and templates.
     template <class F> void Fields(F &f) {
         f("color", color);
@@ -53,6 +61,7 @@ class Graphic : public Behaviour {
     mutable Canvas *canvas_ = nullptr;
     mutable uint64_t canvasParents_ = ~uint64_t{0};
     mutable uint64_t canvasAttached_ = ~uint64_t{0};
+    uint64_t drawingStamp_ = NextStamp();
 };
 
 } // namespace engine

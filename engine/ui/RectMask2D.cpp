@@ -30,13 +30,15 @@ bool RectMask2D::ClipRect(Rect &out) const {
     return true;
 }
 
-bool RectMask2D::Narrow(const GameObject &object, Rect &clip, bool clipped) {
+bool RectMask2D::Narrow(const GameObject &object, Rect &clip, bool clipped, std::vector<const RectMask2D *> *used) {
     for (const RectMask2D *mask : object.GetComponents<RectMask2D>()) {
         Rect r;
         if (!mask->enabled() || !mask->ClipRect(r))
             continue;
         clip = clipped ? Intersect(clip, r) : r;
         clipped = true;
+        if (used)
+            used->push_back(mask);
     }
     return clipped;
 }

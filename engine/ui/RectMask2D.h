@@ -1,6 +1,8 @@
 // Clips the subtree of a rect to that rect, for drawing and for the pointer (scroll views, lists).
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/math/MathTypes.h"
 
@@ -17,8 +19,9 @@ class RectMask2D : public Behaviour {
     bool ClipRect(Rect &out) const;
 
     /// Narrows `clip` (in effect when `clipped`) by the enabled masks on this object alone; true when a clip is in
-    /// effect afterwards.
-    static bool Narrow(const GameObject &object, Rect &clip, bool clipped);
+    /// effect afterwards. Each mask that narrowed it is added to `used` when given.
+    static bool Narrow(const GameObject &object, Rect &clip, bool clipped,
+                       std::vector<const RectMask2D *> *used = nullptr);
     /// The intersection of the enabled masks on an object and all its parents; false when none applies.
     static bool ClipFor(const GameObject &object, Rect &out);
     /// The same for the parents only (what a subtree starting at this object inherits).

@@ -49,6 +49,7 @@ void RectTransform::Apply() {
 }
 
 void RectTransform::RectChanged() {
+    ++rectChanges_;
     for (Transform *child : children()) {
         if (auto *rectChild = ComponentCast<RectTransform>(child)) {
             rectChild->Sync();

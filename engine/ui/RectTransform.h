@@ -58,6 +58,9 @@ class RectTransform : public Transform {
     std::array<Vector3, 4> GetWorldCorners() const;
     /// True when a world point, projected along the element's normal, falls inside its rect.
     bool ContainsWorldPoint(const Vector2 &point) const;
+    /// Grows whenever any element's anchors, pivot or size are set or read from a file (its rect and those below it
+    /// may have changed); with Transform::parentChanges the same, no rect moved in its parent's.
+    static uint64_t rectChanges() { return rectChanges_; }
 
     /// Fields as stored in scenes and templates. Read into a fresh element, the anchored position is applied once
     /// the element is attached; a "position" in the object's transform, read later, takes precedence.
@@ -65,6 +68,7 @@ class RectTransform : public Transform {
         if (!IsAttached())
             pendingApply_ = true;
         Sync();
+        ++rectChanges_;
         f("anchorMin", anchorMin_);
         f("anchorMax", anchorMax_);
         f("pivot", pivot_);
@@ -91,6 +95,7 @@ class RectTransform : public Transform {
     mutable bool synced_ = false;
     // Set when fields were read into an element not yet attached: the first placement change applies them.
     bool pendingApply_ = false;
+    static inline uint64_t rectChanges_ = 0;
 };
 
 } // namespace engine

@@ -51,6 +51,7 @@ const TextBlock &Text::Layout() {
         laidOutText_ = text_;
         laidOutBox_ = box.size();
         laidOut_ = true;
+        layoutStamp_ = NextStamp();
     }
     return block_;
 }

@@ -35,6 +35,8 @@ class Text : public Graphic, public ILayoutElement {
 
     /// The lines laid out in the current rect (positions from the rect's top-left corner, y down).
     const TextBlock &Layout();
+    /// Differs after every new layout of this text, and from any other graphic's stamps (Layout runs it first).
+    uint64_t layoutStamp() const { return layoutStamp_; }
     /// Width the text wants on one line per paragraph.
     float preferredWidth() override;
     /// Height the text wants wrapped in the current rect width.
@@ -74,6 +76,7 @@ class Text : public Graphic, public ILayoutElement {
     TextSettings laidOutSettings_;
     std::string laidOutText_;
     Vector2 laidOutBox_{0.0f};
+    uint64_t layoutStamp_ = 0;
 };
 
 } // namespace engine

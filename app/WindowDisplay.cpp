@@ -60,9 +60,13 @@ bool WindowDisplay::Open(bool headless, std::string screenshotFile, int width, i
 
 void WindowDisplay::Frame(double headlessStep) {
     if (headless_) {
-        if (window_)
-            window_->PumpEvents();
+        if (!window_) {
+            engine::Engine::StepFrame(headlessStep);
+            return;
+        }
+        window_->PumpEvents();
         engine::Engine::StepFrame(headlessStep);
+        window_->Finish(); // an offscreen frame is never presented; its drawing must not pile up in the driver
         return;
     }
     window_->PumpEvents();

@@ -1,7 +1,8 @@
 // The whole game headless, as the program runs it: the real first scene on a data folder whose save puts a stage
 // behind the menu. Prints one row per figure with its goal: stage load, a frame of the busiest stage and of stage 1
 // (CPU), the headless simulation speed, one save (wall and CPU), the start to the first frame in process and as a
-// cold start of the program beside an empty SDL2 + OpenGL ES program.
+// cold start of the program beside an empty SDL2 + OpenGL ES program, and the program's peak memory in a window
+// beside that empty program's.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr double kStep = 0.02; // the headless program's default frame
+constexpr int kWindowedFrames = 600;
 
 double WallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -108,27 +110,50 @@ std::pair<double, double> LoadFrames(int completeLevel) {
 
 extern "C" char **environ;
 
-/// Wall seconds from starting the program to its exit, its output thrown away; infinite when it failed.
-double ProcessWall(std::vector<std::string> args) {
-    constexpr double kFailed = std::numeric_limits<double>::infinity();
+/// A program run to its exit, its output thrown away: the wall seconds it took and its peak resident memory.
+struct ProcessRun {
+    bool ok = false;
+    double wall = 0.0;
+    double peakMb = 0.0;
+};
+
+/// Runs a program with `extraEnv` ("NAME=value") added to this process's environment.
+ProcessRun RunProcess(std::vector<std::string> args, std::vector<std::string> extraEnv = {}) {
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char *> env;
+    for (std::string &e : extraEnv)
+        env.push_back(e.data());
+    for (char **e = environ; *e; ++e)
+        env.push_back(*e);
+    env.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const double t0 = WallNow();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
+    ProcessRun run;
     if (spawned != 0)
-        return kFailed;
+        return run;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return kFailed;
-    return WallNow() - t0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.wall = WallNow() - t0;
+    run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+/// Wall seconds from starting the program to its exit; infinite when it failed.
+double ProcessWall(std::vector<std::string> args) {
+    const ProcessRun run = RunProcess(std::move(args));
+    return run.ok ? run.wall : std::numeric_limits<double>::infinity();
 }
 
 template <class F> double Best(int runs, F &&f) {
@@ -214,6 +239,16 @@ int main(int argc, char **argv) {
     std::filesystem::remove_all(coldDir);
     const double emptyStart = Best(5, [] { return ProcessWall({WILDSHOT_EMPTY_START}); });
 
+    // Peak memory of the program in a window (SDL's offscreen window, so no display is needed) for 600 frames: the
+    // menu with the busy stage behind it, from the save the last launch left in its data folder. Beside it the empty
+    // program's peak on the same GL driver: what the driver alone costs.
+    const std::vector<std::string> offscreen = {"SDL_VIDEODRIVER=offscreen"};
+    const ProcessRun windowed = RunProcess(
+        {WILDSHOT_PROGRAM, "--frames", std::to_string(kWindowedFrames), "--data-dir", DataDir(busyLevel).string()},
+        offscreen);
+    const ProcessRun emptyWindow = RunProcess({WILDSHOT_EMPTY_START}, offscreen);
+    constexpr double kFailedMb = std::numeric_limits<double>::infinity();
+
     AddRow("stage load (second frame)", loadSecond * 1e3, "ms", 50, true, "<= 50 ms");
     AddRow("menu frame before it (first frame)", loadFirst * 1e3, "ms", 1e9, true, "-");
     AddRow("busy stage frame, CPU (" + std::to_string(busy.animals) + " animals, level " +
@@ -231,8 +266,14 @@ int main(int argc, char **argv) {
     AddRow("cold start to the first frame, headless program", gameStart * 1e3, "ms", 1e9, true, "-");
     AddRow("  empty SDL2 + OpenGL ES program, start to exit", emptyStart * 1e3, "ms", 1e9, true, "-");
     AddRow("  cold start against the empty program", gameStart / emptyStart, "x", 0.7, true, "<= 0.7 x");
-    AddRow("peak memory (max RSS), headless", static_cast<double>(usage.ru_maxrss) / 1024.0, "MB", 120, true,
-           "<= 120 MB");
+    AddRow("peak memory (max RSS), windowed " + std::to_string(kWindowedFrames) + " frames",
+           windowed.ok ? windowed.peakMb : kFailedMb, "MB", 120, true, "<= 120 MB");
+    AddRow("  empty SDL2 + OpenGL ES program (the GL driver alone)", emptyWindow.ok ? emptyWindow.peakMb : kFailedMb,
+           "MB", 1e9, true, "-");
+    AddRow("  the game's share above it",
+           windowed.ok && emptyWindow.ok ? windowed.peakMb - emptyWindow.peakMb : kFailedMb, "MB", 1e9, true, "-");
+    AddRow("peak memory (max RSS), headless, this benchmark's own process",
+           static_cast<double>(usage.ru_maxrss) / 1024.0, "MB", 1e9, true, "-");
 
     size_t width = 0;
     for (const Row &r : g_rows)

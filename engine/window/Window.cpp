@@ -46,10 +46,12 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings &settings) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return Result<std::unique_ptr<Window>>::Fail(std::string("the video system cannot start: ") + SDL_GetError());
-    // Without a display SDL falls back to drivers that show nothing; a window asked for must be seen.
+    // Without a display SDL falls back to drivers that show nothing; a window asked for must be seen, unless
+    // whoever started the program chose such a driver by name (a measuring run with no display).
     const char *driver = SDL_GetCurrentVideoDriver();
     std::string_view used = driver ? driver : "";
-    if (!settings.offscreen && (used == "offscreen" || used == "dummy")) {
+    const char *chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (!settings.offscreen && (used == "offscreen" || used == "dummy") && !(chosen && used == chosen)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return Result<std::unique_ptr<Window>>::Fail("there is no display to open a window on (run with --headless)");
     }
@@ -80,6 +82,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings &settings) {
         Debug::LogWarningf("Window: vsync is not available: {}", SDL_GetError());
     if (!settings.vsync)
         SDL_GL_SetSwapInterval(0);
+    w->showsNothing_ = used == "offscreen" || used == "dummy";
     w->UpdateSize();
     return Result<std::unique_ptr<Window>>::Ok(std::move(w));
 }
@@ -103,7 +106,18 @@ void Window::UpdateSize() {
     Canvas::SetScreenSize({static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
 }
 
-void Window::Present() { SDL_GL_SwapWindow(window_); }
+void Window::Present() {
+    SDL_GL_SwapWindow(window_);
+    if (showsNothing_)
+        Finish();
+}
+
+void Window::Finish() {
+    using FinishFunction = void (*)();
+    static const auto finish = reinterpret_cast<FinishFunction>(SDL_GL_GetProcAddress("glFinish"));
+    if (finish)
+        finish();
+}
 
 void Window::PumpEvents() {
     int pointsW = 1, pointsH = 1;

@@ -40,8 +40,11 @@ class Window {
 
     /// Handles every waiting event.
     void PumpEvents();
-    /// Shows the frame drawn.
+    /// Shows the frame drawn. A window that shows nothing (an offscreen driver) waits for the frame's drawing
+    /// instead, as a real swap does: the driver would otherwise queue frame upon frame and hold their memory.
     void Present();
+    /// Waits until the GL work given so far is done (frames drawn offscreen and never presented).
+    void Finish();
     /// Size of the drawable in pixels.
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
@@ -60,6 +63,8 @@ class Window {
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     bool minimised_ = false;
+    /// The video driver presents nothing (offscreen or dummy): Present waits for the drawing instead.
+    bool showsNothing_ = false;
     std::unique_ptr<Fingers> fingers_;
 };
 

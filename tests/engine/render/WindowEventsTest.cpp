@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "RenderTestScene.h"
 #include "engine/core/Behaviour.h"
@@ -125,6 +126,35 @@ TEST_F(WindowEventsTest, FocusMinimiseAndCloseReachTheEngine) {
     Push(quit);
     window->PumpEvents();
     EXPECT_TRUE(Engine::QuitRequested());
+}
+
+// A measuring run with no display names SDL's offscreen driver: the window it asks for opens there and presents
+// frames, instead of being refused as a fall-back that shows nothing.
+TEST_F(WindowEventsTest, AWindowOpensOnTheOffscreenDriverWhenTheRunNamesIt) {
+    window.reset();
+    const char *before = std::getenv("SDL_VIDEODRIVER");
+    const std::string kept = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowSettings settings;
+    settings.width = 64;
+    settings.height = 32;
+    settings.hidden = true;
+    settings.highDpi = false;
+    settings.vsync = false;
+    auto opened = Window::Open(settings);
+    if (before)
+        setenv("SDL_VIDEODRIVER", kept.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    ASSERT_TRUE(opened) << opened.Error();
+    window = std::move(opened).Value();
+    EXPECT_EQ(std::string(SDL_GetCurrentVideoDriver()), "offscreen");
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        window->Present();
+    }
+    EXPECT_EQ(window->pixelWidth(), 64);
+    EXPECT_EQ(window->pixelHeight(), 32);
 }
 
 } // namespace

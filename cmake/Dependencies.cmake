@@ -22,6 +22,23 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2 egl)
 
+# The soname (file name with the major version) of the shared library at `path`, read from the library itself. The
+# libraries a feature needs only at its first use are opened then by that name instead of linked into the program:
+# each one linked costs every start its loading.
+function(wildshot_soname out path)
+    file(REAL_PATH "${path}" real)
+    execute_process(COMMAND ${CMAKE_OBJDUMP} -p "${real}" OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR NOT dump MATCHES "SONAME +([^ \n]+)")
+        message(FATAL_ERROR "cannot read the soname of ${path}")
+    endif()
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+list(GET CURL_LIBRARIES 0 curl_library)
+wildshot_soname(WILDSHOT_CURL_SONAME "${curl_library}")
+wildshot_soname(WILDSHOT_OPENAL_SONAME "${OPENAL_LIBRARY}")
+list(GET SNDFILE_LINK_LIBRARIES 0 sndfile_library)
+wildshot_soname(WILDSHOT_SNDFILE_SONAME "${sndfile_library}")
+
 # Bullet's CMake config gives variables, not targets.
 add_library(wildshot_bullet INTERFACE)
 target_include_directories(wildshot_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})

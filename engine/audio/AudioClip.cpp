@@ -4,14 +4,41 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include <sndfile.h>
 
 #include "engine/core/Debug.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 
 namespace {
+
+/// The libsndfile functions the decoder calls, each with the library that has it.
+#define WILDSHOT_SNDFILE_FUNCTIONS(X)                                                                                  \
+    X(sndfile, sf_open_virtual)                                                                                        \
+    X(sndfile, sf_readf_short)                                                                                         \
+    X(sndfile, sf_error)                                                                                               \
+    X(sndfile, sf_strerror)                                                                                            \
+    X(sndfile, sf_close)
+
+/// libsndfile, opened at the first clip decoded rather than with the program: it and the codecs it pulls in are
+/// a dozen shared libraries a start would load.
+struct SndfileLibrary {
+    WILDSHOT_SNDFILE_FUNCTIONS(WILDSHOT_LIBRARY_SLOT)
+    // Why no clip can be decoded; empty when they can.
+    std::string error =
+        SharedLibrary::Load(WILDSHOT_SNDFILE_SONAME, "AudioClip: sound files cannot be decoded",
+                            [this](SharedLibrary &sndfile) { WILDSHOT_SNDFILE_FUNCTIONS(WILDSHOT_LIBRARY_BIND) });
+};
+
+#undef WILDSHOT_SNDFILE_FUNCTIONS
+
+const SndfileLibrary &Sndfile() {
+    static const SndfileLibrary library;
+    return library;
+}
 
 constexpr int kMaxFrequency = 384000;
 constexpr sf_count_t kReadFrames = 4096;
@@ -61,16 +88,20 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path &fi
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name) {
+    const SndfileLibrary &sndfile = Sndfile();
+    if (!sndfile.error.empty()) {
+        return nullptr; // said once, when the library failed to open
+    }
     MemoryFile memory{bytes};
     SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write, &MemoryFile::Tell};
     SF_INFO info{};
-    SNDFILE *sound = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    SNDFILE *sound = sndfile.sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (sound == nullptr) {
-        Debug::LogErrorf("AudioClip: cannot decode {}: {}", name, sf_strerror(nullptr));
+        Debug::LogErrorf("AudioClip: cannot decode {}: {}", name, sndfile.sf_strerror(nullptr));
         return nullptr;
     }
     if (info.channels < 1 || info.channels > kMaxChannels) {
-        sf_close(sound);
+        sndfile.sf_close(sound);
         Debug::LogErrorf("AudioClip: {} has {} channels; only mono and stereo are played", name, info.channels);
         return nullptr;
     }
@@ -78,15 +109,15 @@ std::shared_ptr<const AudioClip> AudioClip::Decode(std::span<const std::uint8_t>
     std::vector<std::int16_t> pcm;
     std::vector<std::int16_t> block(static_cast<size_t>(kReadFrames * info.channels));
     while (true) {
-        const sf_count_t frames = sf_readf_short(sound, block.data(), kReadFrames);
+        const sf_count_t frames = sndfile.sf_readf_short(sound, block.data(), kReadFrames);
         if (frames <= 0) {
             break;
         }
         pcm.insert(pcm.end(), block.begin(), block.begin() + frames * info.channels);
     }
-    const int error = sf_error(sound);
-    const std::string errorText = error != SF_ERR_NO_ERROR ? sf_strerror(sound) : "";
-    sf_close(sound);
+    const int error = sndfile.sf_error(sound);
+    const std::string errorText = error != SF_ERR_NO_ERROR ? sndfile.sf_strerror(sound) : "";
+    sndfile.sf_close(sound);
     if (error != SF_ERR_NO_ERROR) {
         Debug::LogErrorf("AudioClip: {} is damaged: {}", name, errorText);
         return nullptr;

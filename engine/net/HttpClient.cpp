@@ -6,7 +6,6 @@
 #include <memory>
 #include <system_error>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "engine/net/CurlGlobal.h"
@@ -89,7 +88,7 @@ size_t OnWrite(char *data, size_t size, size_t count, void *user) {
     }
     if (!t->bodyStarted) {
         long code = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+        CurlGlobal::Ensure().curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
         if (code == 206) {
             if (!t->contentRangeStart) {
                 t->stop = StopReason::BadRange;
@@ -157,7 +156,11 @@ HttpResult HttpClient::Perform(const std::string &url, bool head, std::int64_t r
     if (rangeStart < 0) {
         return Failed(HttpOutcome::ConnectionError, fmt::format("negative range start {}", rangeStart));
     }
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(CurlGlobal::NewEasy(), &curl_easy_cleanup);
+    const CurlLibrary &curl = CurlGlobal::Ensure();
+    if (!curl.error.empty()) {
+        return Failed(HttpOutcome::ConnectionError, curl.error);
+    }
+    std::unique_ptr<CURL, decltype(curl.curl_easy_cleanup)> easy(CurlGlobal::NewEasy(), curl.curl_easy_cleanup);
     if (!easy) {
         return Failed(HttpOutcome::ConnectionError, "could not create a transfer");
     }
@@ -174,32 +177,32 @@ HttpResult HttpClient::Perform(const std::string &url, bool head, std::int64_t r
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURL *e = easy.get();
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl.curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl.curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl.curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    curl.curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
+    curl.curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl.curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl.curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnWrite);
+    curl.curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl.curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl.curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl.curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     if (maxBytes_ > 0 && !head) {
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes_));
+        curl.curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes_));
     }
     if (head) {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        curl.curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (rangeStart > 0) {
-        curl_easy_setopt(e, CURLOPT_RANGE, fmt::format("{}-", rangeStart).c_str());
+        curl.curl_easy_setopt(e, CURLOPT_RANGE, fmt::format("{}-", rangeStart).c_str());
     }
 
-    const CURLcode rc = curl_easy_perform(e);
+    const CURLcode rc = curl.curl_easy_perform(e);
 
     HttpResult result;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &result.code);
+    curl.curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &result.code);
     curl_off_t length = -1;
-    curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl.curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length >= 0) {
         result.contentLength = length;
     }
@@ -210,7 +213,7 @@ HttpResult HttpClient::Perform(const std::string &url, bool head, std::int64_t r
     result.rangeHonoured = head || t.bodyOffset == rangeStart;
     result.bytesReceived = t.received;
 
-    const std::string curlError = errorBuffer[0] != '\0' ? std::string(errorBuffer) : curl_easy_strerror(rc);
+    const std::string curlError = errorBuffer[0] != '\0' ? std::string(errorBuffer) : curl.curl_easy_strerror(rc);
     switch (t.stop) {
     case StopReason::Cancelled:
         result.outcome = HttpOutcome::Cancelled;

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "engine/core/Debug.h"
@@ -26,12 +25,8 @@ struct Pump {
 
     static Pump &Get() {
         // Deliberately leaked: requests held in statics may be destroyed after any other static.
-        static Pump *pump = [] {
-            CurlGlobal::Ensure();
-            auto *p = new Pump;
-            p->multi = curl_multi_init();
-            return p;
-        }();
+        // The multi handle comes with the first request that starts, so that a program making none never opens curl.
+        static Pump *pump = new Pump;
         return *pump;
     }
 };
@@ -40,6 +35,9 @@ bool SameHeaderName(const std::string &a, const std::string &b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
+
+/// libcurl's functions; only called once a request has started, so the library is open.
+const CurlLibrary &Curl() { return CurlGlobal::Ensure(); }
 
 bool HasLineBreak(const std::string &s) { return s.find_first_of("\r\n") != std::string::npos; }
 
@@ -86,15 +84,17 @@ struct WebRequest::Impl {
         if (easy != nullptr) {
             if (attached) {
                 Pump &pump = Pump::Get();
-                curl_multi_remove_handle(pump.multi, easy);
+                Curl().curl_multi_remove_handle(pump.multi, easy);
                 --pump.running;
                 attached = false;
             }
-            curl_easy_cleanup(easy);
+            Curl().curl_easy_cleanup(easy);
             easy = nullptr;
         }
-        curl_slist_free_all(headerList);
-        headerList = nullptr;
+        if (headerList != nullptr) {
+            Curl().curl_slist_free_all(headerList);
+            headerList = nullptr;
+        }
     }
 
     /// Ends the request as a connection error; the caller holds the pump lock.
@@ -113,10 +113,10 @@ struct WebRequest::Impl {
             return;
         }
         if (rc != CURLE_OK) {
-            Fail(errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(rc)));
+            Fail(errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(Curl().curl_easy_strerror(rc)));
             return;
         }
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        Curl().curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
         Detach();
         done = true;
         if (code >= kFirstErrorStatus) {
@@ -129,35 +129,43 @@ struct WebRequest::Impl {
 
     /// Builds the easy handle and hands it to the multi handle; the caller holds the pump lock.
     void Start() {
+        const CurlLibrary &curl = CurlGlobal::Ensure();
+        if (!curl.error.empty()) {
+            Fail(curl.error);
+            return;
+        }
+        Pump &pump = Pump::Get();
+        if (pump.multi == nullptr) {
+            pump.multi = curl.curl_multi_init();
+        }
         easy = CurlGlobal::NewEasy();
-        if (easy == nullptr) {
+        if (easy == nullptr || pump.multi == nullptr) {
             Fail("could not create a transfer");
             return;
         }
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        Curl().curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        Curl().curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        Curl().curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        Curl().curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
+        Curl().curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         if (timeoutSeconds > 0) {
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+            Curl().curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
         }
         if (maxBytes > 0) {
-            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+            Curl().curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
         }
         if (post) {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            Curl().curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+            Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         }
         // No "Expect: 100-continue" round trip before a body.
-        headerList = curl_slist_append(headerList, "Expect:");
+        headerList = Curl().curl_slist_append(headerList, "Expect:");
         for (const auto &[name, value] : headers) {
-            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+            headerList = Curl().curl_slist_append(headerList, (name + ": " + value).c_str());
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
-        Pump &pump = Pump::Get();
-        if (curl_multi_add_handle(pump.multi, easy) != CURLM_OK) {
+        Curl().curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+        if (Curl().curl_multi_add_handle(pump.multi, easy) != CURLM_OK) {
             Fail("could not start the transfer");
             return;
         }
@@ -238,14 +246,14 @@ void WebRequest::PumpAll() {
         return;
     }
     int stillRunning = 0;
-    curl_multi_perform(pump.multi, &stillRunning);
+    Curl().curl_multi_perform(pump.multi, &stillRunning);
     int queued = 0;
-    while (CURLMsg *msg = curl_multi_info_read(pump.multi, &queued)) {
+    while (CURLMsg *msg = Curl().curl_multi_info_read(pump.multi, &queued)) {
         if (msg->msg != CURLMSG_DONE) {
             continue;
         }
         Impl *impl = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &impl);
+        Curl().curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &impl);
         CURLcode rc = msg->data.result;
         if (impl != nullptr) {
             impl->Finish(rc);

@@ -1,11 +1,14 @@
 #include "engine/resources/Resources.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/BuildSettings.h"
 #include "engine/core/Debug.h"
@@ -36,6 +39,9 @@ struct State {
     /// Templates by address, with a handle that tells whether the address still means that template.
     std::unordered_map<const void *, std::pair<Ref<Object>, std::string>> objectPathOf;
     std::set<std::string> reported;
+    /// Whether the build's content folder has each folder asked about: it holds a few files, and a look-up of
+    /// every asset there first would cost a failed file check for each of the hundreds a start loads.
+    std::unordered_map<std::string, bool> builtFolders;
 };
 
 void RegisterBuiltIns();
@@ -105,14 +111,34 @@ void RegisterBuiltIns() {
 } // namespace
 
 std::string ResourceSource::ReadBytes() const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    // Straight into the string, sized from the file: a stream copy would pass every byte through a second buffer.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         throw ResourceLoadError("cannot be opened");
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad())
-        throw ResourceLoadError("cannot be read");
-    return out.str();
+    struct stat info {};
+    std::string bytes;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t size = 0;
+    for (;;) {
+        char more[4096];
+        const bool room = size < bytes.size();
+        const ssize_t n = room ? ::read(fd, bytes.data() + size, bytes.size() - size) : ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            throw ResourceLoadError("cannot be read");
+        }
+        if (n == 0)
+            break;
+        if (!room)
+            bytes.append(more, static_cast<std::size_t>(n)); // the file grew, or tells no size
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(size);
+    return bytes;
 }
 
 std::string Resources::ShortTypeName(const std::type_info &type) {
@@ -136,9 +162,19 @@ std::filesystem::path Resources::FindFile(std::type_index type, std::string_view
         return {};
     // What the build made for its own keys comes first: a copy left in the content folder by an older build may
     // be enciphered under other keys.
-    for (const std::filesystem::path &folder : {std::filesystem::path(build::kBuiltContentDir), s.root}) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view folderOfPath = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    auto built = s.builtFolders.find(std::string(folderOfPath));
+    if (built == s.builtFolders.end()) {
+        std::error_code ec;
+        const bool exists =
+            std::filesystem::is_directory(std::filesystem::path(build::kBuiltContentDir) / folderOfPath, ec);
+        built = s.builtFolders.emplace(std::string(folderOfPath), exists).first;
+    }
+    const std::filesystem::path folders[] = {build::kBuiltContentDir, s.root};
+    for (std::size_t f = built->second ? 0 : 1; f < std::size(folders); ++f) {
         for (const auto &ext : it->second.extensions) {
-            std::filesystem::path file = folder / (std::string(path) + ext);
+            std::filesystem::path file = folders[f] / (std::string(path) + ext);
             std::error_code ec;
             if (std::filesystem::is_regular_file(file, ec))
                 return file;
@@ -250,6 +286,7 @@ void Resources::ClearCache() {
     s.pathOf.clear();
     s.objectPathOf.clear();
     s.reported.clear();
+    s.builtFolders.clear();
     for (auto &[key, entry] : cache) {
         if (Object *obj = entry.value.object.Get())
             Object::DestroyImmediate(obj);

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneFile.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "engine/core/Behaviour.h"
@@ -12,6 +13,7 @@
 #include "engine/resources/TextAsset.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/QuickJson.h"
 
 namespace engine {
 
@@ -248,6 +250,8 @@ Json ParseFile(const std::filesystem::path &file) {
     } catch (const std::exception &e) {
         throw SceneFileError(file.string() + ": " + e.what());
     }
+    if (std::optional<Json> quick = ReadQuickJson(TextAsset::WithoutByteOrderMark(bytes), kMaxJsonDepth))
+        return std::move(*quick);
     bool tooDeep = false;
     Json doc = ParseJsonBounded<Json>(TextAsset::WithoutByteOrderMark(bytes), tooDeep);
     if (tooDeep)

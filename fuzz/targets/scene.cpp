@@ -1,11 +1,13 @@
 // Scene and template files: the first byte picks a scene (loaded by name from a content folder whose other folders
 // are the shipped ones) or a template tree built from the JSON as the template loader builds it.
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/QuickJson.h"
 #include "engine/scene/SceneFile.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -47,6 +49,11 @@ WILDSHOT_FUZZ_TARGET(scene) {
     }
     bool tooDeep = false;
     engine::Json doc = engine::ParseJsonBounded<engine::Json>(text, tooDeep);
+    // The quick reader of scene files declines a text or reads exactly what the general parser reads.
+    if (std::optional<engine::Json> quick = engine::ReadQuickJson(text, engine::kMaxJsonDepth)) {
+        if (doc.is_discarded() || quick->dump() != doc.dump())
+            __builtin_trap();
+    }
     if (doc.is_discarded())
         return 0;
     try {

@@ -1,12 +1,57 @@
 #include "engine/audio/openal/OpenALAudioDevice.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 
 namespace {
+
+/// The OpenAL functions the device calls, each with the library that has it.
+#define WILDSHOT_OPENAL_FUNCTIONS(X)                                                                                   \
+    X(openal, alcOpenDevice)                                                                                           \
+    X(openal, alcCreateContext)                                                                                        \
+    X(openal, alcMakeContextCurrent)                                                                                   \
+    X(openal, alcDestroyContext)                                                                                       \
+    X(openal, alcCloseDevice)                                                                                          \
+    X(openal, alcGetString)                                                                                            \
+    X(openal, alBufferData)                                                                                            \
+    X(openal, alDeleteBuffers)                                                                                         \
+    X(openal, alDeleteSources)                                                                                         \
+    X(openal, alDistanceModel)                                                                                         \
+    X(openal, alGenBuffers)                                                                                            \
+    X(openal, alGenSources)                                                                                            \
+    X(openal, alGetError)                                                                                              \
+    X(openal, alGetSourcei)                                                                                            \
+    X(openal, alListenerf)                                                                                             \
+    X(openal, alListenerfv)                                                                                            \
+    X(openal, alSource3f)                                                                                              \
+    X(openal, alSourcePause)                                                                                           \
+    X(openal, alSourcePlay)                                                                                            \
+    X(openal, alSourceStop)                                                                                            \
+    X(openal, alSourcef)                                                                                               \
+    X(openal, alSourcefv)                                                                                              \
+    X(openal, alSourcei)
+
+/// OpenAL, opened with the first sound device rather than with the program: headless runs and tests play silently
+/// and never need it.
+struct OpenALLibrary {
+    WILDSHOT_OPENAL_FUNCTIONS(WILDSHOT_LIBRARY_SLOT)
+    // Why no sound can be played; empty when it can.
+    std::string error =
+        SharedLibrary::Load(WILDSHOT_OPENAL_SONAME, "Audio: the sound library cannot be used",
+                            [this](SharedLibrary &openal) { WILDSHOT_OPENAL_FUNCTIONS(WILDSHOT_LIBRARY_BIND) });
+};
+
+#undef WILDSHOT_OPENAL_FUNCTIONS
+
+const OpenALLibrary &Al() {
+    static const OpenALLibrary library;
+    return library;
+}
 
 constexpr float kLowestPitch = 0.01f;
 
@@ -20,21 +65,24 @@ void ToOpenAL(const glm::vec3 &v, ALfloat out[3]) {
 } // namespace
 
 std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::Open(const char *deviceName) {
-    ALCdevice *device = alcOpenDevice(deviceName);
+    if (!Al().error.empty()) {
+        return nullptr;
+    }
+    ALCdevice *device = Al().alcOpenDevice(deviceName);
     if (device == nullptr) {
         return nullptr;
     }
-    ALCcontext *context = alcCreateContext(device, nullptr);
-    if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
+    ALCcontext *context = Al().alcCreateContext(device, nullptr);
+    if (context == nullptr || Al().alcMakeContextCurrent(context) != ALC_TRUE) {
         if (context != nullptr) {
-            alcDestroyContext(context);
+            Al().alcDestroyContext(context);
         }
-        alcCloseDevice(device);
+        Al().alcCloseDevice(device);
         return nullptr;
     }
     // Distance fading is computed with the engine's own curves; OpenAL only pans.
-    alDistanceModel(AL_NONE);
-    const ALCchar *name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    Al().alDistanceModel(AL_NONE);
+    const ALCchar *name = Al().alcGetString(device, ALC_DEVICE_SPECIFIER);
     Debug::Logf("Audio: OpenAL output \"{}\"", name != nullptr ? name : "");
     return std::unique_ptr<OpenALAudioDevice>(new OpenALAudioDevice(device, context));
 }
@@ -47,11 +95,11 @@ OpenALAudioDevice::~OpenALAudioDevice() {
         }
     }
     for (auto &[clip, buffer] : buffers_) {
-        alDeleteBuffers(1, &buffer.id);
+        Al().alDeleteBuffers(1, &buffer.id);
     }
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context_);
-    alcCloseDevice(device_);
+    Al().alcMakeContextCurrent(nullptr);
+    Al().alcDestroyContext(context_);
+    Al().alcCloseDevice(device_);
 }
 
 ALuint OpenALAudioDevice::BufferFor(const std::shared_ptr<const AudioClip> &clip) {
@@ -61,15 +109,15 @@ ALuint OpenALAudioDevice::BufferFor(const std::shared_ptr<const AudioClip> &clip
     }
     if (it != buffers_.end()) {
         // The address belonged to a clip that is gone.
-        alDeleteBuffers(1, &it->second.id);
+        Al().alDeleteBuffers(1, &it->second.id);
         buffers_.erase(it);
     }
     ALuint id = 0;
-    alGenBuffers(1, &id);
+    Al().alGenBuffers(1, &id);
     const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(id, format, clip->pcm().data(), static_cast<ALsizei>(clip->pcm().size() * sizeof(std::int16_t)),
-                 clip->frequency());
-    if (alGetError() != AL_NO_ERROR) {
+    Al().alBufferData(id, format, clip->pcm().data(), static_cast<ALsizei>(clip->pcm().size() * sizeof(std::int16_t)),
+                      clip->frequency());
+    if (Al().alGetError() != AL_NO_ERROR) {
         Debug::LogErrorf("Audio: cannot upload {}", clip->name());
     }
     buffers_[clip.get()] = Buffer{clip, id};
@@ -77,37 +125,37 @@ ALuint OpenALAudioDevice::BufferFor(const std::shared_ptr<const AudioClip> &clip
 }
 
 void OpenALAudioDevice::Attach(Voice &voice, const std::shared_ptr<const AudioClip> &clip) {
-    alSourceStop(voice.id);
-    alSourcei(voice.id, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
+    Al().alSourceStop(voice.id);
+    Al().alSourcei(voice.id, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
     voice.clip = clip;
 }
 
 void OpenALAudioDevice::Release(Voice &voice) {
-    alSourceStop(voice.id);
-    alSourcei(voice.id, AL_BUFFER, 0);
-    alDeleteSources(1, &voice.id);
+    Al().alSourceStop(voice.id);
+    Al().alSourcei(voice.id, AL_BUFFER, 0);
+    Al().alDeleteSources(1, &voice.id);
     voice.id = 0;
     voice.clip.reset();
 }
 
 void OpenALAudioDevice::Place(ALuint id, const AudioSourceState &source, float gain) {
-    alSourcef(id, AL_GAIN, gain);
-    alSourcef(id, AL_PITCH, std::max(source.pitch, kLowestPitch));
+    Al().alSourcef(id, AL_GAIN, gain);
+    Al().alSourcef(id, AL_PITCH, std::max(source.pitch, kLowestPitch));
     if (source.spatialBlend > 0.0f) {
         ALfloat position[3];
         ToOpenAL(source.position, position);
-        alSourcei(id, AL_SOURCE_RELATIVE, AL_FALSE);
-        alSourcefv(id, AL_POSITION, position);
+        Al().alSourcei(id, AL_SOURCE_RELATIVE, AL_FALSE);
+        Al().alSourcefv(id, AL_POSITION, position);
     } else {
         // A flat source sits on the listener: no panning.
-        alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(id, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        Al().alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+        Al().alSource3f(id, AL_POSITION, 0.0f, 0.0f, 0.0f);
     }
 }
 
 void OpenALAudioDevice::OnCreate(AudioSourceHandle handle) {
     Voices &voices = voices_[handle];
-    alGenSources(1, &voices.main.id);
+    Al().alGenSources(1, &voices.main.id);
 }
 
 void OpenALAudioDevice::OnDestroy(AudioSourceHandle handle) {
@@ -129,10 +177,10 @@ void OpenALAudioDevice::OnStart(AudioSourceHandle handle, const AudioSourceState
     }
     Voice &main = it->second.main;
     Attach(main, source.clip);
-    alSourcei(main.id, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+    Al().alSourcei(main.id, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
     Place(main.id, source, EffectiveGain(source));
-    alSourcef(main.id, AL_SEC_OFFSET, static_cast<ALfloat>(source.time));
-    alSourcePlay(main.id);
+    Al().alSourcef(main.id, AL_SEC_OFFSET, static_cast<ALfloat>(source.time));
+    Al().alSourcePlay(main.id);
 }
 
 void OpenALAudioDevice::OnStop(AudioSourceHandle handle, bool withShots) {
@@ -141,8 +189,8 @@ void OpenALAudioDevice::OnStop(AudioSourceHandle handle, bool withShots) {
         return;
     }
     Voice &main = it->second.main;
-    alSourceStop(main.id);
-    alSourcei(main.id, AL_BUFFER, 0);
+    Al().alSourceStop(main.id);
+    Al().alSourcei(main.id, AL_BUFFER, 0);
     main.clip.reset();
     if (withShots) {
         for (Voice &shot : it->second.shots) {
@@ -159,11 +207,11 @@ void OpenALAudioDevice::OnPause(AudioSourceHandle handle, bool paused) {
     }
     auto apply = [paused](const Voice &voice) {
         ALint state = AL_STOPPED;
-        alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
+        Al().alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
         if (paused && state == AL_PLAYING) {
-            alSourcePause(voice.id);
+            Al().alSourcePause(voice.id);
         } else if (!paused && state == AL_PAUSED) {
-            alSourcePlay(voice.id);
+            Al().alSourcePlay(voice.id);
         }
     };
     apply(it->second.main);
@@ -178,11 +226,11 @@ void OpenALAudioDevice::OnOneShot(AudioSourceHandle handle, const AudioSourceSta
         return;
     }
     Voice voice;
-    alGenSources(1, &voice.id);
+    Al().alGenSources(1, &voice.id);
     voice.volumeScale = shot.volumeScale;
     Attach(voice, shot.clip);
     Place(voice.id, source, EffectiveGain(source) * shot.volumeScale);
-    alSourcePlay(voice.id);
+    Al().alSourcePlay(voice.id);
     it->second.shots.push_back(std::move(voice));
 }
 
@@ -193,10 +241,10 @@ void OpenALAudioDevice::OnSync(AudioSourceHandle handle, const AudioSourceState 
     }
     Voices &voices = it->second;
     Place(voices.main.id, source, gain);
-    alSourcei(voices.main.id, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+    Al().alSourcei(voices.main.id, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
     std::erase_if(voices.shots, [&](Voice &shot) {
         ALint state = AL_STOPPED;
-        alGetSourcei(shot.id, AL_SOURCE_STATE, &state);
+        Al().alGetSourcei(shot.id, AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED) {
             Release(shot);
             return true;
@@ -212,13 +260,13 @@ void OpenALAudioDevice::OnSyncListener(const AudioListenerState &listener) {
     ALfloat orientation[6];
     ToOpenAL(listener.forward, orientation);
     ToOpenAL(listener.up, orientation + 3);
-    alListenerfv(AL_POSITION, position);
-    alListenerfv(AL_ORIENTATION, orientation);
+    Al().alListenerfv(AL_POSITION, position);
+    Al().alListenerfv(AL_ORIENTATION, orientation);
     // The master volume is already part of each source's gain.
-    alListenerf(AL_GAIN, 1.0f);
+    Al().alListenerf(AL_GAIN, 1.0f);
     std::erase_if(buffers_, [](const auto &entry) {
         if (entry.second.clip.expired()) {
-            alDeleteBuffers(1, &entry.second.id);
+            Al().alDeleteBuffers(1, &entry.second.id);
             return true;
         }
         return false;

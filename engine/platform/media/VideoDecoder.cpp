@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
-
-#include <dlfcn.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -14,6 +11,8 @@ extern "C" {
 }
 
 #include <fmt/format.h>
+
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 namespace {
@@ -49,45 +48,29 @@ namespace {
 /// The decoding libraries, opened at the first video rather than with the program: they and what they pull in
 /// are over a hundred shared libraries, most of a cold start's linking, for a film few runs play.
 struct AvLibrary {
-#define WILDSHOT_AV_SLOT(library, name) decltype(&::name) name = nullptr;
-    WILDSHOT_AV_FUNCTIONS(WILDSHOT_AV_SLOT)
-#undef WILDSHOT_AV_SLOT
+    WILDSHOT_AV_FUNCTIONS(WILDSHOT_LIBRARY_SLOT)
     std::string error; // why the libraries could not be used; empty when they can
+
+    AvLibrary() {
+        // The major versions the program was built against: a library of another one is not the same interface.
+        SharedLibrary util("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR));
+        SharedLibrary swscale("libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR));
+        SharedLibrary codec("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR));
+        SharedLibrary format("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
+        WILDSHOT_AV_FUNCTIONS(WILDSHOT_LIBRARY_BIND)
+        for (const SharedLibrary *part : {&util, &swscale, &codec, &format}) {
+            if (error.empty())
+                error = part->error();
+        }
+        if (error.empty()) {
+            // The library would print its own diagnostics to stderr; the failures we report carry the reason.
+            av_log_set_level(AV_LOG_FATAL);
+        }
+    }
 };
 
 const AvLibrary &Av() {
-    static const AvLibrary library = [] {
-        AvLibrary lib;
-        auto open = [&](const char *name) -> void * {
-            void *handle = lib.error.empty() ? ::dlopen(name, RTLD_NOW | RTLD_LOCAL) : nullptr;
-            if (!handle && lib.error.empty()) {
-                const char *why = ::dlerror();
-                lib.error = why ? why : name;
-            }
-            return handle;
-        };
-        // The major versions the program was built against: a library of another one is not the same interface.
-        void *util = open("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR));
-        void *swscale = open("libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR));
-        void *codec = open("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR));
-        void *format = open("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
-        if (!lib.error.empty())
-            return lib;
-        auto bind = [&](void *handle, const char *name, auto *slot) {
-            void *symbol = ::dlsym(handle, name);
-            if (!symbol && lib.error.empty())
-                lib.error = std::string("the video libraries have no ") + name;
-            *slot = reinterpret_cast<std::remove_pointer_t<decltype(slot)>>(symbol);
-        };
-#define WILDSHOT_AV_BIND(library, name) bind(library, #name, &lib.name);
-        WILDSHOT_AV_FUNCTIONS(WILDSHOT_AV_BIND)
-#undef WILDSHOT_AV_BIND
-        if (!lib.error.empty())
-            return lib;
-        // The library would print its own diagnostics to stderr; the failures we report carry the reason already.
-        lib.av_log_set_level(AV_LOG_FATAL);
-        return lib;
-    }();
+    static const AvLibrary library;
     return library;
 }
 

@@ -1,0 +1,276 @@
+#include "engine/scene/QuickJson.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+class QuickReader {
+  public:
+    QuickReader(std::string_view text, int maxDepth)
+        : p_(text.data()), end_(text.data() + text.size()), max_(maxDepth) {}
+
+    /// False when the text is outside what this reader knows; `out` is then of no use.
+    bool Document(Json &out) {
+        SkipSpace();
+        if (!Value(out, 0))
+            return false;
+        SkipSpace();
+        return p_ == end_;
+    }
+
+  private:
+    void SkipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
+    }
+
+    bool Literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+            return false;
+        p_ += word.size();
+        return true;
+    }
+
+    // `depth` counts the arrays and objects around the value.
+    bool Value(Json &out, int depth) {
+        if (p_ == end_)
+            return false;
+        switch (*p_) {
+        case '{':
+            return Object(out, depth + 1);
+        case '[':
+            return Array(out, depth + 1);
+        case '"': {
+            std::string s;
+            if (!String(s))
+                return false;
+            out = std::move(s);
+            return true;
+        }
+        case 't':
+            out = true;
+            return Literal("true");
+        case 'f':
+            out = false;
+            return Literal("false");
+        case 'n':
+            out = nullptr;
+            return Literal("null");
+        default:
+            return Number(out);
+        }
+    }
+
+    /// An array or object at `depth`, from its opening bracket to `close`; `element` reads one member.
+    template <class Element> bool Container(Json &out, Json empty, char close, int depth, Element element) {
+        if (depth > max_)
+            return false;
+        ++p_; // the opening bracket
+        out = std::move(empty);
+        SkipSpace();
+        if (p_ != end_ && *p_ == close) {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            SkipSpace();
+            if (!element())
+                return false;
+            SkipSpace();
+            if (p_ == end_)
+                return false;
+            if (*p_ == close) {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',')
+                return false;
+            ++p_;
+        }
+    }
+
+    bool Object(Json &out, int depth) {
+        std::string key;
+        return Container(out, Json::object(), '}', depth, [&] {
+            if (p_ == end_ || *p_ != '"' || !String(key))
+                return false;
+            SkipSpace();
+            if (p_ == end_ || *p_ != ':')
+                return false;
+            ++p_;
+            SkipSpace();
+            // A repeated key keeps its first place and takes the last value, as the general parser does.
+            return Value(out[key], depth);
+        });
+    }
+
+    bool Array(Json &out, int depth) {
+        return Container(out, Json::array(), ']', depth, [&] {
+            out.push_back(Json());
+            return Value(out.back(), depth);
+        });
+    }
+
+    /// The bytes of one well-formed UTF-8 character starting at p_ (first byte 0x80 or above); 0 when malformed.
+    int Utf8Length() const {
+        const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+        const std::ptrdiff_t left = end_ - p_;
+        const unsigned char b0 = byte(0);
+        auto tail = [&](std::ptrdiff_t i) { return i < left && (byte(i) & 0xC0) == 0x80; };
+        if (b0 >= 0xC2 && b0 <= 0xDF)
+            return tail(1) ? 2 : 0;
+        if (b0 >= 0xE0 && b0 <= 0xEF) {
+            if (!tail(1) || !tail(2))
+                return 0;
+            const unsigned char b1 = byte(1);
+            if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 > 0x9F))
+                return 0; // overlong, or a UTF-16 surrogate
+            return 3;
+        }
+        if (b0 >= 0xF0 && b0 <= 0xF4) {
+            if (!tail(1) || !tail(2) || !tail(3))
+                return 0;
+            const unsigned char b1 = byte(1);
+            if ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 > 0x8F))
+                return 0; // overlong, or past U+10FFFF
+            return 4;
+        }
+        return 0;
+    }
+
+    bool String(std::string &out) {
+        ++p_; // '"'
+        out.clear();
+        for (;;) {
+            const char *run = p_;
+            while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
+                   static_cast<unsigned char>(*p_) < 0x80)
+                ++p_;
+            out.append(run, p_);
+            if (p_ == end_)
+                return false;
+            const unsigned char c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c >= 0x80) {
+                const int n = Utf8Length();
+                if (n == 0)
+                    return false;
+                out.append(p_, static_cast<std::size_t>(n));
+                p_ += n;
+                continue;
+            }
+            // A backslash.
+            if (++p_ == end_)
+                return false;
+            switch (*p_++) {
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            default:
+                return false; // \u, or not an escape
+            }
+        }
+    }
+
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+    bool Number(Json &out) {
+        const char *start = p_;
+        const bool negative = *p_ == '-';
+        if (negative)
+            ++p_;
+        if (p_ == end_ || !Digit(*p_))
+            return false;
+        const char *digits = p_;
+        if (*p_ == '0')
+            ++p_; // no digit may follow a leading zero
+        else
+            while (p_ != end_ && Digit(*p_))
+                ++p_;
+        const std::ptrdiff_t whole = p_ - digits;
+        bool integer = true;
+        if (p_ != end_ && *p_ == '.') {
+            integer = false;
+            if (++p_ == end_ || !Digit(*p_))
+                return false;
+            while (p_ != end_ && Digit(*p_))
+                ++p_;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            integer = false;
+            if (++p_ != end_ && (*p_ == '+' || *p_ == '-'))
+                ++p_;
+            if (p_ == end_ || !Digit(*p_))
+                return false;
+            while (p_ != end_ && Digit(*p_))
+                ++p_;
+        }
+        if (whole > 18)
+            return false;
+        if (integer) {
+            std::uint64_t value = 0;
+            for (const char *d = digits; d != p_; ++d)
+                value = value * 10 + static_cast<std::uint64_t>(*d - '0');
+            if (negative)
+                out = -static_cast<std::int64_t>(value);
+            else
+                out = value;
+            return true;
+        }
+        // Correctly rounded, as the general parser's strtod; a number too large or too small for a double goes to
+        // that parser, which has its own answer for each.
+        double value = 0;
+        const auto [end, error] = std::from_chars(start, p_, value);
+        if (error != std::errc() || end != p_ || !std::isfinite(value))
+            return false;
+        out = value;
+        return true;
+    }
+
+    const char *p_;
+    const char *end_;
+    int max_;
+};
+
+} // namespace
+
+std::optional<Json> ReadQuickJson(std::string_view text, int maxDepth) {
+    Json doc;
+    if (!QuickReader(text, maxDepth).Document(doc))
+        return std::nullopt;
+    return doc;
+}
+
+} // namespace engine

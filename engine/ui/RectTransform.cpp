@@ -38,8 +38,10 @@ void RectTransform::Sync() const {
     }
 }
 
-void RectTransform::Apply() {
-    const Vector2 local = AnchorReference(parentRect(), anchorMin_, anchorMax_, pivot_) + anchored_;
+void RectTransform::Apply() { ApplyIn(parentRect()); }
+
+void RectTransform::ApplyIn(const Rect &parent) {
+    const Vector2 local = AnchorReference(parent, anchorMin_, anchorMax_, pivot_) + anchored_;
     applied_ = local;
     synced_ = true;
     if (IsAttached())
@@ -50,11 +52,18 @@ void RectTransform::Apply() {
 
 void RectTransform::RectChanged() {
     ++rectChanges_;
+    const Rect own = rect();
+    childrenPlacedIn_ = own;
+    childrenPlaced_ = true;
     for (Transform *child : children()) {
         if (auto *rectChild = ComponentCast<RectTransform>(child)) {
             rectChild->Sync();
-            rectChild->Apply();
-            rectChild->RectChanged();
+            rectChild->ApplyIn(own);
+            // An element's rect follows from its parent's size and its own anchors, pivot and size, and each of
+            // its own setters places its children again; one whose rect is unchanged needs nothing further down
+            // (a sibling added or removed, a move that kept the size).
+            if (!rectChild->childrenPlaced_ || !(rectChild->rect() == rectChild->childrenPlacedIn_))
+                rectChild->RectChanged();
         }
     }
 }

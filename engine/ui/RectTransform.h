@@ -83,6 +83,8 @@ class RectTransform : public Transform {
   private:
     void Sync() const;
     void Apply();
+    /// Places this element again in its parent whose rect is `parent`.
+    void ApplyIn(const Rect &parent);
     void RectChanged();
 
     Vector2 anchorMin_{0.5f, 0.5f};
@@ -95,6 +97,10 @@ class RectTransform : public Transform {
     mutable bool synced_ = false;
     // Set when fields were read into an element not yet attached: the first placement change applies them.
     bool pendingApply_ = false;
+    // The rect this element's children were last placed in: a child whose rect is still that one has its own
+    // children in place already, so a change above it stops there.
+    Rect childrenPlacedIn_{};
+    bool childrenPlaced_ = false;
     static inline uint64_t rectChanges_ = 0;
 };
 

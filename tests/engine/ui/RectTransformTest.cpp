@@ -200,5 +200,40 @@ TEST_F(RectTransformTest, TemplateChildrenKeepTheirAnchoredPlaceAtEveryDepth) {
     }
 }
 
+TEST_F(RectTransformTest, ASizeChangeReachesEveryDepthAndASiblingMovesNothing) {
+    // root 400 x 200; a stretched page with 10-unit margins; in it a stretched inner panel and a corner badge.
+    RectTransform &root = Element("root", nullptr);
+    root.SetSizeDelta({400, 200});
+    RectTransform &page = Element("page", &root);
+    page.SetAnchorMin({0, 0});
+    page.SetAnchorMax({1, 1});
+    page.SetSizeDelta({-20, -20});
+    RectTransform &inner = Element("inner", &page);
+    inner.SetAnchorMin({0, 0});
+    inner.SetAnchorMax({1, 1});
+    inner.SetSizeDelta({-20, -20});
+    RectTransform &badge = Element("badge", &inner);
+    badge.SetAnchorMin({1, 1});
+    badge.SetAnchorMax({1, 1});
+    badge.SetSizeDelta({10, 10});
+    badge.SetAnchoredPosition({-5, -5});
+    auto badgeCentre = [&] { return Vector2(badge.transform().position()); };
+    ExpectNear(badgeCentre(), {175, 75}, "as built");
+    // A sibling added or taken away beside any of them changes no rect.
+    RectTransform &sibling = Element("sibling", &page);
+    ExpectNear(badgeCentre(), {175, 75}, "a sibling added");
+    sibling.transform().SetParent(&inner.transform(), false);
+    ExpectNear(badgeCentre(), {175, 75}, "a sibling moved in beside the badge");
+    GameObject::Destroy(&sibling.gameObject());
+    Engine::StepFrame(0.02);
+    ExpectNear(badgeCentre(), {175, 75}, "the sibling gone");
+    // The root's size reaches the badge three levels down, and so does a margin changed halfway.
+    root.SetSizeDelta({600, 300});
+    ExpectNear(badgeCentre(), {275, 125}, "the root grown");
+    page.SetSizeDelta({-40, -40});
+    ExpectNear(badgeCentre(), {265, 115}, "the page's margins widened");
+    ExpectNear(inner.rect().size(), {540, 240}, "the inner panel");
+}
+
 } // namespace
 } // namespace engine

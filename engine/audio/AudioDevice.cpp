@@ -48,6 +48,7 @@ AudioSourceHandle AudioDevice::CreateSource() {
 
 void AudioDevice::DestroySource(AudioSourceHandle handle) {
     if (sources_.erase(handle) != 0) {
+        ++removals_;
         OnDestroy(handle);
     }
 }

@@ -32,6 +32,8 @@ class AudioDevice {
     const AudioSourceState *Find(AudioSourceHandle handle) const;
     /// Number of live sources.
     std::size_t SourceCount() const { return sources_.size(); }
+    /// Grows whenever a source is removed: a state found by Find stays where it is until then.
+    std::uint64_t removals() const { return removals_; }
 
     /// Starts the source's clip over (a stopped source from where SetTime put it); also ends a pause.
     void Play(AudioSourceHandle handle);
@@ -79,6 +81,7 @@ class AudioDevice {
   private:
     std::map<AudioSourceHandle, AudioSourceState> sources_;
     AudioSourceHandle nextHandle_ = 1;
+    std::uint64_t removals_ = 0;
     AudioListenerState listener_;
 };
 

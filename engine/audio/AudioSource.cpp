@@ -23,17 +23,27 @@ AudioSourceHandle AudioSource::handle() {
     if (handle_ == kNoAudioSource || generation_ != s.generation || !device.Find(handle_)) {
         handle_ = device.CreateSource();
         generation_ = s.generation;
+        held_ = nullptr;
     }
     return handle_;
 }
 
-AudioSourceState *AudioSource::State() { return AudioSystem::Device().Find(handle()); }
+AudioSourceState *AudioSource::State() {
+    const auto &s = audio_detail::State();
+    if (held_ && s.device && generation_ == s.generation && heldRemovals_ == s.device->removals())
+        return held_;
+    AudioDevice &device = AudioSystem::Device();
+    const AudioSourceHandle h = handle();
+    held_ = device.Find(h);
+    heldRemovals_ = device.removals();
+    return held_;
+}
 
 void AudioSource::Sync() {
     AudioSourceState *state = State();
     if (!state)
         return;
-    static_cast<AudioSourceSettings &>(*state) = *this;
+    state->AssignSettings(*this);
     if (IsAttached())
         state->position = transform().position();
 }

@@ -60,6 +60,9 @@ class AudioSource : public Behaviour, public AudioSourceSettings {
     AudioSourceState *State();
     AudioSourceHandle handle_ = kNoAudioSource;
     std::uint64_t generation_ = 0;
+    /// The device's state of handle_, good while the device and its count of removals stay what they were.
+    AudioSourceState *held_ = nullptr;
+    std::uint64_t heldRemovals_ = 0;
 };
 
 /// The ears of the scene: the device's listener follows the first active AudioListener each frame.

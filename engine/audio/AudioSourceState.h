@@ -52,6 +52,21 @@ struct AudioSourceSettings {
     float maxDistance = 500.0f;
     /// How a positional source fades between the two distances.
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+
+    /// Copies every setting of `other` (a new setting goes here too); the clip only when it is another one, so the
+    /// sync of an unchanged source leaves the clip's count alone.
+    void AssignSettings(const AudioSourceSettings &other) {
+        if (clip != other.clip)
+            clip = other.clip;
+        volume = other.volume;
+        pitch = other.pitch;
+        loop = other.loop;
+        mute = other.mute;
+        spatialBlend = other.spatialBlend;
+        minDistance = other.minDistance;
+        maxDistance = other.maxDistance;
+        rolloffMode = other.rolloffMode;
+    }
 };
 
 /// Settings and playback position of one sound source.

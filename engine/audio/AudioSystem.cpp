@@ -63,10 +63,10 @@ void AudioSystem::Step(double realDeltaSeconds) {
     auto &s = State();
     if (!s.device)
         return;
-    // Sources may be destroyed by a sync callback; walk a copy.
-    std::vector<AudioSource *> sources = s.sources;
-    for (AudioSource *source : sources) {
-        if (std::find(s.sources.begin(), s.sources.end(), source) != s.sources.end() && source->isActiveAndEnabled())
+    // A sync reaches no game code, so the list stays as it is meanwhile (and is walked by index even so).
+    for (size_t i = 0; i < s.sources.size(); ++i) {
+        AudioSource *source = s.sources[i];
+        if (source->isActiveAndEnabled())
             source->Sync();
     }
     for (AudioListener *listener : s.listeners) {

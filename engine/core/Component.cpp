@@ -71,8 +71,6 @@ void Component::Unlist() {
 
 Component::~Component() { Unlist(); }
 
-Transform &Component::transform() const { return gameObject_->transform(); }
-
 const std::string &Component::name() const {
     static const std::string none;
     return gameObject_ ? gameObject_->name() : none;

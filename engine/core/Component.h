@@ -46,7 +46,7 @@ class Component : public Object {
     /// True once attached to an object.
     bool IsAttached() const { return gameObject_ != nullptr; }
     /// The object's transform.
-    Transform &transform() const;
+    Transform &transform() const { return *transform_; }
     /// The object's name.
     const std::string &name() const override;
     /// Renames the object.
@@ -98,6 +98,7 @@ class Component : public Object {
     void Unlist();
 
     GameObject *gameObject_ = nullptr;
+    Transform *transform_ = nullptr; // the object's, kept by the object as its transform is replaced
     int listedType_ = -1;
     size_t listedSlot_ = 0;
     mutable const std::type_info *typeSeen_ = nullptr;

@@ -70,6 +70,26 @@ const char *PhaseName(Phase p) {
     return "?";
 }
 
+// The name a failure of a hook is logged with: its own, or its phase's.
+std::string HookName(Phase phase, int id) {
+    for (const Hook &h : S().hooks) {
+        if (h.id == id && !h.name.empty())
+            return h.name;
+    }
+    return std::string(PhaseName(phase)) + " hook";
+}
+
+// Engine::Guard with the name worked out only for a failure.
+template <class N> void GuardNamed(N &&where, const std::function<void()> &fn) {
+    try {
+        fn();
+    } catch (const std::exception &e) {
+        Debug::LogErrorf("{} failed: {}", where(), e.what());
+    } catch (...) {
+        Debug::LogErrorf("{} failed: unknown exception", where());
+    }
+}
+
 void RunHooks(Phase phase) {
     State &s = S();
     ++s.running;
@@ -78,9 +98,9 @@ void RunHooks(Phase phase) {
     for (size_t i = 0; i < count; ++i) {
         if (s.hooks[i].phase != phase || s.hooks[i].removed)
             continue;
-        auto fn = s.hooks[i].fn; // the hook may remove itself
-        const std::string &name = s.hooks[i].name;
-        Engine::Guard(name.empty() ? std::string(PhaseName(phase)) + " hook" : name, fn);
+        auto fn = s.hooks[i].fn; // the hook may remove itself, or add hooks that move the list
+        const int id = s.hooks[i].id;
+        GuardNamed([phase, id] { return HookName(phase, id); }, fn);
     }
     if (--s.running == 0) {
         s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [](const Hook &h) { return h.removed; }),
@@ -160,11 +180,10 @@ void Engine::RemoveHook(int id) {
 }
 
 bool Engine::HasHook(int id) {
-    for (auto &h : S().hooks) {
-        if (h.id == id && !h.removed)
-            return true;
-    }
-    return false;
+    // Ids grow as hooks are added and removals keep the order: the list is sorted by id.
+    const auto &hooks = S().hooks;
+    auto it = std::lower_bound(hooks.begin(), hooks.end(), id, [](const Hook &h, int key) { return h.id < key; });
+    return it != hooks.end() && it->id == id && !it->removed;
 }
 
 bool Engine::InFrame() { return S().inFrame; }
@@ -231,13 +250,7 @@ bool HasResetStep(const std::string &name) {
 }
 
 void Engine::Guard(const std::string &where, const std::function<void()> &fn) {
-    try {
-        fn();
-    } catch (const std::exception &e) {
-        Debug::LogErrorf("{} failed: {}", where, e.what());
-    } catch (...) {
-        Debug::LogErrorf("{} failed: unknown exception", where);
-    }
+    GuardNamed([&where]() -> const std::string & { return where; }, fn);
 }
 
 } // namespace engine

@@ -75,18 +75,23 @@ Component &GameObject::AddComponent(std::unique_ptr<Component> component) {
             t->gameObject_ = this;
             t->TakeOverFrom(*old);
             transform_ = t;
+            t->transform_ = t;
+            for (auto &other : components_)
+                other->transform_ = t;
             old->MarkDestroyed();
             components_[0] = std::move(component);
             t->List();
             return *t;
         }
         t->gameObject_ = this;
+        t->transform_ = t;
         transform_ = t;
         components_.insert(components_.begin(), std::move(component));
         t->List();
         return *t;
     }
     c->gameObject_ = this;
+    c->transform_ = transform_;
     components_.push_back(std::move(component));
     c->List();
     if (auto *b = dynamic_cast<Behaviour *>(c))

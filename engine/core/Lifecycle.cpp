@@ -33,11 +33,66 @@ struct PendingDestroy {
     double due;
 };
 
+// One ordered list of live behaviours: sorted by (execution order, creation sequence); an entry that goes is
+// nulled (a hole) and compacted away, and one that comes while a phase iterates waits in `added`, when no phase
+// iterates.
+struct LiveList {
+    std::vector<LiveEntry> entries;
+    std::vector<LiveEntry> added;
+    size_t holes = 0;
+
+    void Add(const LiveEntry &e, bool iterating) {
+        if (iterating)
+            added.push_back(e);
+        else
+            entries.insert(std::upper_bound(entries.begin(), entries.end(), e, Before), e);
+    }
+    void Remove(const Behaviour &b, int order, uint64_t seq) {
+        LiveEntry key{order, seq, nullptr};
+        // A hole left by an earlier removal may share the key: look at every entry with it.
+        for (auto it = std::lower_bound(entries.begin(), entries.end(), key, Before);
+             it != entries.end() && it->order == order && it->seq == seq; ++it) {
+            if (it->b == &b) {
+                it->b = nullptr;
+                ++holes;
+                return;
+            }
+        }
+        for (auto &e : added) {
+            if (e.b == &b)
+                e.b = nullptr;
+        }
+    }
+    void Tidy() {
+        if (holes) {
+            entries.erase(std::remove_if(entries.begin(), entries.end(), [](const LiveEntry &e) { return !e.b; }),
+                          entries.end());
+            holes = 0;
+        }
+        if (!added.empty()) {
+            auto pending = std::move(added);
+            added.clear();
+            for (auto &e : pending) {
+                if (e.b)
+                    entries.insert(std::upper_bound(entries.begin(), entries.end(), e, Before), e);
+            }
+        }
+    }
+    void Clear() {
+        entries.clear();
+        added.clear();
+        holes = 0;
+    }
+};
+
+// The per-frame callbacks, each with the list of the live behaviours that may have something in it: all but those
+// whose class is known to leave it empty. Bit 1 << k of a behaviour's hollow flags is callback k.
+enum Callback { kUpdate, kFixedUpdate, kLateUpdate, kCallbacks };
+
 struct State {
     std::unordered_map<const GameObject *, std::unique_ptr<GameObject>> objects;
-    std::vector<LiveEntry> live;
-    std::vector<LiveEntry> liveAdded; // added while a phase iterates
-    size_t holes = 0;
+    LiveList live;                  // every live behaviour
+    LiveList callbacks[kCallbacks]; // the live behaviours each per-frame phase calls
     int iterating = 0;
     std::vector<Ref<Behaviour>> pendingStarts;
     std::vector<PendingDestroy> destroys;
@@ -54,53 +109,33 @@ State &S() {
 
 uint64_t g_liveChanges = 0;
 
-void AddLive(Behaviour &b, int order, uint64_t seq) {
+void AddLive(Behaviour &b, int order, uint64_t seq, std::uint8_t hollow) {
     ++g_liveChanges;
     State &s = S();
-    LiveEntry e{order, seq, &b};
-    if (s.iterating) {
-        s.liveAdded.push_back(e);
-        return;
+    const LiveEntry e{order, seq, &b};
+    const bool iterating = s.iterating > 0;
+    s.live.Add(e, iterating);
+    for (int k = 0; k < kCallbacks; ++k) {
+        if ((hollow & (1u << k)) == 0)
+            s.callbacks[k].Add(e, iterating);
     }
-    s.live.insert(std::upper_bound(s.live.begin(), s.live.end(), e, Before), e);
 }
 
 void RemoveLive(Behaviour &b, int order, uint64_t seq) {
     ++g_liveChanges;
     State &s = S();
-    LiveEntry key{order, seq, &b};
-    // A hole left by an earlier removal may share the key: look at every entry with it.
-    for (auto it = std::lower_bound(s.live.begin(), s.live.end(), key, Before);
-         it != s.live.end() && it->order == order && it->seq == seq; ++it) {
-        if (it->b == &b) {
-            it->b = nullptr;
-            ++s.holes;
-            return;
-        }
-    }
-    for (auto &e : s.liveAdded) {
-        if (e.b == &b)
-            e.b = nullptr;
-    }
+    s.live.Remove(b, order, seq);
+    for (LiveList &list : s.callbacks)
+        list.Remove(b, order, seq);
 }
 
 void Tidy() {
     State &s = S();
     if (s.iterating)
         return;
-    if (s.holes) {
-        s.live.erase(std::remove_if(s.live.begin(), s.live.end(), [](const LiveEntry &e) { return !e.b; }),
-                     s.live.end());
-        s.holes = 0;
-    }
-    if (!s.liveAdded.empty()) {
-        auto added = std::move(s.liveAdded);
-        s.liveAdded.clear();
-        for (auto &e : added) {
-            if (e.b)
-                s.live.insert(std::upper_bound(s.live.begin(), s.live.end(), e, Before), e);
-        }
-    }
+    s.live.Tidy();
+    for (LiveList &list : s.callbacks)
+        list.Tidy();
 }
 
 // Runs `call` on every started live behaviour in order.
@@ -108,8 +143,8 @@ template <class F> void ForEachStarted(const char *what, F &&call) {
     State &s = S();
     Tidy();
     ++s.iterating;
-    for (size_t i = 0; i < s.live.size(); ++i) {
-        Behaviour *b = s.live[i].b;
+    for (size_t i = 0; i < s.live.entries.size(); ++i) {
+        Behaviour *b = s.live.entries[i].b;
         if (!b || !b->isActiveAndEnabled())
             continue;
         Lifecycle::CallFast(*b, what, [&] { call(*b); });
@@ -227,7 +262,7 @@ void Lifecycle::RefreshBehaviour(Behaviour &b) {
     }
     if (!b.live_ && b.enabled_ && active()) {
         b.live_ = true;
-        AddLive(b, b.order_, b.seq_);
+        AddLive(b, b.order_, b.seq_, b.hollow_);
         if (!b.started_ && !b.startQueued_) {
             b.startQueued_ = true;
             S().pendingStarts.emplace_back(&b);
@@ -265,26 +300,35 @@ void Lifecycle::RunStarts() {
 }
 
 // The per-frame phases pass by a behaviour whose class leaves the callback empty, once that is known.
-void Lifecycle::RunFixedUpdate() {
-    ForEachStarted("FixedUpdate", [](Behaviour &b) {
-        if (b.started_ && (b.hollow_ & Behaviour::kHollowFixedUpdate) == 0)
-            b.FixedUpdate();
-    });
+// Runs one per-frame callback on every started live behaviour of its list, in the order of the full list; one whose
+// class turned out to leave the callback empty leaves the list.
+template <void (Behaviour::*Method)()> void Lifecycle::RunPhase(int callback, const char *what) {
+    static_assert(Behaviour::kHollowUpdate == 1 << kUpdate && Behaviour::kHollowFixedUpdate == 1 << kFixedUpdate &&
+                  Behaviour::kHollowLateUpdate == 1 << kLateUpdate);
+    State &s = S();
+    Tidy();
+    ++s.iterating;
+    LiveList &list = s.callbacks[callback];
+    for (size_t i = 0; i < list.entries.size(); ++i) {
+        Behaviour *b = list.entries[i].b;
+        if (!b || !b->isActiveAndEnabled() || !b->started_)
+            continue;
+        CallFast(*b, what, [b] { (b->*Method)(); });
+        // Still the same entry means still alive (a freed behaviour's entry is nulled at once).
+        if (list.entries[i].b == b && (b->hollow_ & (1u << callback)) != 0) {
+            list.entries[i].b = nullptr;
+            ++list.holes;
+        }
+    }
+    --s.iterating;
+    Tidy();
 }
 
-void Lifecycle::RunUpdate() {
-    ForEachStarted("Update", [](Behaviour &b) {
-        if (b.started_ && (b.hollow_ & Behaviour::kHollowUpdate) == 0)
-            b.Update();
-    });
-}
+void Lifecycle::RunFixedUpdate() { RunPhase<&Behaviour::FixedUpdate>(kFixedUpdate, "FixedUpdate"); }
 
-void Lifecycle::RunLateUpdate() {
-    ForEachStarted("LateUpdate", [](Behaviour &b) {
-        if (b.started_ && (b.hollow_ & Behaviour::kHollowLateUpdate) == 0)
-            b.LateUpdate();
-    });
-}
+void Lifecycle::RunUpdate() { RunPhase<&Behaviour::Update>(kUpdate, "Update"); }
+
+void Lifecycle::RunLateUpdate() { RunPhase<&Behaviour::LateUpdate>(kLateUpdate, "LateUpdate"); }
 
 void Lifecycle::ForEachLive(const char *what, const std::function<void(Behaviour &)> &fn) { ForEachStarted(what, fn); }
 
@@ -292,7 +336,7 @@ uint64_t Lifecycle::LiveChanges() { return g_liveChanges; }
 
 size_t Lifecycle::LiveCount() {
     Tidy();
-    return S().live.size() - S().holes;
+    return S().live.entries.size() - S().live.holes;
 }
 
 void Lifecycle::LogFailure(Component &c, const char *what, const char *message) {
@@ -485,9 +529,9 @@ void Lifecycle::ResetAll() {
                          "OnDestroy",
                          s.objects.size());
     s.objects.clear();
-    s.live.clear();
-    s.liveAdded.clear();
-    s.holes = 0;
+    s.live.Clear();
+    for (LiveList &list : s.callbacks)
+        list.Clear();
     s.pendingStarts.clear();
     s.destroys.clear();
     s.buildDepth = 0;

@@ -71,6 +71,10 @@ class Lifecycle {
     /// Grows whenever any behaviour goes live or dark (enabled, disabled, activated, deactivated, destroyed); never
     /// goes back, not even at a reset. Caches of what is live compare it.
     static uint64_t LiveChanges();
+
+  private:
+    /// One per-frame phase: `Method` on the live behaviours of list `callback`.
+    template <void (Behaviour::*Method)()> static void RunPhase(int callback, const char *what);
 };
 
 } // namespace engine

@@ -20,6 +20,7 @@ struct State {
     uint64_t nextId = 1;
     int passes = 0; // nesting of phase passes; finished tasks are swept when 0
     bool sweepNeeded = false;
+    size_t waiting[static_cast<int>(WaitKind::While) + 1] = {}; // tasks by what they wait for
 };
 
 // Never freed: objects alive at exit must not reach state that static destruction already took down.
@@ -31,10 +32,20 @@ State &S() {
 // Waits are given in float seconds; the slack makes 0.1f count as over after five frames of 0.02 s.
 constexpr double kTimeSlack = 1e-6;
 
+void SetWait(RoutineTask &t, WaitKind kind) {
+    auto &waiting = S().waiting;
+    if (t.wait != WaitKind::None)
+        --waiting[static_cast<int>(t.wait)];
+    if (kind != WaitKind::None)
+        ++waiting[static_cast<int>(kind)];
+    t.wait = kind;
+}
+
 // Frees the frames of a task that is not running.
 void Finish(RoutineTask &t) {
     if (t.finished)
         return;
+    SetWait(t, WaitKind::None);
     t.finished = true;
     t.predicate = nullptr;
     S().byId.erase(t.id);
@@ -85,7 +96,7 @@ void Resume(RoutineTask &t) {
         Finish(t);
         return;
     }
-    t.wait = WaitKind::None;
+    SetWait(t, WaitKind::None);
     t.predicate = nullptr;
     t.running = true;
     t.leaf.resume();
@@ -216,6 +227,10 @@ bool RoutineScheduler::IsRunning(uint64_t id) {
 
 void RoutineScheduler::ResumePhase(WaitKind kind) {
     State &s = S();
+    // Nothing waits for the end of the frame or a fixed step: no routine to look at (one of a gone object is
+    // finished by the routine phase instead).
+    if (kind != WaitKind::NextFrame && s.waiting[static_cast<int>(kind)] == 0)
+        return;
     ++s.passes;
     // Routines started during the pass have run already; only the ones present at its start are looked at.
     size_t count = s.tasks.size();
@@ -245,6 +260,8 @@ void RoutineScheduler::ResetAll() {
     s.tasks.clear();
     s.byId.clear();
     s.sweepNeeded = false;
+    for (size_t &n : s.waiting)
+        n = 0;
 }
 
 // --- Routine and awaitables ---
@@ -300,7 +317,7 @@ void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<b
     if (!t)
         return;
     t->leaf = h;
-    t->wait = kind;
+    SetWait(*t, kind);
     t->frame = Time::frameCount();
     t->predicate = std::move(predicate);
     if (kind == WaitKind::Seconds)

@@ -71,6 +71,16 @@ void Transform::UpdateWorld() const {
     }
     worldDirty_ = false;
     notified_ = false;
+    inverseStale_ = true;
+}
+
+const Matrix4x4 &Transform::WorldToLocal() const {
+    UpdateWorld();
+    if (inverseStale_) {
+        worldToLocal_ = glm::inverse(localToWorld_);
+        inverseStale_ = false;
+    }
+    return worldToLocal_;
 }
 
 const Matrix4x4 &Transform::localToWorldMatrix() const {
@@ -78,7 +88,7 @@ const Matrix4x4 &Transform::localToWorldMatrix() const {
     return localToWorld_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const { return WorldToLocal(); }
 
 void Transform::SetLocalPosition(const Vector3 &p) {
     localPosition_ = p;
@@ -151,9 +161,7 @@ void Transform::SetForward(const Vector3 &direction) {
 
 Vector3 Transform::TransformPoint(const Vector3 &p) const { return Vector3(localToWorldMatrix() * glm::vec4(p, 1)); }
 
-Vector3 Transform::InverseTransformPoint(const Vector3 &p) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1));
-}
+Vector3 Transform::InverseTransformPoint(const Vector3 &p) const { return Vector3(WorldToLocal() * glm::vec4(p, 1)); }
 
 Vector3 Transform::TransformDirection(const Vector3 &d) const { return rotation() * d; }
 
@@ -161,9 +169,7 @@ Vector3 Transform::InverseTransformDirection(const Vector3 &d) const { return gl
 
 Vector3 Transform::TransformVector(const Vector3 &v) const { return Vector3(localToWorldMatrix() * glm::vec4(v, 0)); }
 
-Vector3 Transform::InverseTransformVector(const Vector3 &v) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(v, 0));
-}
+Vector3 Transform::InverseTransformVector(const Vector3 &v) const { return Vector3(WorldToLocal() * glm::vec4(v, 0)); }
 
 void Transform::LookAt(const Vector3 &worldPoint, const Vector3 &worldUp) {
     Vector3 dir = worldPoint - position();

@@ -155,6 +155,8 @@ class Transform : public Component {
             t->notified_ = false;
     }
     void UpdateWorld() const;
+    // The inverse of the world matrix, worked out again only after the world matrix was.
+    const Matrix4x4 &WorldToLocal() const;
     void TakeOverFrom(Transform &old);
 
     Vector3 localPosition_{0.0f};
@@ -170,7 +172,9 @@ class Transform : public Component {
     // Never set on a subclass, which may want to hear of every change.
     mutable bool notified_ = false;
     mutable signed char plain_ = -1; // whether this is a plain Transform; -1 until first asked
+    mutable bool inverseStale_ = true;
     mutable Matrix4x4 localToWorld_{1.0f};
+    mutable Matrix4x4 worldToLocal_{1.0f};
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 

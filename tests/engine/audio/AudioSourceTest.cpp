@@ -52,6 +52,45 @@ TEST_F(AudioSourceTest, SettingsAndPositionReachTheDeviceEachFrame) {
     EXPECT_FLOAT_EQ(state.position.y, 4);
 }
 
+TEST_F(AudioSourceTest, EachFrameSyncReachesTheDeviceSourceThatIsThereNow) {
+    auto &go = GameObject::Create("carrier");
+    auto &source = go.AddComponent<AudioSource>();
+    auto other = GameObject::Create("other").AddComponent<AudioSource>().handle();
+    const auto first = Clip(1);
+    source.clip = first;
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(StateOf(source).clip, first);
+
+    // Settings and the clip change between frames.
+    const auto second = Clip(2);
+    source.clip = second;
+    source.volume = 0.5f;
+    go.transform().SetPosition({1, 2, 3});
+    Engine::StepFrame(0.02);
+    EXPECT_EQ(StateOf(source).clip, second);
+    EXPECT_FLOAT_EQ(StateOf(source).volume, 0.5f);
+    EXPECT_FLOAT_EQ(StateOf(source).position.z, 3);
+
+    // Another source goes: this one's state is where it was.
+    AudioSystem::Device().DestroySource(other);
+    source.volume = 0.25f;
+    Engine::StepFrame(0.02);
+    EXPECT_FLOAT_EQ(StateOf(source).volume, 0.25f);
+
+    // Its own device source goes from under it: the next frame makes another and syncs that one.
+    AudioSystem::Device().DestroySource(source.handle());
+    source.pitch = 2;
+    Engine::StepFrame(0.02);
+    EXPECT_FLOAT_EQ(StateOf(source).pitch, 2);
+
+    // A new device: the sync goes to a source of the new one, and a state of the old one is never touched again.
+    AudioSystem::SetDevice(std::make_unique<NullAudioDevice>());
+    source.volume = 0.75f;
+    Engine::StepFrame(0.02);
+    EXPECT_FLOAT_EQ(StateOf(source).volume, 0.75f);
+    EXPECT_EQ(StateOf(source).clip, second);
+}
+
 TEST_F(AudioSourceTest, DeactivationStopsAndReactivationPlaysOnAwake) {
     auto &go = GameObject::Create("carrier");
     go.SetActive(false);

@@ -73,12 +73,25 @@ TEST_F(EngineTest, HooksCanBeRemovedFromInsideAndFailuresAreLogged) {
     });
     Engine::AddHook(
         Phase::Render, [] { throw std::runtime_error("no device"); }, "render");
+    const int unnamed = Engine::AddHook(Phase::Tweens, [] { throw 7; });
+    std::vector<int> others;
+    for (int i = 0; i < 5; ++i)
+        others.push_back(Engine::AddHook(Phase::EndFrame, [] {}));
+    Engine::RemoveHook(others[1]);
+    Engine::RemoveHook(others[3]);
     LogCapture log;
-    Frame(3);
+    Frame(2);
+    Engine::RemoveHook(unnamed);
+    Frame();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(Engine::HasHook(id));
-    EXPECT_EQ(log.Texts(LogLevel::Error),
-              (Strings{"render failed: no device", "render failed: no device", "render failed: no device"}));
+    EXPECT_EQ(log.Texts(LogLevel::Error), (Strings{"Tweens hook failed: unknown exception", "render failed: no device",
+                                                   "Tweens hook failed: unknown exception", "render failed: no device",
+                                                   "render failed: no device"}));
+    const std::vector<bool> installed{true, false, true, false, true};
+    for (size_t i = 0; i < others.size(); ++i)
+        EXPECT_EQ(Engine::HasHook(others[i]), installed[i]) << i;
+    EXPECT_FALSE(Engine::HasHook(others.back() + 1));
 }
 
 TEST_F(EngineTest, TimeAdvancesWithTheInjectedStepAndScale) {

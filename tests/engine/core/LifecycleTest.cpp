@@ -236,3 +236,117 @@ TEST_F(LifecycleTest, TreeBuiltUnderAnInactiveRootAwakesOnlyWhenActivated) {
 }
 
 } // namespace
+
+// Does one thing to another behaviour from inside its own Update, once armed.
+struct Meddler : Probe {
+    enum class Act { Disable, Enable, DestroyNow, Destroy, Deactivate, AddBeside };
+    using Probe::Probe;
+    Probe *target = nullptr;
+    Act act = Act::Disable;
+    bool armed = false;
+    void Update() override {
+        Probe::Update();
+        if (!armed)
+            return;
+        armed = false;
+        switch (act) {
+        case Act::Disable:
+            target->SetEnabled(false);
+            break;
+        case Act::Enable:
+            target->SetEnabled(true);
+            break;
+        case Act::DestroyNow:
+            Object::DestroyImmediate(target);
+            break;
+        case Act::Destroy:
+            Object::Destroy(target);
+            break;
+        case Act::Deactivate:
+            target->gameObject().SetActive(false);
+            break;
+        case Act::AddBeside:
+            target->gameObject().AddComponent<Probe>("new");
+            break;
+        }
+    }
+};
+
+// Leaves Update empty but has a LateUpdate: still called late after going dark and live again.
+struct LateOnly : Behaviour {
+    void LateUpdate() override { Calls().push_back("lateonly.LateUpdate"); }
+};
+
+TEST_F(LifecycleTest, ChangesMadeDuringUpdateReachTheWalkAsTheyHappen) {
+    using Act = Meddler::Act;
+    struct Case {
+        const char *name;
+        Act act;
+        bool targetFirst;          // the target comes before the meddler in the order of the phase
+        bool targetStartsDisabled; // started, then disabled before the frame of the change
+        Strings targetFrame1;      // the target's callbacks in the frame of the change
+        Strings targetFrame2;
+    };
+    const Strings both{"Update", "LateUpdate"};
+    const Case cases[] = {
+        {"disabled after its Update", Act::Disable, true, false, {"Update", "OnDisable"}, {}},
+        {"disabled before its Update", Act::Disable, false, false, {"OnDisable"}, {}},
+        {"enabled after its place went by", Act::Enable, true, true, {"OnEnable", "LateUpdate"}, both},
+        {"enabled before its place", Act::Enable, false, true, {"OnEnable", "LateUpdate"}, both},
+        {"destroyed at once after its Update", Act::DestroyNow, true, false, {"Update", "OnDisable", "OnDestroy"}, {}},
+        {"destroyed at once before its Update", Act::DestroyNow, false, false, {"OnDisable", "OnDestroy"}, {}},
+        {"destroyed at the frame's end, after",
+         Act::Destroy,
+         true,
+         false,
+         {"Update", "LateUpdate", "OnDisable", "OnDestroy"},
+         {}},
+        {"destroyed at the frame's end, before",
+         Act::Destroy,
+         false,
+         false,
+         {"Update", "LateUpdate", "OnDisable", "OnDestroy"},
+         {}},
+        {"object deactivated after its Update", Act::Deactivate, true, false, {"Update", "OnDisable"}, {}},
+        {"object deactivated before its Update", Act::Deactivate, false, false, {"OnDisable"}, {}},
+        {"a behaviour added beside it, after", Act::AddBeside, true, false, both, both},
+        {"a behaviour added beside it, before", Act::AddBeside, false, false, both, both},
+    };
+    for (const Case &c : cases) {
+        Engine::Reset();
+        testsupport::UseEmptyScenes();
+        Calls().clear();
+        // One order for both, so the creation sequence decides; the target's object comes first or second.
+        Probe *target = nullptr;
+        Meddler *meddler = nullptr;
+        if (c.targetFirst) {
+            target = &MakeProbe("t");
+            meddler = &GameObject::Create("m").AddComponent<Meddler>("m");
+        } else {
+            meddler = &GameObject::Create("m").AddComponent<Meddler>("m");
+            target = &MakeProbe("t");
+        }
+        meddler->target = target;
+        meddler->act = c.act;
+        auto &late = GameObject::Create("l").AddComponent<LateOnly>();
+        late.SetEnabled(false); // dark and live again before its first frame, and again after it
+        late.SetEnabled(true);
+        Frame(); // everything started; the change comes in the next frame
+        if (c.targetStartsDisabled)
+            target->SetEnabled(false);
+        meddler->armed = true;
+        Calls().clear();
+        Frame();
+        EXPECT_EQ(CallsOf("t"), c.targetFrame1) << c.name;
+        EXPECT_EQ(CallsOf("new"), c.act == Act::AddBeside ? (Strings{"Awake", "OnEnable"}) : Strings{}) << c.name;
+        EXPECT_EQ(CallsOf("m"), both) << c.name;
+        Calls().clear();
+        late.SetEnabled(false);
+        late.SetEnabled(true);
+        Frame();
+        EXPECT_EQ(CallsOf("t"), c.targetFrame2) << c.name;
+        EXPECT_EQ(CallsOf("lateonly"), Strings{"LateUpdate"}) << c.name;
+        if (c.act == Act::AddBeside)
+            EXPECT_EQ(CallsOf("new"), (Strings{"Start", "Update", "LateUpdate"})) << c.name;
+    }
+}

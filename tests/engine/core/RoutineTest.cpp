@@ -61,6 +61,17 @@ class Shooter : public Behaviour {
             events.push_back("fixed");
         }
     }
+    // Waits for each phase in turn, noting where it is resumed.
+    Routine Phases(std::string label) {
+        for (int round = 0; round < 2; ++round) {
+            co_await WaitForFixedUpdate{};
+            events.push_back(label + ".fixed" + std::to_string(Time::frameCount()));
+            co_await NextFrame{};
+            events.push_back(label + ".next" + std::to_string(Time::frameCount()));
+            co_await WaitForEndOfFrame{};
+            events.push_back(label + ".eof" + std::to_string(Time::frameCount()));
+        }
+    }
     Routine Throws() {
         co_await NextFrame{};
         throw std::runtime_error("jammed");
@@ -200,6 +211,25 @@ TEST_F(RoutineTest, EndOfFrameResumesInTheSameFrame) {
     s.StartCoroutine(s.EndOfFrame());
     Frame();
     EXPECT_EQ(s.events, (Strings{"eof2"}));
+}
+
+TEST_F(RoutineTest, RoutinesMovingBetweenPhaseWaitsAreEachResumedInTheirPhase) {
+    auto &s = MakeShooter();
+    Frame();
+    s.StartCoroutine(s.Phases("a"));
+    Coroutine b = s.StartCoroutine(s.Phases("b"));
+    Frame(); // frame 2
+    EXPECT_EQ(s.events, (Strings{"a.fixed2", "b.fixed2"}));
+    s.events.clear();
+    Frame(); // the next frame's routine phase, then its end
+    EXPECT_EQ(s.events, (Strings{"a.next3", "b.next3", "a.eof3", "b.eof3"}));
+    s.events.clear();
+    s.StopCoroutine(b); // while it waits for a fixed step, beside another that waits for one
+    Frame(2);
+    EXPECT_EQ(s.events, (Strings{"a.fixed4", "a.next5", "a.eof5"}));
+    s.events.clear();
+    Frame(2);
+    EXPECT_TRUE(s.events.empty()) << "a finished after two rounds";
 }
 
 TEST_F(RoutineTest, WaitForFixedUpdateFollowsEachFixedStep) {

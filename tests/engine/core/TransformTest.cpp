@@ -78,6 +78,35 @@ TEST_F(TransformTest, WorldAndLocalRoundTripUnderRotatedScaledParents) {
     EXPECT_TRUE(Near(child.TransformVector(Vector3(1, 0, 0)), child.right() * 2.0f));
 }
 
+TEST_F(TransformTest, WorldToLocalFollowsEveryMoveOfTheTreeAbove) {
+    Transform &parent = MakeParent();
+    auto &child = GameObject::Create("child", &parent).transform();
+    const Vector3 target{1, 2, 3};
+    // Each change above (the grandparent, the parent, a reparenting) between two placements of the child.
+    const std::function<void()> moves[] = {
+        [] {},
+        [&] {
+            parent.parent()->SetLocalPosition({0, -4, 2});
+        },
+        [&] {
+            parent.SetLocalEulerAngles({0, 45, 10});
+        },
+        [&] {
+            parent.SetLocalScale({1, 3, 0.5f});
+        },
+        [&] { parent.SetParent(nullptr, false); },
+    };
+    for (size_t i = 0; i < std::size(moves); ++i) {
+        child.SetPosition(target);
+        moves[i]();
+        child.SetPosition(target);
+        EXPECT_TRUE(Near(child.position(), target)) << "move " << i;
+        EXPECT_TRUE(Near(parent.InverseTransformPoint(parent.TransformPoint({4, 5, 6})), {4, 5, 6})) << "move " << i;
+        EXPECT_TRUE(Near(Vector3(parent.worldToLocalMatrix() * parent.localToWorldMatrix()[3]), {0, 0, 0}))
+            << "move " << i;
+    }
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPlacement) {
     Transform &parent = MakeParent();
     auto &t = GameObject::Create("t").transform();

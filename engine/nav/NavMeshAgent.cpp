@@ -107,7 +107,14 @@ void NavMeshAgent::Sync(float dt) {
         agent_.Teleport(t.position() - lift);
     }
     if (agent_.updateRotation) {
-        agent_.SetRotation(t.rotation());
+        // The facing follows the object's; the same rotation read again, with the agent not turned since, would
+        // give the agent the facing it has.
+        const Quaternion facing = t.rotation();
+        if (facing != facingRead_ || agent_.rotation() != facingGiven_) {
+            agent_.SetRotation(facing);
+            facingRead_ = facing;
+            facingGiven_ = agent_.rotation();
+        }
     }
     agent_.Step(dt);
     // One change for the object (it may carry a whole skeleton and colliders), none when the agent stood still.

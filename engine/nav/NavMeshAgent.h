@@ -110,6 +110,10 @@ class NavMeshAgent : public Behaviour {
     // The parent matrix parentInverse_ was found for; not a number until the first, so it matches none.
     Matrix4x4 parentMatrix_{std::numeric_limits<float>::quiet_NaN()};
     Matrix4x4 parentInverse_{1.0f};
+    // The object's rotation last given to the agent and the agent's facing that came of it; not a number until
+    // the first, so it matches none.
+    Quaternion facingRead_{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};
+    Quaternion facingGiven_{1.0f, 0.0f, 0.0f, 0.0f};
     bool registered_ = false;
 };
 

@@ -65,6 +65,7 @@ glm::vec3 NavAgent::Extents() const {
 }
 
 bool NavAgent::Place(const glm::vec3 &position) {
+    CorridorChanged();
     onMesh_ = false;
     velocity_ = desiredVelocity_ = glm::vec3(0.0f);
     if (!mesh_ || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
@@ -107,6 +108,7 @@ bool NavAgent::Teleport(const glm::vec3 &position) {
 void NavAgent::ResetPath() {
     hasPath_ = false;
     pathStatus_ = NavMeshPathStatus::PathInvalid;
+    CorridorChanged();
     if (onMesh_) {
         corridor_->reset(corridor_->getFirstPoly(), &position_.x);
     }
@@ -143,6 +145,7 @@ bool NavAgent::PlanTo(const glm::vec3 &target) {
         query->closestPointOnPoly(polys[npolys - 1], &end.x, &goal.x, nullptr);
     }
     corridor_->setCorridor(&goal.x, polys, npolys);
+    CorridorChanged();
     destination_ = end;
     hasPath_ = true;
     pathStatus_ = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
@@ -150,6 +153,7 @@ bool NavAgent::PlanTo(const glm::vec3 &target) {
 }
 
 int NavAgent::FindCorners(int maxCorners) const {
+    CorridorChanged(); // the buffers get other corners
     if (!hasPath_ || !onMesh_) {
         return 0;
     }
@@ -157,9 +161,18 @@ int NavAgent::FindCorners(int maxCorners) const {
                                   std::min(maxCorners, kMaxCorners), mesh_->detourQuery(), &mesh_->detourFilter());
 }
 
+int NavAgent::Corners() const {
+    if (cornerCount_ < 0) {
+        const int n = FindCorners(kMaxCorners);
+        cornerDistance_ = CornerDistance(n);
+        cornerCount_ = n;
+    }
+    return cornerCount_;
+}
+
 std::vector<glm::vec3> NavAgent::PathCorners() const {
     std::vector<glm::vec3> corners;
-    const int n = FindCorners(kMaxCorners);
+    const int n = Corners();
     for (int i = 0; i < n; ++i) {
         corners.emplace_back(cornerVerts_[3 * i], cornerVerts_[3 * i + 1], cornerVerts_[3 * i + 2]);
     }
@@ -170,7 +183,8 @@ float NavAgent::remainingDistance() const {
     if (!hasPath_ || !onMesh_) {
         return std::numeric_limits<float>::infinity();
     }
-    return CornerDistance(FindCorners(kMaxCorners));
+    Corners();
+    return cornerDistance_;
 }
 
 float NavAgent::CornerDistance(int n) const {
@@ -216,17 +230,18 @@ void NavAgent::Step(float dt) {
     desiredVelocity_ = glm::vec3(0.0f);
     float toEnd = 0.0f; // straight distance to the path's end when the next corner is the end
     bool nextIsEnd = false;
-    const int ncorners = FindCorners(kMaxCorners);
+    const int ncorners = Corners();
     if (hasPath_ && ncorners == 0) {
         // Within a hair of the end (Detour drops corners that close): settle on it exactly.
         corridor_->movePosition(corridor_->getTarget(), mesh_->detourQuery(), &mesh_->detourFilter());
+        CorridorChanged();
         const float *p = corridor_->getPos();
         position_ = {p[0], p[1], p[2]};
         velocity_ = glm::vec3(0.0f);
         return;
     }
     if (hasPath_ && !isStopped && ncorners > 0) {
-        const float remaining = CornerDistance(ncorners); // the corners just found: the path has not moved
+        const float remaining = cornerDistance_;
         const glm::vec3 corner(cornerVerts_[0], cornerVerts_[1], cornerVerts_[2]);
         glm::vec3 dir = corner - position_;
         dir.y = 0.0f;
@@ -275,6 +290,7 @@ void NavAgent::Step(float dt) {
     const glm::vec3 before = position_;
     const glm::vec3 wanted = position_ + step;
     corridor_->movePosition(&wanted.x, mesh_->detourQuery(), &mesh_->detourFilter());
+    CorridorChanged();
     const float *p = corridor_->getPos();
     position_ = {p[0], p[1], p[2]};
     if (landed) {

@@ -90,6 +90,11 @@ class NavAgent {
     bool Place(const glm::vec3 &position);
     bool PlanTo(const glm::vec3 &target);
     int FindCorners(int maxCorners) const;
+    // The whole list of corners ahead, found again only after the corridor changed (a step, a new path, a
+    // placement): the game asks for the distance left and the step then steers by the same corners.
+    int Corners() const;
+    // Forgets the corners found, after anything that changes the corridor or whether there is a path.
+    void CorridorChanged() const { cornerCount_ = -1; }
     // Length of the way from the agent through the first n corners found last.
     float CornerDistance(int n) const;
 
@@ -98,6 +103,8 @@ class NavAgent {
     mutable std::vector<float> cornerVerts_;
     mutable std::vector<unsigned char> cornerFlags_;
     mutable std::vector<std::uint32_t> cornerPolys_;
+    mutable int cornerCount_ = -1;        // corners in the buffers for the corridor as it stands; -1: not known
+    mutable float cornerDistance_ = 0.0f; // the way through them
     glm::vec3 position_{0.0f};
     glm::vec3 destination_{0.0f};
     glm::vec3 velocity_{0.0f};

@@ -107,25 +107,47 @@ void NavMeshAgent::Sync(float dt) {
         agent_.Teleport(t.position() - lift);
     }
     if (agent_.updateRotation) {
-        agent_.SetRotation(t.rotation());
+        // The facing follows the object's; the same rotation read again, with the agent not turned since, would
+        // give the agent the facing it has.
+        const Quaternion facing = t.rotation();
+        if (facing != facingRead_ || agent_.rotation() != facingGiven_) {
+            agent_.SetRotation(facing);
+            facingRead_ = facing;
+            facingGiven_ = agent_.rotation();
+        }
     }
     agent_.Step(dt);
     // One change for the object (it may carry a whole skeleton and colliders), none when the agent stood still.
     const bool place = agent_.updatePosition && agent_.isOnNavMesh();
     const bool turn = agent_.updateRotation && agent_.turnedLastStep();
+    const Transform *parent = t.parent();
     if (place && turn) {
-        t.SetPositionAndRotation(agent_.position() + lift, agent_.rotation());
+        const Vector3 p = agent_.position() + lift;
+        if (parent) {
+            t.SetLocalPositionAndRotation(LocalUnder(*parent, p), glm::inverse(parent->rotation()) * agent_.rotation());
+        } else {
+            t.SetPositionAndRotation(p, agent_.rotation());
+        }
     } else if (place) {
         const Vector3 p = agent_.position() + lift;
-        // A root's local position is its world one, so an unchanged one needs no writing; under a parent the
-        // write goes through the parent's matrix as before.
-        if (t.parent() || p != t.localPosition()) {
-            t.SetPosition(p);
+        // An unchanged local position needs no writing: the object, its skeleton and its colliders stay unmarked.
+        const Vector3 local = parent ? LocalUnder(*parent, p) : p;
+        if (local != t.localPosition()) {
+            t.SetLocalPosition(local);
         }
     } else if (turn) {
         t.SetRotation(agent_.rotation());
     }
     written_ = t.position();
+}
+
+Vector3 NavMeshAgent::LocalUnder(const Transform &parent, const Vector3 &world) {
+    const Matrix4x4 &m = parent.localToWorldMatrix();
+    if (m != parentMatrix_) {
+        parentMatrix_ = m;
+        parentInverse_ = glm::inverse(m);
+    }
+    return Vector3(parentInverse_ * glm::vec4(world, 1.0f));
 }
 
 void NavMeshAgent::StepAll(float dt) {

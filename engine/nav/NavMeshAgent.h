@@ -1,6 +1,8 @@
 // The navigation agent as a component: walks its object over the active navigation mesh each frame.
 #pragma once
 
+#include <limits>
+
 #include "engine/core/Behaviour.h"
 #include "engine/math/MathTypes.h"
 #include "engine/nav/NavAgent.h"
@@ -99,9 +101,19 @@ class NavMeshAgent : public Behaviour {
     void Attach();
     void Detach();
     void Sync(float dt);
+    // The local position that puts the object at a world point under its parent, as Transform::SetPosition works
+    // it out; the parent's inverse is kept while the parent's matrix stays the same.
+    Vector3 LocalUnder(const Transform &parent, const Vector3 &world);
 
     NavAgent agent_;
     Vector3 written_{0.0f};
+    // The parent matrix parentInverse_ was found for; not a number until the first, so it matches none.
+    Matrix4x4 parentMatrix_{std::numeric_limits<float>::quiet_NaN()};
+    Matrix4x4 parentInverse_{1.0f};
+    // The object's rotation last given to the agent and the agent's facing that came of it; not a number until
+    // the first, so it matches none.
+    Quaternion facingRead_{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};
+    Quaternion facingGiven_{1.0f, 0.0f, 0.0f, 0.0f};
     bool registered_ = false;
 };
 

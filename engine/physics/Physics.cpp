@@ -59,8 +59,8 @@ RaycastHit ToHit(const PhysicsHit &h) {
     return out;
 }
 
-BodyType WantedType(Collider &c) {
-    Rigidbody *rb = c.attachedRigidbody();
+// The body type for a collider with this rigid body (none: a static collider).
+BodyType WantedType(const Rigidbody *rb) {
     if (!rb)
         return BodyType::Static;
     return rb->isKinematic() ? BodyType::Kinematic : BodyType::Dynamic;
@@ -176,7 +176,7 @@ void Physics::Register(Collider &c) {
     d.isTrigger = c.isTrigger();
     d.layer = c.gameObject().layer();
     d.userData = &c;
-    d.type = WantedType(c);
+    d.type = WantedType(c.attachedRigidbody());
     if (Rigidbody *rb = c.attachedRigidbody()) {
         d.mass = rb->mass();
         d.useGravity = rb->useGravity();
@@ -271,7 +271,7 @@ void Physics::SyncCollider(PhysicsWorld &w, Collider &c, Rigidbody *primaryOf) {
     if (!desc)
         return;
     Rigidbody *rb = c.attachedRigidbody();
-    BodyType type = WantedType(c);
+    BodyType type = WantedType(rb);
     // Only the primary collider is simulated; the rest ride along with their transforms.
     if (type == BodyType::Dynamic && primaryOf != rb)
         type = BodyType::Kinematic;

@@ -116,6 +116,8 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     MovedBoxesWorld world{&dispatcher, &broadphase, &solver, &config};
     std::map<BodyId, std::unique_ptr<Body>> bodies;
+    // The same bodies in the same order (by id), for the walks of every step.
+    std::vector<Body *> walk;
     BodyId nextId = 1;
     uint32_t ignore[kLayerCount] = {};
     std::map<uint64_t, PairState> pairs;
@@ -385,7 +387,7 @@ struct PhysicsWorld::Impl {
 
     // Trigger pairs a fast body crossed between two steps without overlapping at either end.
     void SweepTriggers(std::map<uint64_t, PairState> &now) {
-        for (auto &[id, body] : bodies) {
+        for (Body *body : walk) {
             Body &b = *body;
             if (!b.inWorld || b.desc.type == BodyType::Static || b.innerRadius <= 0.0f)
                 continue;
@@ -459,13 +461,13 @@ struct PhysicsWorld::Impl {
     }
 
     void Step(float dt) {
-        for (auto &[id, b] : bodies)
+        for (Body *b : walk)
             b->preStepVelocity = ToGlm(b->rb->getLinearVelocity());
         world.stepSimulation(dt, 0, dt);
         std::map<uint64_t, PairState> now;
         CollectPairs(now);
         SweepTriggers(now);
-        for (auto &[id, b] : bodies)
+        for (Body *b : walk)
             if (b->inWorld)
                 b->sweepStart = b->rb->getWorldTransform();
 
@@ -519,6 +521,7 @@ BodyId PhysicsWorld::AddBody(const BodyDesc &desc) {
     b.rb->setUserPointer(&b);
     impl_->ApplyMotion(b);
     BodyId id = b.id;
+    impl_->walk.push_back(body.get()); // ids only grow, so the list stays in id order
     impl_->bodies.emplace(id, std::move(body));
     impl_->Insert(*impl_->bodies[id]);
     return id;
@@ -529,6 +532,7 @@ void PhysicsWorld::RemoveBody(BodyId id) {
     if (!b)
         return;
     impl_->Extract(*b);
+    std::erase(impl_->walk, b);
     impl_->bodies.erase(id);
 }
 

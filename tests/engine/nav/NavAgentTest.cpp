@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -239,3 +240,68 @@ TEST_F(NavAgentTest, WanderingFromPointToPointNeverGetsStuck) {
 }
 
 } // namespace
+
+TEST_F(NavAgentTest, TheDistanceLeftFollowsEveryChangeOfThePathAndAskingForItNeverSteers) {
+    // Two agents get the same orders; one is asked for its distance, corners and steering target all along (the
+    // answers are kept between steps), the other never. They must walk alike, and every answer must be what a
+    // fresh agent planning the same way from the same spot finds.
+    NavAgent asked(mesh_, {0, 0, -6});
+    NavAgent quiet(mesh_, {0, 0, -6});
+    auto ask = [&](const char *after) {
+        SCOPED_TRACE(after);
+        const float left = asked.remainingDistance();
+        (void)asked.steeringTarget();
+        if (!asked.hasPath()) {
+            EXPECT_EQ(left, std::numeric_limits<float>::infinity());
+            return;
+        }
+        NavAgent fresh(mesh_, asked.position());
+        ASSERT_TRUE(fresh.SetDestination(asked.destination()));
+        EXPECT_NEAR(left, fresh.remainingDistance(), 1e-3f);
+        const std::vector<glm::vec3> corners = asked.PathCorners(), expected = fresh.PathCorners();
+        ASSERT_EQ(corners.size(), expected.size());
+        for (size_t i = 0; i < corners.size(); ++i)
+            EXPECT_LT(Flat(corners[i] - expected[i]), 1e-3f) << "corner " << i;
+    };
+    auto both = [&](auto &&order) {
+        order(asked);
+        order(quiet);
+    };
+    auto walk = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            (void)asked.remainingDistance(); // the way the game checks for arrival before the step
+            both([](NavAgent &a) { a.Step(kDt); });
+            ask("a step");
+            ASSERT_EQ(asked.position(), quiet.position()) << "step " << i;
+            ASSERT_EQ(asked.velocity(), quiet.velocity()) << "step " << i;
+        }
+    };
+    ask("placed");
+    both([](NavAgent &a) { ASSERT_TRUE(a.SetDestination({0, 0, 6})); });
+    ask("a path around the box");
+    walk(40);
+    both([](NavAgent &a) { a.isStopped = true; });
+    walk(5);
+    both([](NavAgent &a) { a.isStopped = false; });
+    both([](NavAgent &a) { ASSERT_TRUE(a.Teleport({-6, 0, 0})); });
+    ask("a teleport");
+    walk(20);
+    both([](NavAgent &a) { ASSERT_TRUE(a.SetDestination({6, 0, -6})); });
+    ask("a new destination");
+    walk(20);
+    both([](NavAgent &a) { a.ResetPath(); });
+    ask("a dropped path");
+    both([](NavAgent &a) { ASSERT_TRUE(a.SetDestination({6, 0, 6})); });
+    walk(10);
+    both([](NavAgent &a) { ASSERT_TRUE(a.Warp({5, 0, -5})); });
+    ask("a warp");
+    both([](NavAgent &a) { ASSERT_TRUE(a.SetDestination({-6, 0, 6})); });
+    walk(10);
+    both([](NavAgent &a) { a.SetNavMesh(nullptr); });
+    EXPECT_EQ(asked.remainingDistance(), std::numeric_limits<float>::infinity());
+    both([&](NavAgent &a) { a.SetNavMesh(mesh_); });
+    ask("back on the mesh");
+    both([](NavAgent &a) { ASSERT_TRUE(a.SetDestination({0, 0, 6})); });
+    walk(300); // to the end, where the last step settles on it
+    EXPECT_NEAR(asked.remainingDistance(), 0.0f, 1e-3f);
+}

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,56 @@ TEST_F(NavMeshAgentTest, ObjectMovedByGameCodeKeepsItsDestination) {
     EXPECT_NEAR(agent.transform().position().z, 6.0f, 0.2f);
     EXPECT_TRUE(agent.hasPath());
     EXPECT_NEAR(agent.destination().x, 6.0f, 1e-3f);
+}
+
+TEST_F(NavMeshAgentTest, UnderAParentTheObjectStandsWhereTheAgentIsWhateverTheParentDoes) {
+    GameObject &herd = GameObject::Create("herd");
+    GameObject &other = GameObject::Create("other herd");
+    other.transform().SetPositionAndRotation({1, 0, 2}, glm::angleAxis(glm::radians(-70.0f), Vector3(0, 1, 0)));
+    other.transform().SetLocalScale(Vector3(0.5f));
+    NavMeshAgent &agent = MakeAgent({-6, 0, -6});
+    agent.SetBaseOffset(0.25f);
+    agent.transform().SetParent(&herd.transform());
+    ASSERT_TRUE(agent.SetDestination({6, 0, 6}));
+    Transform &deer = agent.transform();
+    const Vector3 lift(0, 0.25f, 0);
+    struct Change {
+        const char *what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"walking", [] {}},
+        {"the parent moves",
+         [&] {
+             herd.transform().Translate({0.5f, 0, 0});
+         }},
+        {"the parent turns",
+         [&] {
+             herd.transform().Rotate({0, 30, 0});
+         }},
+        {"the parent grows", [&] { herd.transform().SetLocalScale(Vector3(2.0f)); }},
+        {"another parent", [&] { deer.SetParent(&other.transform()); }},
+        {"back to the first", [&] { deer.SetParent(&herd.transform()); }},
+        {"no parent", [&] { deer.SetParent(nullptr); }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        for (int i = 0; i < 5; ++i) {
+            Engine::StepFrame(kFrame);
+            ASSERT_LT(glm::length(deer.position() - (agent.nextPosition() + lift)), 1e-4f) << "frame " << i;
+            const Vector3 facing = deer.rotation() * Vector3(0, 0, 1);
+            const Vector3 wanted = agent.agent().rotation() * Vector3(0, 0, 1);
+            ASSERT_LT(glm::length(facing - wanted), 1e-4f) << "frame " << i;
+        }
+    }
+    // Standing still under a parent that stays put, the object (and whatever hangs below it) is left unmarked.
+    deer.SetParent(&herd.transform());
+    agent.ResetPath();
+    Engine::StepFrames(100, kFrame);
+    deer.hasChanged = false;
+    Engine::StepFrame(kFrame);
+    EXPECT_FALSE(deer.hasChanged);
 }
 
 TEST_F(NavMeshAgentTest, UpdatePositionOffLeavesTheObjectWhereItIs) {

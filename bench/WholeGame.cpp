@@ -156,11 +156,14 @@ double ProcessWall(std::vector<std::string> args) {
     return run.ok ? run.wall : std::numeric_limits<double>::infinity();
 }
 
-template <class F> double Best(int runs, F &&f) {
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, f());
-    return best;
+/// The best of `runs` runs of each of two programs, run by turns so that a busy spell of the machine falls on both.
+template <class A, class B> std::pair<double, double> BestByTurns(int runs, A &&a, B &&b) {
+    double bestA = 1e9, bestB = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        bestA = std::min(bestA, a());
+        bestB = std::min(bestB, b());
+    }
+    return {bestA, bestB};
 }
 
 } // namespace
@@ -232,12 +235,14 @@ int main(int argc, char **argv) {
 
     // Cold starts: the program headless on a new data folder to its first frame and out, against the empty program.
     const auto coldDir = std::filesystem::temp_directory_path() / "wildshot-bench-cold";
-    const double gameStart = Best(5, [&] {
-        std::filesystem::remove_all(coldDir);
-        return ProcessWall({WILDSHOT_PROGRAM, "--headless", "--frames", "1", "--data-dir", coldDir.string()});
-    });
+    const auto [gameStart, emptyStart] = BestByTurns(
+        7,
+        [&] {
+            std::filesystem::remove_all(coldDir);
+            return ProcessWall({WILDSHOT_PROGRAM, "--headless", "--frames", "1", "--data-dir", coldDir.string()});
+        },
+        [] { return ProcessWall({WILDSHOT_EMPTY_START}); });
     std::filesystem::remove_all(coldDir);
-    const double emptyStart = Best(5, [] { return ProcessWall({WILDSHOT_EMPTY_START}); });
 
     // Peak memory of the program in a window (SDL's offscreen window, so no display is needed) for 600 frames: the
     // menu with the busy stage behind it, from the save the last launch left in its data folder. Beside it the empty

@@ -38,6 +38,12 @@ wildshot_soname(WILDSHOT_CURL_SONAME "${curl_library}")
 wildshot_soname(WILDSHOT_OPENAL_SONAME "${OPENAL_LIBRARY}")
 list(GET SNDFILE_LINK_LIBRARIES 0 sndfile_library)
 wildshot_soname(WILDSHOT_SNDFILE_SONAME "${sndfile_library}")
+# SDL2 is opened when the first window or URL opens (engine/platform/SdlLibrary.cpp), so a headless run never loads
+# it nor the display and sound libraries it links; the engine takes its headers only.
+get_target_property(sdl2_library SDL2::SDL2 IMPORTED_LOCATION)
+wildshot_soname(WILDSHOT_SDL2_SONAME "${sdl2_library}")
+add_library(wildshot_sdl2_headers INTERFACE)
+target_include_directories(wildshot_sdl2_headers SYSTEM INTERFACE ${SDL2_INCLUDE_DIRS})
 
 # Bullet's CMake config gives variables, not targets.
 add_library(wildshot_bullet INTERFACE)

@@ -3,8 +3,6 @@
 #include <atomic>
 #include <cstdlib>
 
-#include <SDL.h>
-
 #include "engine/BuildSettings.h"
 #include "engine/platform/UrlOpener.h"
 
@@ -14,32 +12,51 @@ namespace {
 constexpr int kNoOverride = -1;
 std::atomic<int> g_language{kNoOverride};
 
-SystemLanguage FromEnvironment() {
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char *value = std::getenv(name); value && *value)
-            return SystemLanguageFromLocale(value);
-    return SystemLanguage::Unknown;
+// Adds the locale `name` names ("pt_BR.UTF-8@euro" is "pt", "BR") unless it names none.
+void AddLocale(std::string_view name, std::vector<PreferredLocale> &out) {
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX")
+        return;
+    const size_t underscore = name.find('_');
+    PreferredLocale locale{std::string(name.substr(0, underscore)), {}};
+    if (underscore != std::string_view::npos)
+        locale.country = std::string(name.substr(underscore + 1));
+    if (!locale.language.empty())
+        out.push_back(std::move(locale));
 }
 
 } // namespace
 
+std::vector<PreferredLocale> PreferredLocales(const std::function<const char *(const char *)> &variable) {
+    std::vector<PreferredLocale> out;
+    if (const char *list = variable("LANGUAGE")) {
+        std::string_view rest = list;
+        while (!rest.empty()) {
+            const size_t colon = rest.find(':');
+            AddLocale(rest.substr(0, colon), out);
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    // The first one set decides, as for the C library: LC_ALL=C means no language even with LANG set.
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char *value = variable(name); value && *value) {
+            AddLocale(value, out);
+            break;
+        }
+    }
+    return out;
+}
+
 SystemLanguage Application::systemLanguage() {
     if (int fixed = g_language.load(); fixed != kNoOverride)
         return static_cast<SystemLanguage>(fixed);
-    // SDL answers without a window or SDL_Init.
-    if (SDL_Locale *locales = SDL_GetPreferredLocales()) {
-        SystemLanguage language = SystemLanguage::Unknown;
-        if (locales[0].language) {
-            std::string name = locales[0].language;
-            if (locales[0].country)
-                name += std::string("_") + locales[0].country;
-            language = SystemLanguageFromLocale(name);
-        }
-        SDL_free(locales);
+    for (const PreferredLocale &locale : PreferredLocales([](const char *name) { return std::getenv(name); })) {
+        const SystemLanguage language =
+            SystemLanguageFromLocale(locale.country.empty() ? locale.language : locale.language + "_" + locale.country);
         if (language != SystemLanguage::Unknown)
             return language;
     }
-    return FromEnvironment();
+    return SystemLanguage::Unknown;
 }
 
 void Application::SetSystemLanguage(std::optional<SystemLanguage> language) {

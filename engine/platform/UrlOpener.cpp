@@ -3,9 +3,8 @@
 #include <atomic>
 #include <mutex>
 
-#include <SDL.h>
-
 #include "engine/core/Debug.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/platform/files/TextSplit.h"
 
 namespace engine {
@@ -130,8 +129,13 @@ Status UrlOpener::Open(std::string_view url) {
     if (!g_live)
         return Status::Ok();
     const std::string text(url);
-    if (SDL_OpenURL(text.c_str()) != 0) {
-        std::string error = SDL_GetError();
+    const SdlLibrary &sdl = SdlLibrary::Get();
+    if (!sdl.error.empty()) {
+        Debug::LogErrorf("Cannot open URL {}: {}", text, sdl.error);
+        return Status::Fail(sdl.error);
+    }
+    if (sdl.SDL_OpenURL(text.c_str()) != 0) {
+        std::string error = sdl.SDL_GetError();
         Debug::LogErrorf("Cannot open URL {}: {}", text, error);
         return Status::Fail(error);
     }

@@ -1,7 +1,6 @@
 #include "engine/window/Window.h"
 
-#include <SDL2/SDL.h>
-
+#include <cstdlib>
 #include <map>
 #include <string_view>
 
@@ -9,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/ui/Canvas.h"
 #include "engine/window/SdlKeys.h"
 
@@ -37,29 +37,33 @@ struct Window::Fingers {
 };
 
 Result<std::unique_ptr<Window>> Window::Open(const WindowSettings &settings) {
+    const SdlLibrary &sdl = SdlLibrary::Get();
+    if (!sdl.error.empty())
+        return Result<std::unique_ptr<Window>>::Fail("the video system cannot start: " + sdl.error);
     if (settings.offscreen)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     else
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER); // an earlier offscreen window must not decide this one
+        sdl.SDL_ResetHint(SDL_HINT_VIDEODRIVER); // an earlier offscreen window must not decide this one
     // Touches and the mouse arrive once each: no touch copies of mouse events or mouse copies of touches.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return Result<std::unique_ptr<Window>>::Fail(std::string("the video system cannot start: ") + SDL_GetError());
+    sdl.SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    sdl.SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return Result<std::unique_ptr<Window>>::Fail(std::string("the video system cannot start: ") +
+                                                     sdl.SDL_GetError());
     // Without a display SDL falls back to drivers that show nothing; a window asked for must be seen, unless
     // whoever started the program chose such a driver by name (a measuring run with no display).
-    const char *driver = SDL_GetCurrentVideoDriver();
+    const char *driver = sdl.SDL_GetCurrentVideoDriver();
     std::string_view used = driver ? driver : "";
-    const char *chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
     if (!settings.offscreen && (used == "offscreen" || used == "dummy") && !(chosen && used == chosen)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return Result<std::unique_ptr<Window>>::Fail("there is no display to open a window on (run with --headless)");
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl.SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    sdl.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    sdl.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    sdl.SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    sdl.SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (settings.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
@@ -69,37 +73,39 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings &settings) {
 
     std::unique_ptr<Window> w(new Window());
     w->fingers_ = std::make_unique<Fingers>();
-    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(settings.width, 1), std::max(settings.height, 1), flags);
+    w->window_ = sdl.SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      std::max(settings.width, 1), std::max(settings.height, 1), flags);
     if (!w->window_) {
-        return Result<std::unique_ptr<Window>>::Fail(std::string("the window cannot open: ") + SDL_GetError());
+        return Result<std::unique_ptr<Window>>::Fail(std::string("the window cannot open: ") + sdl.SDL_GetError());
     }
-    w->context_ = SDL_GL_CreateContext(w->window_);
+    w->context_ = sdl.SDL_GL_CreateContext(w->window_);
     if (!w->context_)
-        return Result<std::unique_ptr<Window>>::Fail(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError());
-    SDL_GL_MakeCurrent(w->window_, w->context_);
-    if (settings.vsync && SDL_GL_SetSwapInterval(1) != 0)
-        Debug::LogWarningf("Window: vsync is not available: {}", SDL_GetError());
+        return Result<std::unique_ptr<Window>>::Fail(std::string("no OpenGL ES 3.0 context: ") + sdl.SDL_GetError());
+    sdl.SDL_GL_MakeCurrent(w->window_, w->context_);
+    if (settings.vsync && sdl.SDL_GL_SetSwapInterval(1) != 0)
+        Debug::LogWarningf("Window: vsync is not available: {}", sdl.SDL_GetError());
     if (!settings.vsync)
-        SDL_GL_SetSwapInterval(0);
+        sdl.SDL_GL_SetSwapInterval(0);
     w->showsNothing_ = used == "offscreen" || used == "dummy";
     w->UpdateSize();
     return Result<std::unique_ptr<Window>>::Ok(std::move(w));
 }
 
 Window::~Window() {
+    const SdlLibrary &sdl = SdlLibrary::Get();
     if (context_)
-        SDL_GL_DeleteContext(context_);
+        sdl.SDL_GL_DeleteContext(context_);
     if (window_)
-        SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdl.SDL_DestroyWindow(window_);
+    sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void Window::UpdateSize() {
+    const SdlLibrary &sdl = SdlLibrary::Get();
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    sdl.SDL_GL_GetDrawableSize(window_, &w, &h);
     if (w <= 0 || h <= 0)
-        SDL_GetWindowSize(window_, &w, &h);
+        sdl.SDL_GetWindowSize(window_, &w, &h);
     pixelWidth_ = std::max(w, 1);
     pixelHeight_ = std::max(h, 1);
     Screen::SetSize(pixelWidth_, pixelHeight_);
@@ -107,21 +113,24 @@ void Window::UpdateSize() {
 }
 
 void Window::Present() {
-    SDL_GL_SwapWindow(window_);
+    const SdlLibrary &sdl = SdlLibrary::Get();
+    sdl.SDL_GL_SwapWindow(window_);
     if (showsNothing_)
         Finish();
 }
 
 void Window::Finish() {
+    const SdlLibrary &sdl = SdlLibrary::Get();
     using FinishFunction = void (*)();
-    static const auto finish = reinterpret_cast<FinishFunction>(SDL_GL_GetProcAddress("glFinish"));
+    static const auto finish = reinterpret_cast<FinishFunction>(sdl.SDL_GL_GetProcAddress("glFinish"));
     if (finish)
         finish();
 }
 
 void Window::PumpEvents() {
+    const SdlLibrary &sdl = SdlLibrary::Get();
     int pointsW = 1, pointsH = 1;
-    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    sdl.SDL_GetWindowSize(window_, &pointsW, &pointsH);
     float sx = static_cast<float>(pixelWidth_) / static_cast<float>(std::max(pointsW, 1));
     float sy = static_cast<float>(pixelHeight_) / static_cast<float>(std::max(pointsH, 1));
     // Window points from the top left to pixels from the bottom left.
@@ -136,7 +145,7 @@ void Window::PumpEvents() {
     };
 
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (sdl.SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
             Engine::RequestQuit();

@@ -16,7 +16,9 @@ extern "C" {
 #include "engine/net/HttpClient.h"
 #include "engine/net/WebRequest.h"
 #include "engine/platform/SharedLibrary.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/platform/media/VideoDecoder.h"
+#include "engine/window/Window.h"
 
 namespace engine {
 namespace {
@@ -26,7 +28,7 @@ constexpr const char *kAbsent = "libwildshot-absent.so.0";
 // Before main, so before anything of the program opens a library.
 const bool kSubstituted = [] {
     for (const char *soname : {WILDSHOT_CURL_SONAME, WILDSHOT_OPENAL_SONAME, WILDSHOT_SNDFILE_SONAME,
-                               "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)}) {
+                               WILDSHOT_SDL2_SONAME, "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)}) {
         SharedLibrary::SubstituteForTests(soname, kAbsent);
     }
     return true;
@@ -123,6 +125,27 @@ TEST(MissingLibraries, VideosFailToOpenWithTheReason) {
         EXPECT_FALSE(video.IsOpen());
     }
     std::filesystem::remove(file);
+}
+
+TEST(MissingLibraries, WindowsAndLinksFailToOpenWithTheReasonLoggedOnce) {
+    ErrorLines errors;
+    for (bool offscreen : {true, false}) {
+        WindowSettings settings;
+        settings.offscreen = offscreen;
+        settings.hidden = true;
+        Result<std::unique_ptr<Window>> window = Window::Open(settings);
+        ASSERT_FALSE(window.IsOk()) << offscreen;
+        EXPECT_NE(window.Error().find(kAbsent), std::string::npos) << window.Error();
+    }
+    UrlOpener::SetLive(true);
+    Status opened = UrlOpener::Open("https://example.com/help");
+    UrlOpener::SetLive(false);
+    EXPECT_FALSE(opened.IsOk());
+    EXPECT_NE(opened.Error().find(kAbsent), std::string::npos) << opened.Error();
+    // The library's line, then the link's own.
+    ASSERT_EQ(errors.lines.size(), 2u);
+    EXPECT_NE(errors.lines[0].find(kAbsent), std::string::npos) << errors.lines[0];
+    EXPECT_NE(errors.lines[1].find("https://example.com/help"), std::string::npos) << errors.lines[1];
 }
 
 } // namespace

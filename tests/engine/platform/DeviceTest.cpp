@@ -1,7 +1,10 @@
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,41 @@ TEST(SystemLanguage, LocaleNamesMapToTheGameCodes) {
         EXPECT_EQ(static_cast<int>(SystemLanguageFromLocale(locale)), code) << locale;
 }
 
+TEST(Application, PreferredLocalesFollowTheEnvironmentConventions) {
+    using Variables = std::map<std::string, std::string>;
+    struct Case {
+        const char *what;
+        Variables variables;
+        std::vector<PreferredLocale> expected;
+    };
+    const Case cases[] = {
+        {"LANG only", {{"LANG", "pt_BR"}}, {{"pt", "BR"}}},
+        {"a language with no country", {{"LANG", "de"}}, {{"de", ""}}},
+        {"LANGUAGE list first",
+         {{"LANGUAGE", "fr_CA:fr::en"}, {"LANG", "de_DE.UTF-8"}},
+         {{"fr", "CA"}, {"fr", ""}, {"en", ""}, {"de", "DE"}}},
+        {"LC_ALL over LC_MESSAGES and LANG",
+         {{"LC_ALL", "ru_RU"}, {"LC_MESSAGES", "it_IT"}, {"LANG", "ja_JP"}},
+         {{"ru", "RU"}}},
+        {"LC_MESSAGES over LANG", {{"LC_MESSAGES", "it_IT"}, {"LANG", "ja_JP"}}, {{"it", "IT"}}},
+        {"an empty LC_ALL is unset", {{"LC_ALL", ""}, {"LANG", "ja_JP"}}, {{"ja", "JP"}}},
+        {"codeset and modifier dropped",
+         {{"LANGUAGE", "sr_RS@latin"}, {"LANG", "zh_TW.Big5@radical"}},
+         {{"sr", "RS"}, {"zh", "TW"}}},
+        {"C gives nothing and hides LANG", {{"LC_ALL", "C.UTF-8"}, {"LANG", "ja_JP"}}, {}},
+        {"POSIX and empty give nothing", {{"LANGUAGE", ":POSIX:"}, {"LANG", "POSIX"}}, {}},
+        {"nothing set", {}, {}},
+    };
+    for (const Case &c : cases) {
+        auto variable = [&](const char *name) -> const char * {
+            auto it = c.variables.find(name);
+            return it == c.variables.end() ? nullptr : it->second.c_str();
+        };
+        const std::vector<PreferredLocale> got = PreferredLocales(variable);
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
 TEST(Application, SystemLanguageComesFromTheEnvironmentUnlessFixed) {
     EnvGuard language("LANGUAGE", nullptr), messages("LC_MESSAGES", nullptr);
     {
@@ -105,6 +143,11 @@ TEST(Application, SystemLanguageComesFromTheEnvironmentUnlessFixed) {
     {
         EnvGuard lang("LANG", nullptr), all("LC_ALL", nullptr);
         EXPECT_EQ(Application::systemLanguage(), SystemLanguage::Unknown);
+    }
+    {
+        // A language the game does not know gives way to the next one preferred.
+        EnvGuard list("LANGUAGE", "xx_YY:es_MX"), lang("LANG", "ja_JP.UTF-8"), all("LC_ALL", nullptr);
+        EXPECT_EQ(Application::systemLanguage(), SystemLanguage::Spanish);
     }
     Application::SetSystemLanguage(SystemLanguage::ChineseSimplified);
     EXPECT_EQ(Application::systemLanguage(), SystemLanguage::ChineseSimplified);

@@ -124,14 +124,15 @@ void NavMeshAgent::Sync(float dt) {
     if (place && turn) {
         const Vector3 p = agent_.position() + lift;
         if (parent) {
-            t.SetLocalPositionAndRotation(LocalUnder(*parent, p), glm::inverse(parent->rotation()) * agent_.rotation());
+            t.SetLocalPositionAndRotation(parent->InverseTransformPoint(p),
+                                          glm::inverse(parent->rotation()) * agent_.rotation());
         } else {
             t.SetPositionAndRotation(p, agent_.rotation());
         }
     } else if (place) {
         const Vector3 p = agent_.position() + lift;
         // An unchanged local position needs no writing: the object, its skeleton and its colliders stay unmarked.
-        const Vector3 local = parent ? LocalUnder(*parent, p) : p;
+        const Vector3 local = parent ? parent->InverseTransformPoint(p) : p;
         if (local != t.localPosition()) {
             t.SetLocalPosition(local);
         }
@@ -139,15 +140,6 @@ void NavMeshAgent::Sync(float dt) {
         t.SetRotation(agent_.rotation());
     }
     written_ = t.position();
-}
-
-Vector3 NavMeshAgent::LocalUnder(const Transform &parent, const Vector3 &world) {
-    const Matrix4x4 &m = parent.localToWorldMatrix();
-    if (m != parentMatrix_) {
-        parentMatrix_ = m;
-        parentInverse_ = glm::inverse(m);
-    }
-    return Vector3(parentInverse_ * glm::vec4(world, 1.0f));
 }
 
 void NavMeshAgent::StepAll(float dt) {

@@ -101,15 +101,9 @@ class NavMeshAgent : public Behaviour {
     void Attach();
     void Detach();
     void Sync(float dt);
-    // The local position that puts the object at a world point under its parent, as Transform::SetPosition works
-    // it out; the parent's inverse is kept while the parent's matrix stays the same.
-    Vector3 LocalUnder(const Transform &parent, const Vector3 &world);
 
     NavAgent agent_;
     Vector3 written_{0.0f};
-    // The parent matrix parentInverse_ was found for; not a number until the first, so it matches none.
-    Matrix4x4 parentMatrix_{std::numeric_limits<float>::quiet_NaN()};
-    Matrix4x4 parentInverse_{1.0f};
     // The object's rotation last given to the agent and the agent's facing that came of it; not a number until
     // the first, so it matches none.
     Quaternion facingRead_{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};

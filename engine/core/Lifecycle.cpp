@@ -299,7 +299,6 @@ void Lifecycle::RunStarts() {
     }
 }
 
-// The per-frame phases pass by a behaviour whose class leaves the callback empty, once that is known.
 // Runs one per-frame callback on every started live behaviour of its list, in the order of the full list; one whose
 // class turned out to leave the callback empty leaves the list.
 template <void (Behaviour::*Method)()> void Lifecycle::RunPhase(int callback, const char *what) {

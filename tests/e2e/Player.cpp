@@ -22,6 +22,7 @@
 #include "game/stage/FailPanel.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/GroundAniBase.h"
+#include "game/stage/Qiqiu.h"
 #include "game/stage/StagePanel.h"
 #include "game/stage/SuccessPanel.h"
 #include "game/stage/WaveManager.h"
@@ -353,6 +354,23 @@ bool Player::ShootRideTarget(const std::vector<std::string> &tags, double second
             return targets.empty() ? nullptr : targets.front();
         },
         showing, seconds);
+}
+
+bool Player::ShootCrate(double seconds) {
+    auto crate = [](const game::BirdBase &t) {
+        const engine::Collider *body = t.GetComponentInChildren<engine::Collider>();
+        return Showing(t, {"qiqiu"}, -1000.f) && body->gameObject().name() == game::Qiqiu::kCrateName;
+    };
+    game::GameManager &gm = game::GameManager::Instance();
+    const int before = gm.BulletNumber();
+    Shoot<game::BirdBase>(
+        [crate]() -> game::BirdBase * {
+            const auto targets = InReach<game::BirdBase>(crate);
+            return targets.empty() ? nullptr : targets.front();
+        },
+        crate, seconds);
+    // The crate's bonus may already be counted in: any change of the count means the finger fired.
+    return gm.BulletNumber() != before;
 }
 
 bool Player::ShootIntoTheSky() {

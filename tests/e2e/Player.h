@@ -71,6 +71,8 @@ class Player {
     bool ShootLeapingFish(double seconds = 10.0);
     /// The same for the ride targets whose collider has one of these tags ("Duck", "yuantong", ...).
     bool ShootRideTarget(const std::vector<std::string> &tags, double seconds = 10.0);
+    /// The same for a supply crate under its parachute (not a pumpkin); true when it was fired at.
+    bool ShootCrate(double seconds = 15.0);
     /// Aims high above everything and fires; true when a bullet was spent.
     bool ShootIntoTheSky();
     /// Shoots the animals in reach until `done` holds or `shots` shots were fired; returns the shots fired.

@@ -195,10 +195,14 @@ void ScriptedAttribution::GetGoogleAdId(std::function<void(std::string)> answer)
     threads_.emplace_back([answer = std::move(answer), id = advertisingId] { answer(id); });
 }
 
-void ScriptedAttribution::Reset() {
+void ScriptedAttribution::WaitForAnswers() {
     for (auto &t : threads_)
         t.join();
     threads_.clear();
+}
+
+void ScriptedAttribution::Reset() {
+    WaitForAnswers();
     deviceId = "standin-adid-0001";
     deviceIdDelay = 3.0;
     network = "Organic";

@@ -145,6 +145,8 @@ class ScriptedAttribution {
     std::string GetAttributionNetwork() const;
     /// Answers the advertising id on a worker thread.
     void GetGoogleAdId(std::function<void(std::string)> answer);
+    /// Waits until every advertising-id answer asked for so far has been given (its thread has ended).
+    void WaitForAnswers();
     void Reset();
     ~ScriptedAttribution();
 

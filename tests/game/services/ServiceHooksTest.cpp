@@ -23,8 +23,8 @@ class ServiceHooksTest : public ServicesTest {};
 TEST_F(ServiceHooksTest, CrossPromotionAsksTheTrackingLayerForTheAdvertisingIdAndSendsItOnlyWithConsent) {
     game::SDK &root = testsupport::StartServices();
     // The advertising id comes from the attribution service's thread and joins through the main-thread queue.
-    for (int i = 0; i < 100 && !root.AttrMgr->DeviceId.HasId(ZK::ZIdEnum::GAID); ++i)
-        Frames(1);
+    Attribution().WaitForAnswers();
+    Frames(1);
     auto &cross = engine::GameObject::Create("CrossDownManager").AddComponent<game::CrossDownManager>();
     Frames(1); // the cache's first advertising-id poll
     EXPECT_EQ(cross.adid, "standin-gaid-0001");

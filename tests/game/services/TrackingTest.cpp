@@ -75,8 +75,8 @@ TEST_F(TrackingTest, AFirstLaunchHasThePlatformIdsAtOnceAndTheServicesIdWhenItAr
     EXPECT_EQ(reports[0].GetId(ZIdEnum::ANDROIDID), device);
     EXPECT_FALSE(reports[0].HasId(ZIdEnum::USERID));
     // The advertising id comes from the service's thread and joins through the main-thread queue.
-    for (int i = 0; i < 100 && !root.AttrMgr->DeviceId.HasId(ZIdEnum::GAID); ++i)
-        Frames(1);
+    Attribution().WaitForAnswers();
+    Frames(1);
     EXPECT_EQ(root.AttrMgr->DeviceId.GetId(ZIdEnum::GAID), "standin-gaid-0001");
     Seconds(2.5);
     EXPECT_EQ(reports.back().GetId(ZIdEnum::USERID), "standin-adid-0001");

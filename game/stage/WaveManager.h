@@ -110,7 +110,7 @@ class WaveManager : public engine::Behaviour {
     static constexpr engine::Vector3 kFlyAreaScale{29.1f, 19.f, 66.7f};
     /// Local position of the duck anchor on the boat: over the left half of the river, near enough ahead that what
     /// is put around it lives until the boat has passed it (a target farther than 150 from the boat is taken back).
-    static constexpr engine::Vector3 kDuckAnchorPosition{-6.f, 0.f, 130.f};
+    static constexpr engine::Vector3 kDuckAnchorPosition{-4.f, 0.f, 130.f};
     /// Waves of the endless duck and barrel streams.
     static constexpr int kStreamWaves = 10000;
     /// Puts the fly area on the boat.

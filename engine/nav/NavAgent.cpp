@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <DetourNavMesh.h>
@@ -17,6 +18,7 @@ namespace {
 constexpr int kMaxPath = 256; // polygons in one agent's corridor
 constexpr int kMaxCorners = kMaxPath + 2;
 constexpr float kTiny = 1.0e-5f;
+constexpr float kNearCorner = 0.01f; // the corridor drops corners this close to the agent (flat distance)
 constexpr float kDegPerRad = 57.29577951308232f;
 
 float Length(const glm::vec3 &v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -54,6 +56,8 @@ NavAgent::~NavAgent() = default;
 
 void NavAgent::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
     mesh_ = std::move(mesh);
+    endPoly_ = 0; // polygon ids of another mesh mean other polygons
+    endFound_ = false;
     hasPath_ = false;
     pathStatus_ = NavMeshPathStatus::PathInvalid;
     Place(position_);
@@ -152,18 +156,49 @@ bool NavAgent::PlanTo(const glm::vec3 &target) {
     return true;
 }
 
-int NavAgent::FindCorners(int maxCorners) const {
-    CorridorChanged(); // the buffers get other corners
+bool NavAgent::ClampedEnd(glm::vec3 &end) const {
+    const dtPolyRef last = corridor_->getLastPoly();
+    const float *target = corridor_->getTarget();
+    if (last != endPoly_ || std::memcmp(target, &endTarget_.x, sizeof(float) * 3) != 0) {
+        endPoly_ = last;
+        std::memcpy(&endTarget_.x, target, sizeof(float) * 3);
+        endFound_ = dtStatusSucceed(mesh_->detourQuery()->closestPointOnPolyBoundary(last, target, &endClamped_.x));
+    }
+    end = endClamped_;
+    return endFound_;
+}
+
+int NavAgent::FindCorners() const {
     if (!hasPath_ || !onMesh_) {
         return 0;
     }
-    return corridor_->findCorners(cornerVerts_.data(), cornerFlags_.data(), cornerPolys_.data(),
-                                  std::min(maxCorners, kMaxCorners), mesh_->detourQuery(), &mesh_->detourFilter());
+    if (corridor_->getPathCount() == 1) {
+        // Within one polygon the way is straight: the search would give the agent's own spot, which the corridor
+        // drops as too near, and the end clamped onto the polygon, dropped too when that near.
+        glm::vec3 end;
+        if (!ClampedEnd(end)) {
+            return 0;
+        }
+        const float *p = corridor_->getPos();
+        const float dx = p[0] - end.x;
+        const float dz = p[2] - end.z;
+        if (!(dx * dx + dz * dz > kNearCorner * kNearCorner)) {
+            return 0;
+        }
+        cornerVerts_[0] = end.x;
+        cornerVerts_[1] = end.y;
+        cornerVerts_[2] = end.z;
+        cornerFlags_[0] = DT_STRAIGHTPATH_END;
+        cornerPolys_[0] = 0;
+        return 1;
+    }
+    return corridor_->findCorners(cornerVerts_.data(), cornerFlags_.data(), cornerPolys_.data(), kMaxCorners,
+                                  mesh_->detourQuery(), &mesh_->detourFilter());
 }
 
 int NavAgent::Corners() const {
     if (cornerCount_ < 0) {
-        const int n = FindCorners(kMaxCorners);
+        const int n = FindCorners();
         cornerDistance_ = CornerDistance(n);
         cornerCount_ = n;
     }
@@ -199,10 +234,27 @@ float NavAgent::CornerDistance(int n) const {
 }
 
 glm::vec3 NavAgent::steeringTarget() const {
-    if (FindCorners(1) == 0) {
+    if (Corners() == 0) {
         return position_;
     }
     return {cornerVerts_[0], cornerVerts_[1], cornerVerts_[2]};
+}
+
+bool NavAgent::MoveCorridor(const glm::vec3 &to) {
+    float before[3];
+    std::memcpy(before, corridor_->getPos(), sizeof before);
+    const int count = corridor_->getPathCount();
+    dtPolyRef polys[kMaxPath];
+    std::memcpy(polys, corridor_->getPath(), sizeof(dtPolyRef) * size_t(count));
+    corridor_->movePosition(&to.x, mesh_->detourQuery(), &mesh_->detourFilter());
+    const float *p = corridor_->getPos();
+    position_ = {p[0], p[1], p[2]};
+    if (std::memcmp(before, p, sizeof before) == 0 && count == corridor_->getPathCount() &&
+        std::memcmp(polys, corridor_->getPath(), sizeof(dtPolyRef) * size_t(count)) == 0) {
+        return false;
+    }
+    CorridorChanged();
+    return true;
 }
 
 void NavAgent::SetRotation(const glm::quat &rotation) {
@@ -232,11 +284,12 @@ void NavAgent::Step(float dt) {
     bool nextIsEnd = false;
     const int ncorners = Corners();
     if (hasPath_ && ncorners == 0) {
-        // Within a hair of the end (Detour drops corners that close): settle on it exactly.
-        corridor_->movePosition(corridor_->getTarget(), mesh_->detourQuery(), &mesh_->detourFilter());
-        CorridorChanged();
-        const float *p = corridor_->getPos();
-        position_ = {p[0], p[1], p[2]};
+        // Within a hair of the end (Detour drops corners that close): settle on it exactly. Once settling moves
+        // nothing, it would move nothing again until the corridor changes.
+        if (!settled_) {
+            const float *target = corridor_->getTarget();
+            settled_ = !MoveCorridor({target[0], target[1], target[2]});
+        }
         velocity_ = glm::vec3(0.0f);
         return;
     }
@@ -288,11 +341,7 @@ void NavAgent::Step(float dt) {
         landed = true;
     }
     const glm::vec3 before = position_;
-    const glm::vec3 wanted = position_ + step;
-    corridor_->movePosition(&wanted.x, mesh_->detourQuery(), &mesh_->detourFilter());
-    CorridorChanged();
-    const float *p = corridor_->getPos();
-    position_ = {p[0], p[1], p[2]};
+    MoveCorridor(position_ + step);
     if (landed) {
         velocity_ = glm::vec3(0.0f);
     } else {

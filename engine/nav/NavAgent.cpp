@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
@@ -246,7 +247,9 @@ bool NavAgent::MoveCorridor(const glm::vec3 &to) {
     const int count = corridor_->getPathCount();
     dtPolyRef polys[kMaxPath];
     std::memcpy(polys, corridor_->getPath(), sizeof(dtPolyRef) * size_t(count));
-    corridor_->movePosition(&to.x, mesh_->detourQuery(), &mesh_->detourFilter());
+    if (!MoveInsideFirstPolygon(to, polys, count)) {
+        corridor_->movePosition(&to.x, mesh_->detourQuery(), &mesh_->detourFilter());
+    }
     const float *p = corridor_->getPos();
     position_ = {p[0], p[1], p[2]};
     if (std::memcmp(before, p, sizeof before) == 0 && count == corridor_->getPathCount() &&
@@ -254,6 +257,38 @@ bool NavAgent::MoveCorridor(const glm::vec3 &to) {
         return false;
     }
     CorridorChanged();
+    return true;
+}
+
+bool NavAgent::MoveInsideFirstPolygon(const glm::vec3 &to, const dtPolyRef *polys, int count) {
+    const dtPolyRef first = polys[0];
+    for (int i = 1; i < count; ++i) {
+        if (polys[i] == first) {
+            return false; // a corridor back through its first polygon is cut short by the full move
+        }
+    }
+    const dtMeshTile *tile = nullptr;
+    const dtPoly *poly = nullptr;
+    if (dtStatusFailed(mesh_->detourMesh()->getTileAndPolyByRef(first, &tile, &poly)) ||
+        poly->getType() != DT_POLYTYPE_GROUND) {
+        return false;
+    }
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    const int nverts = poly->vertCount;
+    for (int i = 0; i < nverts; ++i) {
+        std::memcpy(&verts[3 * i], &tile->verts[3 * poly->verts[i]], sizeof(float) * 3);
+    }
+    if (!dtPointInPolygon(&to.x, verts, nverts)) {
+        return false;
+    }
+    // Keep the height where the polygon has none to give, as the full move does.
+    float height = corridor_->getPos()[1];
+    mesh_->detourQuery()->getPolyHeight(first, &to.x, &height);
+    const float at[3] = {to.x, height, to.z};
+    float target[3];
+    std::memcpy(target, corridor_->getTarget(), sizeof target);
+    corridor_->reset(first, at); // the corridor takes a new position only this way; the polygons go back at once
+    corridor_->setCorridor(target, polys, count);
     return true;
 }
 

@@ -104,6 +104,10 @@ class NavAgent {
     // Moves the corridor toward a point; forgets the corners only when the position or the polygons changed.
     // False when nothing changed, so the same move again would change nothing either.
     bool MoveCorridor(const glm::vec3 &to);
+    // The same move when it ends inside the first of the corridor's polygons (given, count of them): the walk
+    // over the surface would stop there at once, so only the height is looked up. False, with nothing done, for
+    // any other move.
+    bool MoveInsideFirstPolygon(const glm::vec3 &to, const std::uint32_t *polys, int count);
     // Length of the way from the agent through the first n corners found last.
     float CornerDistance(int n) const;
 

@@ -57,8 +57,8 @@ NavAgent::~NavAgent() = default;
 
 void NavAgent::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
     mesh_ = std::move(mesh);
-    endPoly_ = 0; // polygon ids of another mesh mean other polygons
-    endFound_ = false;
+    endPoly_ = heightPoly_ = 0; // polygon ids of another mesh mean other polygons
+    endFound_ = flat_ = false;
     hasPath_ = false;
     pathStatus_ = NavMeshPathStatus::PathInvalid;
     Place(position_);
@@ -281,15 +281,43 @@ bool NavAgent::MoveInsideFirstPolygon(const glm::vec3 &to, const dtPolyRef *poly
     if (!dtPointInPolygon(&to.x, verts, nverts)) {
         return false;
     }
-    // Keep the height where the polygon has none to give, as the full move does.
     float height = corridor_->getPos()[1];
-    mesh_->detourQuery()->getPolyHeight(first, &to.x, &height);
+    if (!FlatHeight(first, *tile, *poly, height)) {
+        // Keeps the height where the polygon has none to give, as the full move does.
+        mesh_->detourQuery()->getPolyHeight(first, &to.x, &height);
+    }
     const float at[3] = {to.x, height, to.z};
     float target[3];
     std::memcpy(target, corridor_->getTarget(), sizeof target);
     corridor_->reset(first, at); // the corridor takes a new position only this way; the polygons go back at once
     corridor_->setCorridor(target, polys, count);
     return true;
+}
+
+bool NavAgent::FlatHeight(dtPolyRef ref, const dtMeshTile &tile, const dtPoly &poly, float &height) {
+    if (ref != heightPoly_) {
+        heightPoly_ = ref;
+        flat_ = false;
+        if (tile.detailMeshes && tile.detailVerts) {
+            const float y = tile.verts[3 * poly.verts[0] + 1];
+            // Heights between corners at one height are that height, bit for bit, unless it is a zero (whose
+            // sign the sums may flip).
+            bool flat = y != 0.0f && std::isfinite(y);
+            for (int i = 1; flat && i < poly.vertCount; ++i) {
+                flat = tile.verts[3 * poly.verts[i] + 1] == y;
+            }
+            const dtPolyDetail &detail = tile.detailMeshes[&poly - tile.polys];
+            for (unsigned i = 0; flat && i < detail.vertCount; ++i) {
+                flat = tile.detailVerts[3 * (detail.vertBase + i) + 1] == y;
+            }
+            flat_ = flat;
+            flatHeight_ = y;
+        }
+    }
+    if (flat_) {
+        height = flatHeight_;
+    }
+    return flat_;
 }
 
 void NavAgent::SetRotation(const glm::quat &rotation) {

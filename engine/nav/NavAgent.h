@@ -11,6 +11,8 @@
 #include "engine/nav/NavMesh.h"
 
 class dtPathCorridor;
+struct dtMeshTile;
+struct dtPoly;
 
 namespace engine {
 
@@ -108,6 +110,9 @@ class NavAgent {
     // over the surface would stop there at once, so only the height is looked up. False, with nothing done, for
     // any other move.
     bool MoveInsideFirstPolygon(const glm::vec3 &to, const std::uint32_t *polys, int count);
+    // The height of a polygon all of whose corners, its surface detail's included, stand at one height other than
+    // zero: the mesh's own height anywhere inside it is that one. False for any other polygon.
+    bool FlatHeight(std::uint32_t ref, const dtMeshTile &tile, const dtPoly &poly, float &height);
     // Length of the way from the agent through the first n corners found last.
     float CornerDistance(int n) const;
 
@@ -122,6 +127,9 @@ class NavAgent {
     mutable glm::vec3 endTarget_{0.0f};
     mutable glm::vec3 endClamped_{0.0f};
     mutable bool endFound_ = false;
+    std::uint32_t heightPoly_ = 0; // the polygon the flat height below was found for
+    float flatHeight_ = 0.0f;
+    bool flat_ = false;
     // Standing on the end of the path, where settling onto it again would not move the agent: no corridor
     // change since the last settle, which left position and polygons as they were.
     mutable bool settled_ = false;

@@ -413,3 +413,42 @@ TEST_F(NavAgentTest, AnAgentAtRestOnItsEndMovesAgainOnTheNextStepAfterAnOrder) {
         }
     }
 }
+
+TEST(NavAgentGround, OnRaisedGroundAndRampsTheAgentStandsAtTheMeshsOwnHeight) {
+    // Flat ground away from zero height, a ramp up from it, and a second mesh of the same shape higher up: every
+    // step leaves the agent at the height the mesh itself gives for its spot, across polygons and meshes.
+    auto build = [](float base) {
+        navtest::Soup s;
+        s.Quad({-10, base, -5}, {-10, base, 5}, {0, base, 5}, {0, base, -5});
+        s.Quad({0, base, -5}, {0, base, 5}, {10, base + 2, 5}, {10, base + 2, -5});
+        engine::NavMeshBuildSettings settings;
+        settings.cellSize = 0.1f;
+        return NavMesh::Build(s.vertices, s.indices, settings);
+    };
+    const std::shared_ptr<NavMesh> low = build(0.55f), high = build(1.55f);
+    ASSERT_TRUE(low && high);
+    NavAgent agent(low, {-8, 0.55f, -3});
+    agent.speed = 4.0f;
+    for (const auto &[mesh, base] : {std::pair{low, 0.55f}, std::pair{high, 1.55f}, std::pair{low, 0.55f}}) {
+        SCOPED_TRACE(base);
+        agent.SetNavMesh(mesh);
+        ASSERT_TRUE(agent.Warp({-8, base, -3}));
+        bool climbed = false;
+        // Up the ramp and back, ending where the next mesh's walk starts.
+        for (const glm::vec3 &to : {glm::vec3(8, base + 1.6f, 3), glm::vec3(-8, base, -3)}) {
+            ASSERT_TRUE(agent.SetDestination(to));
+            for (int i = 0; i < 300; ++i) {
+                agent.Step(kDt);
+                glm::vec3 p = agent.position(), nearest;
+                const dtPolyRef ref = mesh->FindNearest(p, {0.1f, 0.5f, 0.1f}, nearest);
+                ASSERT_NE(ref, 0u) << "step " << i;
+                float height = -100.0f;
+                ASSERT_TRUE(dtStatusSucceed(mesh->detourQuery()->getPolyHeight(ref, &p.x, &height))) << "step " << i;
+                ASSERT_NEAR(p.y, height, 1e-4f) << "step " << i << " at " << p.x << "," << p.z;
+                climbed = climbed || p.y > base + 1.0f;
+            }
+            EXPECT_LT(agent.remainingDistance(), 0.01f);
+        }
+        EXPECT_TRUE(climbed);
+    }
+}

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
@@ -17,6 +19,7 @@ namespace {
 constexpr int kMaxPath = 256; // polygons in one agent's corridor
 constexpr int kMaxCorners = kMaxPath + 2;
 constexpr float kTiny = 1.0e-5f;
+constexpr float kNearCorner = 0.01f; // the corridor drops corners this close to the agent (flat distance)
 constexpr float kDegPerRad = 57.29577951308232f;
 
 float Length(const glm::vec3 &v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -54,6 +57,8 @@ NavAgent::~NavAgent() = default;
 
 void NavAgent::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
     mesh_ = std::move(mesh);
+    endPoly_ = heightPoly_ = 0; // polygon ids of another mesh mean other polygons
+    endFound_ = flat_ = false;
     hasPath_ = false;
     pathStatus_ = NavMeshPathStatus::PathInvalid;
     Place(position_);
@@ -152,18 +157,49 @@ bool NavAgent::PlanTo(const glm::vec3 &target) {
     return true;
 }
 
-int NavAgent::FindCorners(int maxCorners) const {
-    CorridorChanged(); // the buffers get other corners
+bool NavAgent::ClampedEnd(glm::vec3 &end) const {
+    const dtPolyRef last = corridor_->getLastPoly();
+    const float *target = corridor_->getTarget();
+    if (last != endPoly_ || std::memcmp(target, &endTarget_.x, sizeof(float) * 3) != 0) {
+        endPoly_ = last;
+        std::memcpy(&endTarget_.x, target, sizeof(float) * 3);
+        endFound_ = dtStatusSucceed(mesh_->detourQuery()->closestPointOnPolyBoundary(last, target, &endClamped_.x));
+    }
+    end = endClamped_;
+    return endFound_;
+}
+
+int NavAgent::FindCorners() const {
     if (!hasPath_ || !onMesh_) {
         return 0;
     }
-    return corridor_->findCorners(cornerVerts_.data(), cornerFlags_.data(), cornerPolys_.data(),
-                                  std::min(maxCorners, kMaxCorners), mesh_->detourQuery(), &mesh_->detourFilter());
+    if (corridor_->getPathCount() == 1) {
+        // Within one polygon the way is straight: the search would give the agent's own spot, which the corridor
+        // drops as too near, and the end clamped onto the polygon, dropped too when that near.
+        glm::vec3 end;
+        if (!ClampedEnd(end)) {
+            return 0;
+        }
+        const float *p = corridor_->getPos();
+        const float dx = p[0] - end.x;
+        const float dz = p[2] - end.z;
+        if (!(dx * dx + dz * dz > kNearCorner * kNearCorner)) {
+            return 0;
+        }
+        cornerVerts_[0] = end.x;
+        cornerVerts_[1] = end.y;
+        cornerVerts_[2] = end.z;
+        cornerFlags_[0] = DT_STRAIGHTPATH_END;
+        cornerPolys_[0] = 0;
+        return 1;
+    }
+    return corridor_->findCorners(cornerVerts_.data(), cornerFlags_.data(), cornerPolys_.data(), kMaxCorners,
+                                  mesh_->detourQuery(), &mesh_->detourFilter());
 }
 
 int NavAgent::Corners() const {
     if (cornerCount_ < 0) {
-        const int n = FindCorners(kMaxCorners);
+        const int n = FindCorners();
         cornerDistance_ = CornerDistance(n);
         cornerCount_ = n;
     }
@@ -199,10 +235,89 @@ float NavAgent::CornerDistance(int n) const {
 }
 
 glm::vec3 NavAgent::steeringTarget() const {
-    if (FindCorners(1) == 0) {
+    if (Corners() == 0) {
         return position_;
     }
     return {cornerVerts_[0], cornerVerts_[1], cornerVerts_[2]};
+}
+
+bool NavAgent::MoveCorridor(const glm::vec3 &to) {
+    float before[3];
+    std::memcpy(before, corridor_->getPos(), sizeof before);
+    const int count = corridor_->getPathCount();
+    dtPolyRef polys[kMaxPath];
+    std::memcpy(polys, corridor_->getPath(), sizeof(dtPolyRef) * size_t(count));
+    if (!MoveInsideFirstPolygon(to, polys, count)) {
+        corridor_->movePosition(&to.x, mesh_->detourQuery(), &mesh_->detourFilter());
+    }
+    const float *p = corridor_->getPos();
+    position_ = {p[0], p[1], p[2]};
+    if (std::memcmp(before, p, sizeof before) == 0 && count == corridor_->getPathCount() &&
+        std::memcmp(polys, corridor_->getPath(), sizeof(dtPolyRef) * size_t(count)) == 0) {
+        return false;
+    }
+    CorridorChanged();
+    return true;
+}
+
+bool NavAgent::MoveInsideFirstPolygon(const glm::vec3 &to, const dtPolyRef *polys, int count) {
+    const dtPolyRef first = polys[0];
+    for (int i = 1; i < count; ++i) {
+        if (polys[i] == first) {
+            return false; // a corridor back through its first polygon is cut short by the full move
+        }
+    }
+    const dtMeshTile *tile = nullptr;
+    const dtPoly *poly = nullptr;
+    if (dtStatusFailed(mesh_->detourMesh()->getTileAndPolyByRef(first, &tile, &poly)) ||
+        poly->getType() != DT_POLYTYPE_GROUND) {
+        return false;
+    }
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    const int nverts = poly->vertCount;
+    for (int i = 0; i < nverts; ++i) {
+        std::memcpy(&verts[3 * i], &tile->verts[3 * poly->verts[i]], sizeof(float) * 3);
+    }
+    if (!dtPointInPolygon(&to.x, verts, nverts)) {
+        return false;
+    }
+    float height = corridor_->getPos()[1];
+    if (!FlatHeight(first, *tile, *poly, height)) {
+        // Keeps the height where the polygon has none to give, as the full move does.
+        mesh_->detourQuery()->getPolyHeight(first, &to.x, &height);
+    }
+    const float at[3] = {to.x, height, to.z};
+    float target[3];
+    std::memcpy(target, corridor_->getTarget(), sizeof target);
+    corridor_->reset(first, at); // the corridor takes a new position only this way; the polygons go back at once
+    corridor_->setCorridor(target, polys, count);
+    return true;
+}
+
+bool NavAgent::FlatHeight(dtPolyRef ref, const dtMeshTile &tile, const dtPoly &poly, float &height) {
+    if (ref != heightPoly_) {
+        heightPoly_ = ref;
+        flat_ = false;
+        if (tile.detailMeshes && tile.detailVerts) {
+            const float y = tile.verts[3 * poly.verts[0] + 1];
+            // Heights between corners at one height are that height, bit for bit, unless it is a zero (whose
+            // sign the sums may flip).
+            bool flat = y != 0.0f && std::isfinite(y);
+            for (int i = 1; flat && i < poly.vertCount; ++i) {
+                flat = tile.verts[3 * poly.verts[i] + 1] == y;
+            }
+            const dtPolyDetail &detail = tile.detailMeshes[&poly - tile.polys];
+            for (unsigned i = 0; flat && i < detail.vertCount; ++i) {
+                flat = tile.detailVerts[3 * (detail.vertBase + i) + 1] == y;
+            }
+            flat_ = flat;
+            flatHeight_ = y;
+        }
+    }
+    if (flat_) {
+        height = flatHeight_;
+    }
+    return flat_;
 }
 
 void NavAgent::SetRotation(const glm::quat &rotation) {
@@ -232,11 +347,12 @@ void NavAgent::Step(float dt) {
     bool nextIsEnd = false;
     const int ncorners = Corners();
     if (hasPath_ && ncorners == 0) {
-        // Within a hair of the end (Detour drops corners that close): settle on it exactly.
-        corridor_->movePosition(corridor_->getTarget(), mesh_->detourQuery(), &mesh_->detourFilter());
-        CorridorChanged();
-        const float *p = corridor_->getPos();
-        position_ = {p[0], p[1], p[2]};
+        // Within a hair of the end (Detour drops corners that close): settle on it exactly. Once settling moves
+        // nothing, it would move nothing again until the corridor changes.
+        if (!settled_) {
+            const float *target = corridor_->getTarget();
+            settled_ = !MoveCorridor({target[0], target[1], target[2]});
+        }
         velocity_ = glm::vec3(0.0f);
         return;
     }
@@ -288,11 +404,7 @@ void NavAgent::Step(float dt) {
         landed = true;
     }
     const glm::vec3 before = position_;
-    const glm::vec3 wanted = position_ + step;
-    corridor_->movePosition(&wanted.x, mesh_->detourQuery(), &mesh_->detourFilter());
-    CorridorChanged();
-    const float *p = corridor_->getPos();
-    position_ = {p[0], p[1], p[2]};
+    MoveCorridor(position_ + step);
     if (landed) {
         velocity_ = glm::vec3(0.0f);
     } else {

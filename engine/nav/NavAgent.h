@@ -11,6 +11,8 @@
 #include "engine/nav/NavMesh.h"
 
 class dtPathCorridor;
+struct dtMeshTile;
+struct dtPoly;
 
 namespace engine {
 
@@ -89,12 +91,28 @@ class NavAgent {
     glm::vec3 Extents() const;
     bool Place(const glm::vec3 &position);
     bool PlanTo(const glm::vec3 &target);
-    int FindCorners(int maxCorners) const;
+    int FindCorners() const;
+    // The corridor's end as the corner search clamps it onto the last polygon; kept while that polygon and the
+    // target stay the same. False when the polygon is not on the mesh.
+    bool ClampedEnd(glm::vec3 &end) const;
     // The whole list of corners ahead, found again only after the corridor changed (a step, a new path, a
     // placement): the game asks for the distance left and the step then steers by the same corners.
     int Corners() const;
     // Forgets the corners found, after anything that changes the corridor or whether there is a path.
-    void CorridorChanged() const { cornerCount_ = -1; }
+    void CorridorChanged() const {
+        cornerCount_ = -1;
+        settled_ = false;
+    }
+    // Moves the corridor toward a point; forgets the corners only when the position or the polygons changed.
+    // False when nothing changed, so the same move again would change nothing either.
+    bool MoveCorridor(const glm::vec3 &to);
+    // The same move when it ends inside the first of the corridor's polygons (given, count of them): the walk
+    // over the surface would stop there at once, so only the height is looked up. False, with nothing done, for
+    // any other move.
+    bool MoveInsideFirstPolygon(const glm::vec3 &to, const std::uint32_t *polys, int count);
+    // The height of a polygon all of whose corners, its surface detail's included, stand at one height other than
+    // zero: the mesh's own height anywhere inside it is that one. False for any other polygon.
+    bool FlatHeight(std::uint32_t ref, const dtMeshTile &tile, const dtPoly &poly, float &height);
     // Length of the way from the agent through the first n corners found last.
     float CornerDistance(int n) const;
 
@@ -105,6 +123,16 @@ class NavAgent {
     mutable std::vector<std::uint32_t> cornerPolys_;
     mutable int cornerCount_ = -1;        // corners in the buffers for the corridor as it stands; -1: not known
     mutable float cornerDistance_ = 0.0f; // the way through them
+    mutable std::uint32_t endPoly_ = 0;   // the polygon and target the clamped end below was found for
+    mutable glm::vec3 endTarget_{0.0f};
+    mutable glm::vec3 endClamped_{0.0f};
+    mutable bool endFound_ = false;
+    std::uint32_t heightPoly_ = 0; // the polygon the flat height below was found for
+    float flatHeight_ = 0.0f;
+    bool flat_ = false;
+    // Standing on the end of the path, where settling onto it again would not move the agent: no corridor
+    // change since the last settle, which left position and polygons as they were.
+    mutable bool settled_ = false;
     glm::vec3 position_{0.0f};
     glm::vec3 destination_{0.0f};
     glm::vec3 velocity_{0.0f};

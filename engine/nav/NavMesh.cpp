@@ -523,7 +523,7 @@ bool NavMesh::CalculatePath(const glm::vec3 &from, const glm::vec3 &to, NavMeshP
     return ncorners > 0;
 }
 
-std::shared_ptr<NavMesh> NavMesh::GetActive() { return ActiveSlot(); }
+const std::shared_ptr<NavMesh> &NavMesh::GetActive() { return ActiveSlot(); }
 
 void NavMesh::SetActive(std::shared_ptr<NavMesh> mesh) { ActiveSlot() = std::move(mesh); }
 

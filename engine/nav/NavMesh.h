@@ -92,7 +92,7 @@ class NavMesh {
     glm::vec3 boundsMax() const { return boundsMax_; }
 
     /// The active mesh of the running scene (none when no stage mesh is built).
-    static std::shared_ptr<NavMesh> GetActive();
+    static const std::shared_ptr<NavMesh> &GetActive();
     /// Makes a mesh the active one (none clears it); agents move over to it at their next step.
     static void SetActive(std::shared_ptr<NavMesh> mesh);
 

@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshAgent.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -24,6 +25,8 @@ Agents &Registry() {
     static Agents agents;
     return agents;
 }
+
+bool SameBits(const Vector3 &a, const Vector3 &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool Moved(const Vector3 &a, const Vector3 &b) {
     const Vector3 d = a - b;
@@ -95,14 +98,16 @@ bool NavMeshAgent::Warp(const Vector3 &position) {
 
 void NavMeshAgent::Sync(float dt) {
     Transform &t = transform();
-    const std::shared_ptr<NavMesh> active = NavMesh::GetActive();
+    const std::shared_ptr<NavMesh> &active = NavMesh::GetActive();
     if (active != agent_.navMesh()) {
         // A new stage mesh (or none): stand where the object is on it.
         agent_.SetNavMesh(active);
         Warp(t.position());
     }
+    // Nothing moved the object or anything above it since the last frame.
+    const bool untouched = t.changeCount() == seenChanges_ && Transform::parentChanges() == seenParents_;
     const Vector3 lift(0.0f, agent_.baseOffset, 0.0f);
-    if (agent_.updatePosition && Moved(t.position(), written_)) {
+    if (agent_.updatePosition && !untouched && Moved(t.position(), written_)) {
         // Game code moved the object: the agent follows it, keeping its destination.
         agent_.Teleport(t.position() - lift);
     }
@@ -131,6 +136,9 @@ void NavMeshAgent::Sync(float dt) {
         }
     } else if (place) {
         const Vector3 p = agent_.position() + lift;
+        if (untouched && SameBits(p, placedAt_)) {
+            return; // the object stands where it was put last frame, and written_ is still its position
+        }
         // An unchanged local position needs no writing: the object, its skeleton and its colliders stay unmarked.
         const Vector3 local = parent ? parent->InverseTransformPoint(p) : p;
         if (local != t.localPosition()) {
@@ -139,7 +147,10 @@ void NavMeshAgent::Sync(float dt) {
     } else if (turn) {
         t.SetRotation(agent_.rotation());
     }
+    placedAt_ = place ? agent_.position() + lift : Vector3(std::numeric_limits<float>::quiet_NaN());
     written_ = t.position();
+    seenChanges_ = t.changeCount();
+    seenParents_ = Transform::parentChanges();
 }
 
 void NavMeshAgent::StepAll(float dt) {

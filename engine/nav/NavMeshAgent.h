@@ -108,6 +108,12 @@ class NavMeshAgent : public Behaviour {
     // the first, so it matches none.
     Quaternion facingRead_{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};
     Quaternion facingGiven_{1.0f, 0.0f, 0.0f, 0.0f};
+    // The object's change count and the tree's re-parenting count as the last frame left them, and the agent
+    // position its object was last placed at: while none of them changed, placing the object again would write
+    // nothing.
+    uint64_t seenChanges_ = ~uint64_t(0);
+    uint64_t seenParents_ = ~uint64_t(0);
+    Vector3 placedAt_{std::numeric_limits<float>::quiet_NaN()};
     bool registered_ = false;
 };
 

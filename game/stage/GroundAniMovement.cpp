@@ -120,10 +120,11 @@ void GroundAniMovement::StopNav() {
 }
 
 void GroundAniMovement::Step() {
-    if (!animal_.agent_ || !animal_.agent_->isActiveAndEnabled() || !animal_.agent_->isOnNavMesh() ||
-        !animal_.searching || animal_.agent_->pathPending())
+    // The agent is looked up once for the questions below, which only read it.
+    const engine::NavMeshAgent *agent = animal_.searching ? animal_.agent_.Get() : nullptr;
+    if (!agent || !agent->isOnNavMesh() || agent->pathPending())
         return;
-    if (animal_.agent_->remainingDistance() < animal_.agent_->stoppingDistance()) {
+    if (agent->remainingDistance() < agent->stoppingDistance()) {
         animal_.searching = false;
         StopNav();
         try {

@@ -1,7 +1,10 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
 #include <gtest/gtest.h>
 
 #include "NavTestWorld.h"
@@ -262,6 +265,7 @@ TEST_F(NavAgentTest, TheDistanceLeftFollowsEveryChangeOfThePathAndAskingForItNev
         ASSERT_EQ(corners.size(), expected.size());
         for (size_t i = 0; i < corners.size(); ++i)
             EXPECT_LT(Flat(corners[i] - expected[i]), 1e-3f) << "corner " << i;
+        EXPECT_EQ(asked.steeringTarget(), corners.empty() ? asked.position() : corners.front());
     };
     auto both = [&](auto &&order) {
         order(asked);
@@ -304,4 +308,147 @@ TEST_F(NavAgentTest, TheDistanceLeftFollowsEveryChangeOfThePathAndAskingForItNev
     both([](NavAgent &a) { ASSERT_TRUE(a.SetDestination({0, 0, 6})); });
     walk(300); // to the end, where the last step settles on it
     EXPECT_NEAR(asked.remainingDistance(), 0.0f, 1e-3f);
+}
+
+TEST_F(NavAgentTest, CornersAreExactlyTheCorridorSearchOfTheSameWay) {
+    // The agent answers from what it keeps where it can; every corner must still be the one the corridor's own
+    // search gives, bit for bit: ways inside one polygon, across several and around the box, and ways ending a
+    // hair from the start.
+    const glm::vec3 ext = mesh_->SearchExtents();
+    const glm::vec3 targets[] = {{6, 0, 6}, {0, 0, 1.2f}, {-9.9f, 0, 9.9f}, {9.9f, 0, -9.9f}, {-6, 0, -6.004f}};
+    std::vector<glm::vec3> starts = {{-6, 0, -6}, {-6, 0, -6.012f}, {-6, 0, -6.0155f}};
+    for (float x = -9.5f; x <= 9.5f; x += 1.9f) {
+        for (float z = -9.5f; z <= 9.5f; z += 1.9f) {
+            starts.emplace_back(x, 0, z);
+        }
+    }
+    int straight = 0;
+    for (const glm::vec3 &at : starts) {
+        for (const glm::vec3 &to : targets) {
+            SCOPED_TRACE(testing::Message() << at.x << "," << at.z << " to " << to.x << "," << to.z);
+            NavAgent agent(mesh_, at);
+            if (!agent.SetDestination(to)) {
+                continue;
+            }
+            glm::vec3 start, end;
+            const dtPolyRef startRef = mesh_->FindNearest(at, ext, start);
+            const dtPolyRef endRef = mesh_->FindNearest(to, ext, end);
+            dtPolyRef polys[256];
+            int npolys = 0;
+            mesh_->detourQuery()->findPath(startRef, endRef, &start.x, &end.x, &mesh_->detourFilter(), polys, &npolys,
+                                           256);
+            ASSERT_GT(npolys, 0);
+            ASSERT_EQ(polys[npolys - 1], endRef);
+            dtPathCorridor corridor;
+            corridor.init(256);
+            corridor.reset(startRef, &start.x);
+            corridor.setCorridor(&end.x, polys, npolys);
+            float verts[258 * 3];
+            unsigned char flags[258];
+            dtPolyRef refs[258];
+            const int n = corridor.findCorners(verts, flags, refs, 258, mesh_->detourQuery(), &mesh_->detourFilter());
+            straight += npolys == 1;
+
+            const std::vector<glm::vec3> corners = agent.PathCorners();
+            ASSERT_EQ(corners.size(), size_t(n));
+            float way = 0.0f;
+            glm::vec3 from = agent.position();
+            for (int i = 0; i < n; ++i) {
+                EXPECT_EQ(corners[i], glm::vec3(verts[3 * i], verts[3 * i + 1], verts[3 * i + 2])) << i;
+                const glm::vec3 d = corners[i] - from;
+                way += std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+                from = corners[i];
+            }
+            EXPECT_EQ(agent.remainingDistance(), way);
+        }
+    }
+    EXPECT_GT(straight, 20); // the table does reach the one-polygon ways
+}
+
+TEST_F(NavAgentTest, AnAgentAtRestOnItsEndMovesAgainOnTheNextStepAfterAnOrder) {
+    // Standing on the end, an agent settles once and then holds still without moving its corridor; any order
+    // that changes its way must get it walking on the very next step.
+    const std::function<void(NavAgent &)> orders[] = {
+        [](NavAgent &a) {
+            ASSERT_TRUE(a.SetDestination({6, 0, 6}));
+        },
+        [](NavAgent &a) {
+            ASSERT_TRUE(a.Warp({-6, 0, 6}));
+            ASSERT_TRUE(a.SetDestination({6, 0, 6}));
+        },
+        [](NavAgent &a) {
+            ASSERT_TRUE(a.Teleport({-6, 0, 6}));
+        }, // keeps its destination: walks back to it
+        [](NavAgent &a) {
+            a.ResetPath();
+            ASSERT_TRUE(a.SetDestination({-6, 0, 6}));
+        },
+        // A hair away: no corner to walk to, the next step settles onto it.
+        [](NavAgent &a) { ASSERT_TRUE(a.SetDestination(a.position() + glm::vec3(0.004f, 0, 0))); },
+    };
+    for (size_t k = 0; k < std::size(orders); ++k) {
+        SCOPED_TRACE(k);
+        NavAgent agent(mesh_, {-6, 0, -6});
+        agent.speed = 4.0f;
+        agent.acceleration = 50.0f;
+        ASSERT_TRUE(agent.SetDestination({-6, 0, -2}));
+        for (int i = 0; i < 200; ++i) {
+            agent.Step(kDt);
+        }
+        const glm::vec3 rest = agent.position();
+        EXPECT_NEAR(rest.z, -2.0f, 1e-3f);
+        agent.Step(kDt);
+        EXPECT_EQ(agent.position(), rest);
+        EXPECT_NEAR(agent.remainingDistance(), 0.0f, 1e-3f);
+
+        orders[k](agent);
+        const glm::vec3 ordered = agent.position();
+        const float left = agent.remainingDistance();
+        agent.Step(kDt);
+        EXPECT_GT(Flat(agent.position() - ordered), 0.0f);
+        if (left > 0.01f) {
+            EXPECT_LT(agent.remainingDistance(), left);
+        } else {
+            EXPECT_EQ(agent.position().x, agent.destination().x);
+        }
+    }
+}
+
+TEST(NavAgentGround, OnRaisedGroundAndRampsTheAgentStandsAtTheMeshsOwnHeight) {
+    // Flat ground away from zero height, a ramp up from it, and a second mesh of the same shape higher up: every
+    // step leaves the agent at the height the mesh itself gives for its spot, across polygons and meshes.
+    auto build = [](float base) {
+        navtest::Soup s;
+        s.Quad({-10, base, -5}, {-10, base, 5}, {0, base, 5}, {0, base, -5});
+        s.Quad({0, base, -5}, {0, base, 5}, {10, base + 2, 5}, {10, base + 2, -5});
+        engine::NavMeshBuildSettings settings;
+        settings.cellSize = 0.1f;
+        return NavMesh::Build(s.vertices, s.indices, settings);
+    };
+    const std::shared_ptr<NavMesh> low = build(0.55f), high = build(1.55f);
+    ASSERT_TRUE(low && high);
+    NavAgent agent(low, {-8, 0.55f, -3});
+    agent.speed = 4.0f;
+    for (const auto &[mesh, base] : {std::pair{low, 0.55f}, std::pair{high, 1.55f}, std::pair{low, 0.55f}}) {
+        SCOPED_TRACE(base);
+        agent.SetNavMesh(mesh);
+        ASSERT_TRUE(agent.Warp({-8, base, -3}));
+        bool climbed = false;
+        // Up the ramp and back, ending where the next mesh's walk starts.
+        for (const glm::vec3 &to : {glm::vec3(8, base + 1.6f, 3), glm::vec3(-8, base, -3)}) {
+            ASSERT_TRUE(agent.SetDestination(to));
+            for (int i = 0; i < 300; ++i) {
+                agent.Step(kDt);
+                glm::vec3 p = agent.position(), nearest;
+                const dtPolyRef ref = mesh->FindNearest(p, {0.1f, 0.5f, 0.1f}, nearest);
+                ASSERT_NE(ref, 0u) << "step " << i;
+                float height = -100.0f;
+                ASSERT_TRUE(dtStatusSucceed(mesh->detourQuery()->getPolyHeight(ref, &p.x, &height))) << "step " << i;
+                ASSERT_NEAR(p.y, height, 1e-4f) << "step " << i << " at " << p.x << "," << p.z;
+                climbed = climbed || p.y > base + 1.0f;
+            }
+            EXPECT_LT(agent.remainingDistance(), 0.01f);
+        }
+        EXPECT_TRUE(climbed);
+    }
 }

@@ -120,17 +120,21 @@ TEST_F(NavMeshAgentTest, UnderAParentTheObjectStandsWhereTheAgentIsWhateverThePa
         {"back to the first", [&] { deer.SetParent(&herd.transform()); }},
         {"no parent", [&] { deer.SetParent(nullptr); }},
     };
-    for (const Change &c : changes) {
-        SCOPED_TRACE(c.what);
-        c.apply();
-        for (int i = 0; i < 5; ++i) {
-            Engine::StepFrame(kFrame);
-            ASSERT_LT(glm::length(deer.position() - (agent.nextPosition() + lift)), 1e-4f) << "frame " << i;
-            const Vector3 facing = deer.rotation() * Vector3(0, 0, 1);
-            const Vector3 wanted = agent.agent().rotation() * Vector3(0, 0, 1);
-            ASSERT_LT(glm::length(facing - wanted), 1e-4f) << "frame " << i;
+    auto run = [&](const char *how) {
+        SCOPED_TRACE(how);
+        for (const Change &c : changes) {
+            SCOPED_TRACE(c.what);
+            c.apply();
+            for (int i = 0; i < 5; ++i) {
+                Engine::StepFrame(kFrame);
+                ASSERT_LT(glm::length(deer.position() - (agent.nextPosition() + lift)), 1e-5f) << "frame " << i;
+                const Vector3 facing = deer.rotation() * Vector3(0, 0, 1);
+                const Vector3 wanted = agent.agent().rotation() * Vector3(0, 0, 1);
+                ASSERT_LT(glm::length(facing - wanted), 1e-4f) << "frame " << i;
+            }
         }
-    }
+    };
+    run("walking");
     // Standing still under a parent that stays put, the object (and whatever hangs below it) is left unmarked.
     deer.SetParent(&herd.transform());
     agent.ResetPath();
@@ -138,6 +142,8 @@ TEST_F(NavMeshAgentTest, UnderAParentTheObjectStandsWhereTheAgentIsWhateverThePa
     deer.hasChanged = false;
     Engine::StepFrame(kFrame);
     EXPECT_FALSE(deer.hasChanged);
+    // At rest too, object and agent stay together after every change above the object.
+    run("at rest");
 }
 
 TEST_F(NavMeshAgentTest, UpdatePositionOffLeavesTheObjectWhereItIs) {

@@ -360,11 +360,14 @@ uint64_t Physics::SetupChanges() { return S().epoch; }
 
 void Physics::StepWorld(float dt) {
     State &s = S();
-    SyncTransforms();
+    PhysicsWorld &w = World();
+    // Resting solid colliders with no rigid body in the scene: a step neither moves nor reports anything, so the
+    // colliders of walking animals are brought up to date only when a query or a bounds reads them.
+    if (!s.rigidbodies.empty() || !w.Idle())
+        SyncTransforms();
     if (!(dt > 0.0f))
         return;
-    World().Step(dt);
-    PhysicsWorld &w = World();
+    w.Step(dt);
     std::vector<Rigidbody *> bodies = std::move(s.stepList);
     bodies.assign(s.rigidbodies.begin(), s.rigidbodies.end());
     for (Rigidbody *rb : bodies) {

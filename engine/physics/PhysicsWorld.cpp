@@ -54,7 +54,10 @@ struct Body {
     glm::vec3 localHalf{0.0f}; // half size of the shape in shape space (convex shapes)
     float innerRadius = 0.0f;  // radius of a sphere inside the shape, for sweeps
     bool inWorld = false;
+    // Where this step's trigger sweep starts: the pose at the last step, kept only from the first move after it
+    // (sweepInterval says after which step); a body that has not moved since simply starts where it is.
     btTransform sweepStart;
+    uint64_t sweepInterval = 0;
     glm::vec3 preStepVelocity{0.0f};
 };
 
@@ -122,6 +125,11 @@ struct PhysicsWorld::Impl {
     uint32_t ignore[kLayerCount] = {};
     std::map<uint64_t, PairState> pairs;
     std::vector<ContactEvent> events;
+    uint64_t steps = 0; // steps taken, idle ones included
+    // Bodies in the world that a step simulates or reports on (dynamic or trigger), recounted after bodies come,
+    // go or are re-inserted.
+    size_t active = 0;
+    bool activeKnown = false;
 
     Impl() {
         filter.impl = this;
@@ -272,6 +280,8 @@ struct PhysicsWorld::Impl {
         ApplyGravity(b); // adding resets a body's gravity to the world's
         b.inWorld = true;
         b.sweepStart = b.rb->getWorldTransform();
+        b.sweepInterval = steps;
+        activeKnown = false;
     }
 
     void Extract(Body &b) {
@@ -279,7 +289,26 @@ struct PhysicsWorld::Impl {
             return;
         world.removeRigidBody(b.rb.get());
         b.inWorld = false;
+        activeKnown = false;
         DropPairs(b.id);
+    }
+
+    // True when a step can neither move a body nor report a contact: no dynamic body and no trigger is in the
+    // world (solid static and kinematic bodies make no pairs among themselves) and no pair is left to end.
+    bool Idle() {
+        if (!activeKnown) {
+            active = 0;
+            for (const Body *b : walk)
+                if (b->inWorld && (b->desc.type == BodyType::Dynamic || b->desc.isTrigger))
+                    ++active;
+            activeKnown = true;
+        }
+        return active == 0 && pairs.empty();
+    }
+
+    // The pose a body's sweep starts from.
+    const btTransform &SweepStart(const Body &b) const {
+        return b.sweepInterval == steps ? b.sweepStart : b.rb->getWorldTransform();
     }
 
     // Re-adds a body so Bullet rebuilds its pairs under the new flags, layer or shape.
@@ -392,13 +421,14 @@ struct PhysicsWorld::Impl {
             if (!b.inWorld || b.desc.type == BodyType::Static || b.innerRadius <= 0.0f)
                 continue;
             const btTransform &end = b.rb->getWorldTransform();
-            btVector3 moved = end.getOrigin() - b.sweepStart.getOrigin();
+            const btTransform &start = SweepStart(b);
+            btVector3 moved = end.getOrigin() - start.getOrigin();
             if (moved.length() <= b.innerRadius)
                 continue;
             btSphereShape probe(b.innerRadius);
             SweepCallback cb;
             cb.mover = &b;
-            btTransform from(btQuaternion::getIdentity(), b.sweepStart.getOrigin());
+            btTransform from(btQuaternion::getIdentity(), start.getOrigin());
             btTransform to(btQuaternion::getIdentity(), end.getOrigin());
             world.convexSweepTest(&probe, from, to, cb, 0.0f);
             for (const Body *other : cb.hits) {
@@ -461,15 +491,24 @@ struct PhysicsWorld::Impl {
     }
 
     void Step(float dt) {
+        if (Idle()) {
+            // Nothing to simulate or report: Bullet's step (its pair search above all) would find nothing.
+            events.clear();
+            ++steps;
+            return;
+        }
         for (Body *b : walk)
             b->preStepVelocity = ToGlm(b->rb->getLinearVelocity());
         world.stepSimulation(dt, 0, dt);
         std::map<uint64_t, PairState> now;
         CollectPairs(now);
         SweepTriggers(now);
+        ++steps;
         for (Body *b : walk)
-            if (b->inWorld)
+            if (b->inWorld) {
                 b->sweepStart = b->rb->getWorldTransform();
+                b->sweepInterval = steps;
+            }
 
         events.clear();
         using K = ContactEvent::Kind;
@@ -553,6 +592,11 @@ void PhysicsWorld::SetPose(BodyId id, const glm::vec3 &position, const glm::quat
         return;
     }
     btTransform t = impl_->ShapeTransform(*b, position, glm::normalize(rotation));
+    if (b->sweepInterval != impl_->steps) {
+        // The first move since the last step: until now the body stood where that step left it.
+        b->sweepStart = b->rb->getWorldTransform();
+        b->sweepInterval = impl_->steps;
+    }
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     if (teleport)
@@ -889,5 +933,7 @@ void PhysicsWorld::Step(float dt) {
 }
 
 const std::vector<ContactEvent> &PhysicsWorld::Events() const { return impl_->events; }
+
+bool PhysicsWorld::Idle() const { return impl_->Idle(); }
 
 } // namespace engine

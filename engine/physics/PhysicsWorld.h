@@ -95,8 +95,12 @@ class PhysicsWorld {
     /// The point of the body's bounds nearest to `point`.
     glm::vec3 ClosestPointOnBounds(BodyId id, const glm::vec3 &point) const;
 
-    /// Advances the simulation by dt and recomputes the contact events.
+    /// Advances the simulation by dt and recomputes the contact events. A world with no dynamic body and no trigger
+    /// has nothing to simulate or report, and its step costs next to nothing.
     void Step(float dt = 0.02f);
+    /// True while a step can neither move a body nor report a contact (no dynamic body, no trigger, no pair held):
+    /// the poses of the bodies matter only to queries then.
+    bool Idle() const;
     /// Events of the last step: exits first, then enters, then stays, each in pair order.
     const std::vector<ContactEvent> &Events() const;
 

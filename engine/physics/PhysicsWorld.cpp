@@ -347,10 +347,22 @@ struct PhysicsWorld::Impl {
         uint32_t mask;
         QueryTriggers triggers;
         bool all;
-        std::map<BodyId, std::pair<float, glm::vec3>> hits; // nearest fraction and normal per body
-        RayCallback(const Impl *i, uint32_t m, QueryTriggers t, bool a) : impl(i), mask(m), triggers(t), all(a) {}
+        btVector3 from, to;
+        std::map<BodyId, std::pair<float, glm::vec3>> hits; // nearest fraction and normal per body met
+        RayCallback(const Impl *i, uint32_t m, QueryTriggers t, bool a, const btVector3 &f, const btVector3 &e)
+            : impl(i), mask(m), triggers(t), all(a), from(f), to(e) {}
         bool needsCollision(btBroadphaseProxy *proxy) const override {
-            return Accepts(static_cast<btCollisionObject *>(proxy->m_clientObject), mask, triggers);
+            auto *obj = static_cast<btCollisionObject *>(proxy->m_clientObject);
+            if (!Accepts(obj, mask, triggers))
+                return false;
+            // Bullet passes on every body whose box in its tree the ray meets, and those boxes grow around a body
+            // that moves, by amounts that hang on how it moved. Its ray test near a box can report a touch the ray
+            // does not make, so only bodies whose own box the ray crosses are tested: a ray gets one answer
+            // however the bodies came to where they are.
+            btVector3 lo, hi, normal;
+            obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+            btScalar param = 1.0f;
+            return btRayAabb(from, to, lo, hi, param, normal);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult &r, bool normalInWorldSpace) override {
             const btCollisionObject *obj = r.m_collisionObject;
@@ -358,17 +370,11 @@ struct PhysicsWorld::Impl {
                 normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             BodyId id = static_cast<const Body *>(obj->getUserPointer())->id;
             float f = r.m_hitFraction;
-            if (!all) {
-                if (f <= m_closestHitFraction) {
-                    hits.clear();
-                    hits[id] = {f, ToGlm(n)};
-                    m_closestHitFraction = f;
-                    m_collisionObject = obj;
-                }
-                return m_closestHitFraction;
-            }
+            // Every body met is kept, the nearest one too: Bullet passes on only strictly nearer touches, so of
+            // two bodies met at the same point the one its tree happens to offer first would win. Equal touches of
+            // one body (two triangles of a mesh) keep the last for the nearest hit, the first for the full list.
             auto it = hits.find(id);
-            if (it == hits.end() || f < it->second.first)
+            if (it == hits.end() || f < it->second.first || (!all && f == it->second.first))
                 hits[id] = {f, ToGlm(n)};
             m_collisionObject = obj;
             return m_closestHitFraction;
@@ -384,7 +390,7 @@ struct PhysicsWorld::Impl {
         glm::vec3 dir = direction / len;
         float range = RayLength(origin, maxDistance);
         glm::vec3 to = origin + dir * range;
-        RayCallback cb(this, mask, triggers, all);
+        RayCallback cb(this, mask, triggers, all, ToBt(origin), ToBt(to));
         world.rayTest(ToBt(origin), ToBt(to), cb);
         for (auto &[id, hit] : cb.hits) {
             float distance = hit.first * range;

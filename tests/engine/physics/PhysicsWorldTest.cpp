@@ -268,6 +268,35 @@ TEST(PhysicsWorldStep, FastSphereDoesNotTunnelThroughAThinTrigger) {
     EXPECT_TRUE(KindsFor(w, trigger, jumper).empty());
 }
 
+TEST(PhysicsWorldStep, ABodyMovedWhileNothingWasSimulatedSweepsOnlyFromItsLastStep) {
+    PhysicsWorld w;
+    BodyId mover = w.AddBody(Sphere({0, 0, 0}, 0.1f, BodyType::Kinematic));
+    w.Step(kStep);
+    ASSERT_TRUE(w.Idle()) << "no trigger and nothing dynamic";
+    w.SetPose(mover, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.Step(kStep);
+    w.Step(kStep);
+
+    // A thin gate appears on the way the mover took two steps ago: standing still since, it crosses nothing.
+    BodyDesc sheet = Box({2.5f, 0, 0}, {0.02f, 4, 4});
+    sheet.isTrigger = true;
+    BodyId gate = w.AddBody(sheet);
+    EXPECT_FALSE(w.Idle());
+    w.Step(kStep);
+    EXPECT_TRUE(KindsFor(w, gate, mover).empty());
+
+    // Moving back through it, twice before one step, it sweeps from where the last step saw it.
+    w.SetPose(mover, {4, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.SetPose(mover, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.Step(kStep);
+    EXPECT_EQ(KindsFor(w, gate, mover), std::vector<K>{K::TriggerEnter});
+    w.Step(kStep);
+    EXPECT_EQ(KindsFor(w, gate, mover), std::vector<K>{K::TriggerExit});
+
+    w.RemoveBody(gate);
+    EXPECT_TRUE(w.Idle()) << "the last trigger gone";
+}
+
 TEST(PhysicsWorldStep, DynamicBoxFallsAndRestsOnAStaticBox) {
     PhysicsWorld w;
     BodyId ground = w.AddBody(Box({0, -0.5f, 0}, {20, 1, 20}));

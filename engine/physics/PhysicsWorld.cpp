@@ -335,9 +335,24 @@ struct PhysicsWorld::Impl {
     float RayLength(const glm::vec3 &origin, float maxDistance) const {
         if (std::isfinite(maxDistance))
             return maxDistance;
-        // An endless ray ends just past the farthest corner of the world's boxes.
-        btVector3 lo, hi;
-        broadphase.getBroadphaseAabb(lo, hi);
+        // An endless ray ends just past the farthest corner of the bodies' own boxes (not of Bullet's tree, whose
+        // boxes grow as bodies move, which would make the ray's answer hang on how they moved).
+        btVector3 lo(0, 0, 0), hi(0, 0, 0);
+        bool any = false;
+        for (const Body *b : walk) {
+            if (!b->inWorld)
+                continue;
+            btVector3 bodyLo, bodyHi;
+            b->shape->getAabb(b->rb->getWorldTransform(), bodyLo, bodyHi);
+            if (any) {
+                lo.setMin(bodyLo);
+                hi.setMax(bodyHi);
+            } else {
+                lo = bodyLo;
+                hi = bodyHi;
+                any = true;
+            }
+        }
         glm::vec3 far = glm::max(glm::abs(origin - ToGlm(lo)), glm::abs(origin - ToGlm(hi)));
         return glm::length(far) + 1.0f;
     }

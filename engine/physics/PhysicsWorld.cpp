@@ -357,6 +357,26 @@ struct PhysicsWorld::Impl {
         return glm::length(far) + 1.0f;
     }
 
+    // The segment a ray cast tests, false for a ray that tests nothing.
+    bool RaySegment(const glm::vec3 &origin, const glm::vec3 &direction, float maxDistance, glm::vec3 &dir,
+                    float &range, glm::vec3 &to) const {
+        float len = glm::length(direction);
+        if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(len) || !Finite(origin))
+            return false;
+        dir = direction / len;
+        range = RayLength(origin, maxDistance);
+        to = origin + dir * range;
+        return true;
+    }
+
+    // Whether the ray tests the body at all: its own box placed at `at` must lie on the segment.
+    static bool RayCrossesBox(const Body &b, const btTransform &at, const btVector3 &from, const btVector3 &to) {
+        btVector3 lo, hi, normal;
+        b.shape->getAabb(at, lo, hi);
+        btScalar param = 1.0f;
+        return btRayAabb(from, to, lo, hi, param, normal);
+    }
+
     struct RayCallback : btCollisionWorld::RayResultCallback {
         const Impl *impl;
         uint32_t mask;
@@ -374,10 +394,7 @@ struct PhysicsWorld::Impl {
             // that moves, by amounts that hang on how it moved. Its ray test near a box can report a touch the ray
             // does not make, so only bodies whose own box the ray crosses are tested: a ray gets one answer
             // however the bodies came to where they are.
-            btVector3 lo, hi, normal;
-            obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
-            btScalar param = 1.0f;
-            return btRayAabb(from, to, lo, hi, param, normal);
+            return RayCrossesBox(*static_cast<const Body *>(obj->getUserPointer()), obj->getWorldTransform(), from, to);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult &r, bool normalInWorldSpace) override {
             const btCollisionObject *obj = r.m_collisionObject;
@@ -399,12 +416,10 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsHit> Cast(const glm::vec3 &origin, const glm::vec3 &direction, float maxDistance, uint32_t mask,
                                  QueryTriggers triggers, bool all) const {
         std::vector<PhysicsHit> out;
-        float len = glm::length(direction);
-        if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(len) || !Finite(origin))
+        glm::vec3 dir, to;
+        float range = 0.0f;
+        if (!RaySegment(origin, direction, maxDistance, dir, range, to))
             return out;
-        glm::vec3 dir = direction / len;
-        float range = RayLength(origin, maxDistance);
-        glm::vec3 to = origin + dir * range;
         RayCallback cb(this, mask, triggers, all, ToBt(origin), ToBt(to));
         world.rayTest(ToBt(origin), ToBt(to), cb);
         for (auto &[id, hit] : cb.hits) {
@@ -908,6 +923,23 @@ std::vector<BodyId> PhysicsWorld::OverlapSphere(const glm::vec3 &center, float r
     std::sort(cb.found.begin(), cb.found.end());
     cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
     return cb.found;
+}
+
+bool PhysicsWorld::RayMayMeet(BodyId id, const glm::vec3 &position, const glm::quat &rotation, const glm::vec3 &origin,
+                              const glm::vec3 &direction, float maxDistance) const {
+    const Body *b = impl_->Find(id);
+    glm::vec3 dir, to;
+    float range = 0.0f;
+    if (!b || !impl_->RaySegment(origin, direction, maxDistance, dir, range, to))
+        return false;
+    if (!b->inWorld)
+        return true;
+    const btVector3 from = ToBt(origin), end = ToBt(to);
+    if (Impl::RayCrossesBox(*b, b->rb->getWorldTransform(), from, end))
+        return true;
+    if (!Finite(position) || !Finite(rotation))
+        return true;
+    return Impl::RayCrossesBox(*b, impl_->ShapeTransform(*b, position, glm::normalize(rotation)), from, end);
 }
 
 Bounds PhysicsWorld::GetBounds(BodyId id) const {

@@ -90,6 +90,10 @@ class PhysicsWorld {
     /// Bodies that touch or lie inside a sphere, in id order.
     std::vector<BodyId> OverlapSphere(const glm::vec3 &center, float radius, uint32_t layerMask = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Collide) const;
+    /// False when a ray cast with these arguments could meet the body neither where the world holds it nor at the
+    /// given pose: such a body may be moved after the ray without changing the ray's answer.
+    bool RayMayMeet(BodyId id, const glm::vec3 &position, const glm::quat &rotation, const glm::vec3 &origin,
+                    const glm::vec3 &direction, float maxDistance) const;
     /// World box around the body's shape (no collision margin added).
     Bounds GetBounds(BodyId id) const;
     /// The point of the body's bounds nearest to `point`.

@@ -26,7 +26,8 @@ constexpr int kTriggers = 50; // static trigger zones
 struct Stage {
     std::vector<Transform *> movers;
 
-    Stage() {
+    // A stage behind the menu has no trigger zones and its animals' colliders have no rigid bodies.
+    explicit Stage(bool resting = false) {
         Engine::Reset();
         auto ground = std::make_shared<TriangleMesh>();
         constexpr int kCells = 32;
@@ -40,7 +41,7 @@ struct Stage {
                                        {i, i + kCells + 1, i + 1, i + 1, i + kCells + 1, i + kCells + 2});
             }
         GameObject::Create("ground").AddComponent<MeshCollider>().SetSharedMesh(ground);
-        for (int i = 0; i < kTriggers; ++i) {
+        for (int i = 0; i < (resting ? 0 : kTriggers); ++i) {
             auto &zone = GameObject::Create("zone");
             zone.transform().SetPosition({(i % 10) * 12.0f - 54.0f, 1.0f, (i / 10) * 20.0f - 40.0f});
             auto &box = zone.AddComponent<BoxCollider>();
@@ -51,15 +52,18 @@ struct Stage {
             auto &animal = GameObject::Create("animal");
             animal.transform().SetPosition({(i % 15) * 8.0f - 56.0f, 1.0f, (i / 15) * 10.0f - 45.0f});
             animal.AddComponent<CapsuleCollider>();
-            animal.AddComponent<Rigidbody>().SetIsKinematic(true);
+            if (!resting)
+                animal.AddComponent<Rigidbody>().SetIsKinematic(true);
             movers.push_back(&animal.transform());
         }
     }
     ~Stage() { Engine::Reset(); }
 };
 
-void BM_FixedStepWithMovingAnimals(benchmark::State &state) {
-    Stage stage;
+// Frames of walking animals, each a fixed step and, with `aim`, one aim ray.
+void WalkFrames(benchmark::State &state, bool resting, bool aim) {
+    Stage stage(resting);
+    RaycastHit hit;
     float t = 0.0f;
     for (auto _ : state) {
         t += 0.02f;
@@ -68,9 +72,18 @@ void BM_FixedStepWithMovingAnimals(benchmark::State &state) {
             stage.movers[i]->SetPosition({p.x + std::sin(t + float(i)) * 0.1f, p.y, p.z + 0.05f});
         }
         Physics::Simulate(0.02f);
+        if (aim)
+            benchmark::DoNotOptimize(Physics::Raycast({0, 1.5f, -70}, {0.05f, -0.01f, 1}, hit, 2000.0f));
     }
 }
+
+void BM_FixedStepWithMovingAnimals(benchmark::State &state) { WalkFrames(state, false, false); }
 BENCHMARK(BM_FixedStepWithMovingAnimals);
+
+// Animals walking with plain colliders: the steps leave them be, and with an aim ray a frame (range 0 = none,
+// 1 = one) that ray brings the moved ones up to date.
+void BM_FixedStepWithWalkingColliders(benchmark::State &state) { WalkFrames(state, true, state.range(0) != 0); }
+BENCHMARK(BM_FixedStepWithWalkingColliders)->Arg(0)->Arg(1);
 
 void BM_AimRay(benchmark::State &state) {
     Stage stage;

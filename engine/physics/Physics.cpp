@@ -354,17 +354,43 @@ void Physics::SyncTransforms() {
     s.syncList = std::move(all);
 }
 
+void Physics::SyncForRay(const Vector3 &origin, const Vector3 &direction, float maxDistance) {
+    State &s = S();
+    if (s.colliders.empty())
+        return;
+    PhysicsWorld &w = World();
+    if (!s.rigidbodies.empty() || !std::isfinite(maxDistance) || !w.Idle()) {
+        SyncTransforms();
+        return;
+    }
+    // Resting colliders: one the ray can meet neither where the world holds it nor where it is now waits for a
+    // later query (the aim ray of every frame then moves only what lies along it).
+    for (auto &[id, c] : s.colliders) {
+        Transform &t = c->transform();
+        if (t.changeCount() == c->syncedChange_ && c->gameObject().layer() == c->syncedLayer_)
+            continue;
+        const BodyDesc *desc = w.Desc(id);
+        if (desc && c->gameObject().layer() == c->syncedLayer_ && !ScaleChanged(t.lossyScale(), desc->shape.scale) &&
+            !w.RayMayMeet(id, t.position(), t.rotation(), origin, direction, maxDistance))
+            continue;
+        SyncCollider(w, *c, nullptr);
+    }
+}
+
 void Physics::Touch() { ++S().epoch; }
 
 uint64_t Physics::SetupChanges() { return S().epoch; }
 
 void Physics::StepWorld(float dt) {
     State &s = S();
-    SyncTransforms();
+    PhysicsWorld &w = World();
+    // Resting solid colliders with no rigid body in the scene: a step neither moves nor reports anything, so the
+    // colliders of walking animals are brought up to date only when a query or a bounds reads them.
+    if (!s.rigidbodies.empty() || !w.Idle())
+        SyncTransforms();
     if (!(dt > 0.0f))
         return;
-    World().Step(dt);
-    PhysicsWorld &w = World();
+    w.Step(dt);
     std::vector<Rigidbody *> bodies = std::move(s.stepList);
     bodies.assign(s.rigidbodies.begin(), s.rigidbodies.end());
     for (Rigidbody *rb : bodies) {
@@ -440,7 +466,7 @@ void Physics::Simulate(float dt) {
 
 bool Physics::Raycast(const Vector3 &origin, const Vector3 &direction, RaycastHit &hit, float maxDistance,
                       int layerMask, std::optional<QueryTriggers> triggers) {
-    SyncTransforms();
+    SyncForRay(origin, direction, maxDistance);
     auto found = World().Raycast(origin, direction, maxDistance, uint32_t(layerMask), TriggersOf(triggers));
     hit = found ? ToHit(*found) : RaycastHit{};
     return found.has_value();

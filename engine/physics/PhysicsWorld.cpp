@@ -54,7 +54,10 @@ struct Body {
     glm::vec3 localHalf{0.0f}; // half size of the shape in shape space (convex shapes)
     float innerRadius = 0.0f;  // radius of a sphere inside the shape, for sweeps
     bool inWorld = false;
+    // Where this step's trigger sweep starts: the pose at the last step, kept only from the first move after it
+    // (sweepInterval says after which step); a body that has not moved since simply starts where it is.
     btTransform sweepStart;
+    uint64_t sweepInterval = 0;
     glm::vec3 preStepVelocity{0.0f};
 };
 
@@ -122,6 +125,11 @@ struct PhysicsWorld::Impl {
     uint32_t ignore[kLayerCount] = {};
     std::map<uint64_t, PairState> pairs;
     std::vector<ContactEvent> events;
+    uint64_t steps = 0; // steps taken, idle ones included
+    // Bodies in the world that a step simulates or reports on (dynamic or trigger), recounted after bodies come,
+    // go or are re-inserted.
+    size_t active = 0;
+    bool activeKnown = false;
 
     Impl() {
         filter.impl = this;
@@ -272,6 +280,8 @@ struct PhysicsWorld::Impl {
         ApplyGravity(b); // adding resets a body's gravity to the world's
         b.inWorld = true;
         b.sweepStart = b.rb->getWorldTransform();
+        b.sweepInterval = steps;
+        activeKnown = false;
     }
 
     void Extract(Body &b) {
@@ -279,7 +289,26 @@ struct PhysicsWorld::Impl {
             return;
         world.removeRigidBody(b.rb.get());
         b.inWorld = false;
+        activeKnown = false;
         DropPairs(b.id);
+    }
+
+    // True when a step can neither move a body nor report a contact: no dynamic body and no trigger is in the
+    // world (solid static and kinematic bodies make no pairs among themselves) and no pair is left to end.
+    bool Idle() {
+        if (!activeKnown) {
+            active = 0;
+            for (const Body *b : walk)
+                if (b->inWorld && (b->desc.type == BodyType::Dynamic || b->desc.isTrigger))
+                    ++active;
+            activeKnown = true;
+        }
+        return active == 0 && pairs.empty();
+    }
+
+    // The pose a body's sweep starts from.
+    const btTransform &SweepStart(const Body &b) const {
+        return b.sweepInterval == steps ? b.sweepStart : b.rb->getWorldTransform();
     }
 
     // Re-adds a body so Bullet rebuilds its pairs under the new flags, layer or shape.
@@ -306,11 +335,46 @@ struct PhysicsWorld::Impl {
     float RayLength(const glm::vec3 &origin, float maxDistance) const {
         if (std::isfinite(maxDistance))
             return maxDistance;
-        // An endless ray ends just past the farthest corner of the world's boxes.
-        btVector3 lo, hi;
-        broadphase.getBroadphaseAabb(lo, hi);
+        // An endless ray ends just past the farthest corner of the bodies' own boxes (not of Bullet's tree, whose
+        // boxes grow as bodies move, which would make the ray's answer hang on how they moved).
+        btVector3 lo(0, 0, 0), hi(0, 0, 0);
+        bool any = false;
+        for (const Body *b : walk) {
+            if (!b->inWorld)
+                continue;
+            btVector3 bodyLo, bodyHi;
+            b->shape->getAabb(b->rb->getWorldTransform(), bodyLo, bodyHi);
+            if (any) {
+                lo.setMin(bodyLo);
+                hi.setMax(bodyHi);
+            } else {
+                lo = bodyLo;
+                hi = bodyHi;
+                any = true;
+            }
+        }
         glm::vec3 far = glm::max(glm::abs(origin - ToGlm(lo)), glm::abs(origin - ToGlm(hi)));
         return glm::length(far) + 1.0f;
+    }
+
+    // The segment a ray cast tests, false for a ray that tests nothing.
+    bool RaySegment(const glm::vec3 &origin, const glm::vec3 &direction, float maxDistance, glm::vec3 &dir,
+                    float &range, glm::vec3 &to) const {
+        float len = glm::length(direction);
+        if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(len) || !Finite(origin))
+            return false;
+        dir = direction / len;
+        range = RayLength(origin, maxDistance);
+        to = origin + dir * range;
+        return true;
+    }
+
+    // Whether the ray tests the body at all: its own box placed at `at` must lie on the segment.
+    static bool RayCrossesBox(const Body &b, const btTransform &at, const btVector3 &from, const btVector3 &to) {
+        btVector3 lo, hi, normal;
+        b.shape->getAabb(at, lo, hi);
+        btScalar param = 1.0f;
+        return btRayAabb(from, to, lo, hi, param, normal);
     }
 
     struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -318,10 +382,19 @@ struct PhysicsWorld::Impl {
         uint32_t mask;
         QueryTriggers triggers;
         bool all;
-        std::map<BodyId, std::pair<float, glm::vec3>> hits; // nearest fraction and normal per body
-        RayCallback(const Impl *i, uint32_t m, QueryTriggers t, bool a) : impl(i), mask(m), triggers(t), all(a) {}
+        btVector3 from, to;
+        std::map<BodyId, std::pair<float, glm::vec3>> hits; // nearest fraction and normal per body met
+        RayCallback(const Impl *i, uint32_t m, QueryTriggers t, bool a, const btVector3 &f, const btVector3 &e)
+            : impl(i), mask(m), triggers(t), all(a), from(f), to(e) {}
         bool needsCollision(btBroadphaseProxy *proxy) const override {
-            return Accepts(static_cast<btCollisionObject *>(proxy->m_clientObject), mask, triggers);
+            auto *obj = static_cast<btCollisionObject *>(proxy->m_clientObject);
+            if (!Accepts(obj, mask, triggers))
+                return false;
+            // Bullet passes on every body whose box in its tree the ray meets, and those boxes grow around a body
+            // that moves, by amounts that hang on how it moved. Its ray test near a box can report a touch the ray
+            // does not make, so only bodies whose own box the ray crosses are tested: a ray gets one answer
+            // however the bodies came to where they are.
+            return RayCrossesBox(*static_cast<const Body *>(obj->getUserPointer()), obj->getWorldTransform(), from, to);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult &r, bool normalInWorldSpace) override {
             const btCollisionObject *obj = r.m_collisionObject;
@@ -329,17 +402,11 @@ struct PhysicsWorld::Impl {
                 normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             BodyId id = static_cast<const Body *>(obj->getUserPointer())->id;
             float f = r.m_hitFraction;
-            if (!all) {
-                if (f <= m_closestHitFraction) {
-                    hits.clear();
-                    hits[id] = {f, ToGlm(n)};
-                    m_closestHitFraction = f;
-                    m_collisionObject = obj;
-                }
-                return m_closestHitFraction;
-            }
+            // Every body met is kept, the nearest one too: Bullet passes on only strictly nearer touches, so of
+            // two bodies met at the same point the one its tree happens to offer first would win. Equal touches of
+            // one body (two triangles of a mesh) keep the last for the nearest hit, the first for the full list.
             auto it = hits.find(id);
-            if (it == hits.end() || f < it->second.first)
+            if (it == hits.end() || f < it->second.first || (!all && f == it->second.first))
                 hits[id] = {f, ToGlm(n)};
             m_collisionObject = obj;
             return m_closestHitFraction;
@@ -349,13 +416,11 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsHit> Cast(const glm::vec3 &origin, const glm::vec3 &direction, float maxDistance, uint32_t mask,
                                  QueryTriggers triggers, bool all) const {
         std::vector<PhysicsHit> out;
-        float len = glm::length(direction);
-        if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(len) || !Finite(origin))
+        glm::vec3 dir, to;
+        float range = 0.0f;
+        if (!RaySegment(origin, direction, maxDistance, dir, range, to))
             return out;
-        glm::vec3 dir = direction / len;
-        float range = RayLength(origin, maxDistance);
-        glm::vec3 to = origin + dir * range;
-        RayCallback cb(this, mask, triggers, all);
+        RayCallback cb(this, mask, triggers, all, ToBt(origin), ToBt(to));
         world.rayTest(ToBt(origin), ToBt(to), cb);
         for (auto &[id, hit] : cb.hits) {
             float distance = hit.first * range;
@@ -392,13 +457,14 @@ struct PhysicsWorld::Impl {
             if (!b.inWorld || b.desc.type == BodyType::Static || b.innerRadius <= 0.0f)
                 continue;
             const btTransform &end = b.rb->getWorldTransform();
-            btVector3 moved = end.getOrigin() - b.sweepStart.getOrigin();
+            const btTransform &start = SweepStart(b);
+            btVector3 moved = end.getOrigin() - start.getOrigin();
             if (moved.length() <= b.innerRadius)
                 continue;
             btSphereShape probe(b.innerRadius);
             SweepCallback cb;
             cb.mover = &b;
-            btTransform from(btQuaternion::getIdentity(), b.sweepStart.getOrigin());
+            btTransform from(btQuaternion::getIdentity(), start.getOrigin());
             btTransform to(btQuaternion::getIdentity(), end.getOrigin());
             world.convexSweepTest(&probe, from, to, cb, 0.0f);
             for (const Body *other : cb.hits) {
@@ -461,15 +527,24 @@ struct PhysicsWorld::Impl {
     }
 
     void Step(float dt) {
+        if (Idle()) {
+            // Nothing to simulate or report: Bullet's step (its pair search above all) would find nothing.
+            events.clear();
+            ++steps;
+            return;
+        }
         for (Body *b : walk)
             b->preStepVelocity = ToGlm(b->rb->getLinearVelocity());
         world.stepSimulation(dt, 0, dt);
         std::map<uint64_t, PairState> now;
         CollectPairs(now);
         SweepTriggers(now);
+        ++steps;
         for (Body *b : walk)
-            if (b->inWorld)
+            if (b->inWorld) {
                 b->sweepStart = b->rb->getWorldTransform();
+                b->sweepInterval = steps;
+            }
 
         events.clear();
         using K = ContactEvent::Kind;
@@ -553,6 +628,11 @@ void PhysicsWorld::SetPose(BodyId id, const glm::vec3 &position, const glm::quat
         return;
     }
     btTransform t = impl_->ShapeTransform(*b, position, glm::normalize(rotation));
+    if (b->sweepInterval != impl_->steps) {
+        // The first move since the last step: until now the body stood where that step left it.
+        b->sweepStart = b->rb->getWorldTransform();
+        b->sweepInterval = impl_->steps;
+    }
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     if (teleport)
@@ -845,6 +925,23 @@ std::vector<BodyId> PhysicsWorld::OverlapSphere(const glm::vec3 &center, float r
     return cb.found;
 }
 
+bool PhysicsWorld::RayMayMeet(BodyId id, const glm::vec3 &position, const glm::quat &rotation, const glm::vec3 &origin,
+                              const glm::vec3 &direction, float maxDistance) const {
+    const Body *b = impl_->Find(id);
+    glm::vec3 dir, to;
+    float range = 0.0f;
+    if (!b || !impl_->RaySegment(origin, direction, maxDistance, dir, range, to))
+        return false;
+    if (!b->inWorld)
+        return true;
+    const btVector3 from = ToBt(origin), end = ToBt(to);
+    if (Impl::RayCrossesBox(*b, b->rb->getWorldTransform(), from, end))
+        return true;
+    if (!Finite(position) || !Finite(rotation))
+        return true;
+    return Impl::RayCrossesBox(*b, impl_->ShapeTransform(*b, position, glm::normalize(rotation)), from, end);
+}
+
 Bounds PhysicsWorld::GetBounds(BodyId id) const {
     Body *b = impl_->Find(id);
     if (!b)
@@ -889,5 +986,7 @@ void PhysicsWorld::Step(float dt) {
 }
 
 const std::vector<ContactEvent> &PhysicsWorld::Events() const { return impl_->events; }
+
+bool PhysicsWorld::Idle() const { return impl_->Idle(); }
 
 } // namespace engine

@@ -90,13 +90,21 @@ class PhysicsWorld {
     /// Bodies that touch or lie inside a sphere, in id order.
     std::vector<BodyId> OverlapSphere(const glm::vec3 &center, float radius, uint32_t layerMask = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Collide) const;
+    /// False when a ray cast with these arguments could meet the body neither where the world holds it nor at the
+    /// given pose: such a body may be moved after the ray without changing the ray's answer.
+    bool RayMayMeet(BodyId id, const glm::vec3 &position, const glm::quat &rotation, const glm::vec3 &origin,
+                    const glm::vec3 &direction, float maxDistance) const;
     /// World box around the body's shape (no collision margin added).
     Bounds GetBounds(BodyId id) const;
     /// The point of the body's bounds nearest to `point`.
     glm::vec3 ClosestPointOnBounds(BodyId id, const glm::vec3 &point) const;
 
-    /// Advances the simulation by dt and recomputes the contact events.
+    /// Advances the simulation by dt and recomputes the contact events. A world with no dynamic body and no trigger
+    /// has nothing to simulate or report, and its step costs next to nothing.
     void Step(float dt = 0.02f);
+    /// True while a step can neither move a body nor report a contact (no dynamic body, no trigger, no pair held):
+    /// the poses of the bodies matter only to queries then.
+    bool Idle() const;
     /// Events of the last step: exits first, then enters, then stays, each in pair order.
     const std::vector<ContactEvent> &Events() const;
 

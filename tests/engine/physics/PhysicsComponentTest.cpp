@@ -232,12 +232,14 @@ TEST_F(PhysicsComponents, ColliderUnderAMovedParentFollowsItAndKeepsItsShapeUnti
         // The world scale read back wobbles by float steps as the parents turn; the shape is not rebuilt for it.
         EXPECT_EQ(desc.shape.scale, made) << "frame " << frame;
     }
-    // A real change of size is taken.
+    // A real change of size is taken (by the next query: with nothing simulated, a step leaves the body be).
     arm.transform().SetLocalScale({1.0f, 1.0f, 1.001f});
     Engine::StepFrame(kFrame);
+    box.bounds();
     EXPECT_NEAR(desc.shape.scale.z, 1.001f, 1e-5f);
     cart.transform().SetLocalScale({4, 4, 4});
     Engine::StepFrame(kFrame);
+    box.bounds();
     EXPECT_NEAR(desc.shape.scale.x, 4.0f, 1e-4f);
     EXPECT_TRUE(hitsAt(box.transform().position() + box.transform().right() * 1.8f));
 }

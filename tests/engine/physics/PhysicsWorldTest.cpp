@@ -156,6 +156,33 @@ TEST(PhysicsWorldRay, LayerMasksTriggersAndAllHits) {
     EXPECT_EQ(w.Raycast({0, 0, 0}, {0, 0, 1})->body, surface);
 }
 
+TEST(PhysicsWorldRay, AnEndlessRayMeetsABodyTheSameHoweverItCameThere) {
+    // One world where a post and a far rock walked to their places, one where they were put there.
+    PhysicsWorld walked, placed;
+    const glm::quat turn = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+    BodyId post = walked.AddBody(Box({0, 0, 0}, {0.5f, 2, 0.5f}));
+    BodyId rock = walked.AddBody(Sphere({0, 0, 0}, 1.0f));
+    for (int i = 1; i <= 50; ++i) {
+        walked.SetPose(post, glm::vec3(0.1f * float(i), 0, 0.2f * float(i)), turn);
+        walked.SetPose(rock, glm::vec3(-1.3f * float(i), 0, 0), glm::quat(1, 0, 0, 0));
+        walked.Step(kStep);
+    }
+    BodyDesc p = Box({5, 0, 10}, {0.5f, 2, 0.5f});
+    p.rotation = turn;
+    placed.AddBody(p);
+    placed.AddBody(Sphere({-65, 0, 0}, 1.0f));
+
+    for (const glm::vec3 &from : {glm::vec3(5.1f, 0.3f, 0), glm::vec3(0, 0.5f, 10.05f), glm::vec3(5, 9, 10.1f)}) {
+        const glm::vec3 toward = glm::vec3(5, 0, 10) - from;
+        auto a = walked.Raycast(from, toward);
+        auto b = placed.Raycast(from, toward);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->distance, b->distance);
+        EXPECT_EQ(a->point, b->point);
+        EXPECT_EQ(a->normal, b->normal);
+    }
+}
+
 TEST(PhysicsWorldQuery, OverlapSphereAndClosestPointOnBounds) {
     PhysicsWorld w;
     BodyId a = w.AddBody(Box({0, 0, 0}, {2, 2, 2}));
@@ -266,6 +293,35 @@ TEST(PhysicsWorldStep, FastSphereDoesNotTunnelThroughAThinTrigger) {
     w.SetPose(jumper, {0, 0, 20}, glm::quat(1, 0, 0, 0), true);
     w.Step(kStep);
     EXPECT_TRUE(KindsFor(w, trigger, jumper).empty());
+}
+
+TEST(PhysicsWorldStep, ABodyMovedWhileNothingWasSimulatedSweepsOnlyFromItsLastStep) {
+    PhysicsWorld w;
+    BodyId mover = w.AddBody(Sphere({0, 0, 0}, 0.1f, BodyType::Kinematic));
+    w.Step(kStep);
+    ASSERT_TRUE(w.Idle()) << "no trigger and nothing dynamic";
+    w.SetPose(mover, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.Step(kStep);
+    w.Step(kStep);
+
+    // A thin gate appears on the way the mover took two steps ago: standing still since, it crosses nothing.
+    BodyDesc sheet = Box({2.5f, 0, 0}, {0.02f, 4, 4});
+    sheet.isTrigger = true;
+    BodyId gate = w.AddBody(sheet);
+    EXPECT_FALSE(w.Idle());
+    w.Step(kStep);
+    EXPECT_TRUE(KindsFor(w, gate, mover).empty());
+
+    // Moving back through it, twice before one step, it sweeps from where the last step saw it.
+    w.SetPose(mover, {4, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.SetPose(mover, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.Step(kStep);
+    EXPECT_EQ(KindsFor(w, gate, mover), std::vector<K>{K::TriggerEnter});
+    w.Step(kStep);
+    EXPECT_EQ(KindsFor(w, gate, mover), std::vector<K>{K::TriggerExit});
+
+    w.RemoveBody(gate);
+    EXPECT_TRUE(w.Idle()) << "the last trigger gone";
 }
 
 TEST(PhysicsWorldStep, DynamicBoxFallsAndRestsOnAStaticBox) {

@@ -50,7 +50,8 @@ class ErrorLines {
     int sink_;
 };
 
-/// A 16-bit mono WAV file of `frames` silent frames, valid for any decoder.
+/// A 16-bit mono WAV file of `frames` silent frames with a "LIST" chunk before the data: a file only libsndfile
+/// reads (the plainest WAV files are read without it).
 std::vector<std::uint8_t> SilentWav(std::uint32_t frames) {
     std::vector<std::uint8_t> out;
     auto put = [&](std::uint32_t value, int bytes) {
@@ -60,7 +61,7 @@ std::vector<std::uint8_t> SilentWav(std::uint32_t frames) {
     auto tag = [&](const char *text) { out.insert(out.end(), text, text + 4); };
     const std::uint32_t data = frames * 2;
     tag("RIFF");
-    put(36 + data, 4);
+    put(48 + data, 4);
     tag("WAVE");
     tag("fmt ");
     put(16, 4);
@@ -70,6 +71,9 @@ std::vector<std::uint8_t> SilentWav(std::uint32_t frames) {
     put(16000, 4); // bytes a second
     put(2, 2);     // bytes a frame
     put(16, 2);    // bits a sample
+    tag("LIST");
+    put(4, 4);
+    tag("INFO");
     tag("data");
     put(data, 4);
     out.resize(out.size() + data, 0);

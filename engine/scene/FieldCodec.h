@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -99,10 +100,13 @@ template <class V> void Remap(V &v, const RemapTable &table);
 /// Reads the fields of a struct or component from a JSON object; unknown members are errors.
 class FieldReader {
   public:
-    FieldReader(const Json &object, ReadContext &ctx) : object_(object), ctx_(ctx) {}
+    /// `skipped` names members of `object` that are no fields and are passed over (a component entry's own "type"
+    /// and "id" when its fields sit beside them).
+    FieldReader(const Json &object, ReadContext &ctx, std::span<const char *const> skipped = {})
+        : object_(object), ctx_(ctx), skipped_(skipped) {}
     template <class V> void operator()(const char *name, V &value) {
         auto it = object_.find(name);
-        if (it == object_.end())
+        if (it == object_.end() || Skipped(it.key()))
             return; // absent: the default stays
         seen_.emplace_back(name);
         ctx_.PushField(name);
@@ -113,7 +117,7 @@ class FieldReader {
     void CheckUnknown(std::initializer_list<const char *> reserved = {}) const {
         for (auto it = object_.begin(); it != object_.end(); ++it) {
             const std::string &key = it.key();
-            bool known = std::find(seen_.begin(), seen_.end(), key) != seen_.end();
+            bool known = Skipped(key) || std::find(seen_.begin(), seen_.end(), key) != seen_.end();
             for (const char *r : reserved)
                 known = known || key == r;
             if (!known)
@@ -122,8 +126,13 @@ class FieldReader {
     }
 
   private:
+    bool Skipped(const std::string &key) const {
+        return std::any_of(skipped_.begin(), skipped_.end(), [&](const char *s) { return key == s; });
+    }
+
     const Json &object_;
     ReadContext &ctx_;
+    std::span<const char *const> skipped_;
     std::vector<std::string> seen_;
 };
 

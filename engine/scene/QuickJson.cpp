@@ -1,5 +1,6 @@
 #include "engine/scene/QuickJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -106,7 +107,12 @@ class QuickReader {
             ++p_;
             SkipSpace();
             // A repeated key keeps its first place and takes the last value, as the general parser does.
-            return Value(out[key], depth);
+            Json::object_t &members = out.get_ref<Json::object_t &>();
+            auto found = std::find_if(members.begin(), members.end(), [&](const auto &m) { return m.first == key; });
+            if (found != members.end())
+                return Value(found->second, depth);
+            members.emplace_back(std::move(key), nullptr);
+            return Value(members.back().second, depth);
         });
     }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -27,8 +28,16 @@ class QuickReader {
 
   private:
     void SkipSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+        for (;;) {
+            // Files are indented: most of their bytes are runs of spaces, taken eight at a time.
+            constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+            std::uint64_t eight = 0;
+            while (end_ - p_ >= 8 && (std::memcpy(&eight, p_, 8), eight == kSpaces))
+                p_ += 8;
+            if (p_ == end_ || (*p_ != ' ' && *p_ != '\n' && *p_ != '\r' && *p_ != '\t'))
+                return;
             ++p_;
+        }
     }
 
     bool Literal(std::string_view word) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct ComponentType {
     std::function<bool(const Component &)> isInstance;
     /// Reads the fields present in a JSON object; a member that is no field, and not one of the skipped names, is an
     /// error.
-    std::function<void(Component &, const Json &, ReadContext &, std::span<const char *const> skipped)> read;
+    std::function<void(Component &, const Json &, ReadContext &, std::span<const std::string_view> skipped)> read;
     /// Writes every field into a JSON object.
     std::function<void(Component &, Json &, WriteContext &)> write;
     /// Copies every field value from one instance to another of this exact type.
@@ -60,7 +61,7 @@ class ComponentRegistry {
         }
         t.isInstance = [](const Component &c) { return ComponentCast<const T>(&c) != nullptr; };
         if constexpr (fields::HasFields<T>) {
-            t.read = [](Component &c, const Json &j, ReadContext &ctx, std::span<const char *const> skipped) {
+            t.read = [](Component &c, const Json &j, ReadContext &ctx, std::span<const std::string_view> skipped) {
                 fields::FieldReader reader(j, ctx, skipped);
                 static_cast<T &>(c).Fields(reader);
                 reader.CheckUnknown();
@@ -77,7 +78,7 @@ class ComponentRegistry {
                 static_cast<T &>(c).Fields(remapper);
             };
         } else {
-            t.read = [](Component &, const Json &j, ReadContext &ctx, std::span<const char *const> skipped) {
+            t.read = [](Component &, const Json &j, ReadContext &ctx, std::span<const std::string_view> skipped) {
                 fields::FieldReader reader(j, ctx, skipped);
                 reader.CheckUnknown();
             };

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -102,15 +103,15 @@ class FieldReader {
   public:
     /// `skipped` names members of `object` that are no fields and are passed over (a component entry's own "type"
     /// and "id" when its fields sit beside them).
-    FieldReader(const Json &object, ReadContext &ctx, std::span<const char *const> skipped = {})
+    FieldReader(const Json &object, ReadContext &ctx, std::span<const std::string_view> skipped = {})
         : object_(object), ctx_(ctx), skipped_(skipped) {}
     template <class V> void operator()(const char *name, V &value) {
-        auto it = object_.find(name);
-        if (it == object_.end() || Skipped(it.key()))
+        const Json *member = Member(name);
+        if (!member)
             return; // absent: the default stays
         seen_.emplace_back(name);
         ctx_.PushField(name);
-        Read(*it, value, ctx_);
+        Read(*member, value, ctx_);
         ctx_.PopField();
     }
     /// Fails on a member that no field and none of `reserved` names.
@@ -126,13 +127,24 @@ class FieldReader {
     }
 
   private:
+    /// The member called `name`, compared in place (a look-up by name would make a string of it for every field).
+    const Json *Member(const char *name) const {
+        if (!object_.is_object())
+            return nullptr;
+        for (const auto &[key, value] : object_.get_ref<const Json::object_t &>()) {
+            if (key == name)
+                return Skipped(key) ? nullptr : &value;
+        }
+        return nullptr;
+    }
+
     bool Skipped(const std::string &key) const {
-        return std::any_of(skipped_.begin(), skipped_.end(), [&](const char *s) { return key == s; });
+        return std::find(skipped_.begin(), skipped_.end(), key) != skipped_.end();
     }
 
     const Json &object_;
     ReadContext &ctx_;
-    std::span<const char *const> skipped_;
+    std::span<const std::string_view> skipped_;
     std::vector<std::string> seen_;
 };
 

@@ -1,8 +1,10 @@
 #include "engine/scene/SceneFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
@@ -25,10 +27,14 @@ constexpr int kMaxObjectDepth = 64;
 /// Longest chain of templates built inside one another while loading; together with kMaxObjectDepth this bounds the
 /// builder's recursion.
 constexpr size_t kMaxTemplateNesting = 8;
-constexpr const char *kComponentMemberList[] = {"type", "id", "enabled", "fields"};
-const std::set<std::string> kComponentMembers(std::begin(kComponentMemberList), std::end(kComponentMemberList));
-const std::set<std::string> kNodeMembers = {"name",      "id",         "tag",      "layer",    "active",
-                                            "transform", "components", "children", "template", "existing"};
+constexpr std::string_view kComponentMembers[] = {"type", "id", "enabled", "fields"};
+constexpr std::string_view kNodeMembers[] = {"name",      "id",         "tag",      "layer",    "active",
+                                             "transform", "components", "children", "template", "existing"};
+
+/// True when `key` is one of `names` (a short list: compared in place).
+template <std::size_t N> bool OneOf(const std::string &key, const std::string_view (&names)[N]) {
+    return std::find(std::begin(names), std::end(names), key) != std::end(names);
+}
 
 /// Builds one file's objects; on any error the caller destroys `roots`.
 class Builder {
@@ -59,7 +65,7 @@ class Builder {
         ctx_.SetObjectPath(path);
         ctx_.SetComponent("");
         for (auto it = node.begin(); it != node.end(); ++it) {
-            if (!kNodeMembers.count(it.key()))
+            if (!OneOf(it.key(), kNodeMembers))
                 ctx_.Fail(fmt::format("unknown member \"{}\"", it.key()));
         }
 
@@ -180,9 +186,9 @@ class Builder {
         auto fieldsMember = entry.find("fields");
         bool beside = false;
         for (auto it = entry.begin(); it != entry.end() && !beside; ++it)
-            beside = !kComponentMembers.count(it.key());
+            beside = !OneOf(it.key(), kComponentMembers);
         const Json *values = &entry;
-        std::span<const char *const> skipped = kComponentMemberList;
+        std::span<const std::string_view> skipped = kComponentMembers;
         Json gathered;
         if (fieldsMember != entry.end()) {
             if (!fieldsMember->is_object())
@@ -190,7 +196,7 @@ class Builder {
             if (beside) {
                 gathered = Json::object();
                 for (auto it = entry.begin(); it != entry.end(); ++it) {
-                    if (!kComponentMembers.count(it.key()))
+                    if (!OneOf(it.key(), kComponentMembers))
                         gathered[it.key()] = *it;
                 }
                 for (auto f = fieldsMember->begin(); f != fieldsMember->end(); ++f) {

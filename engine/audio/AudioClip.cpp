@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,43 @@ struct MemoryFile {
     static sf_count_t Tell(void *user) { return static_cast<MemoryFile *>(user)->position; }
 };
 
+std::uint32_t Le32(const std::uint8_t *p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t Le16(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+/// The samples of the plainest WAV file (16-bit PCM, a 16-byte format chunk, then the data chunk to the end of
+/// the file, every size agreeing), which is how the game's own sounds are written; false for any other file,
+/// which goes to libsndfile. Copying those samples is what libsndfile does with such a file, without opening it and
+/// the codecs it pulls in at the first sound loaded.
+bool ReadPlainWav(std::span<const std::uint8_t> bytes, int &channels, int &frequency, std::vector<std::int16_t> &pcm) {
+    constexpr std::size_t kHeader = 44;
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    if (bytes.size() < kHeader)
+        return false;
+    const std::uint8_t *b = bytes.data();
+    const auto tag = [&](std::size_t at, const char *text) { return std::memcmp(b + at, text, 4) == 0; };
+    if (!tag(0, "RIFF") || Le32(b + 4) != bytes.size() - 8 || !tag(8, "WAVE") || !tag(12, "fmt ") ||
+        Le32(b + 16) != 16 || !tag(36, "data") || Le32(b + 40) != bytes.size() - kHeader)
+        return false;
+    const int format = Le16(b + 20);
+    channels = Le16(b + 22);
+    frequency = static_cast<int>(std::min<std::uint32_t>(Le32(b + 24), kMaxFrequency + 1));
+    const std::uint32_t byteRate = Le32(b + 28);
+    const int blockAlign = Le16(b + 32);
+    const int bits = Le16(b + 34);
+    if (format != 1 || bits != 16 || channels < 1 || channels > AudioClip::kMaxChannels || frequency <= 0 ||
+        frequency > kMaxFrequency || blockAlign != 2 * channels ||
+        byteRate != static_cast<std::uint32_t>(frequency) * static_cast<std::uint32_t>(blockAlign) ||
+        bytes.size() == kHeader || (bytes.size() - kHeader) % static_cast<std::size_t>(blockAlign) != 0)
+        return false;
+    pcm.resize((bytes.size() - kHeader) / 2);
+    std::memcpy(pcm.data(), b + kHeader, pcm.size() * 2);
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path &file) {
@@ -88,6 +126,13 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path &fi
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name) {
+    {
+        int channels = 0;
+        int frequency = 0;
+        std::vector<std::int16_t> pcm;
+        if (ReadPlainWav(bytes, channels, frequency, pcm))
+            return FromSamples(std::move(name), channels, frequency, std::move(pcm));
+    }
     const SndfileLibrary &sndfile = Sndfile();
     if (!sndfile.error.empty()) {
         return nullptr; // said once, when the library failed to open

@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -24,8 +26,9 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     /// True when a component is of this type or derives from it.
     std::function<bool(const Component &)> isInstance;
-    /// Reads the fields present in a JSON object; a member that is no field is an error.
-    std::function<void(Component &, const Json &, ReadContext &)> read;
+    /// Reads the fields present in a JSON object; a member that is no field, and not one of the skipped names, is an
+    /// error.
+    std::function<void(Component &, const Json &, ReadContext &, std::span<const std::string_view> skipped)> read;
     /// Writes every field into a JSON object.
     std::function<void(Component &, Json &, WriteContext &)> write;
     /// Copies every field value from one instance to another of this exact type.
@@ -58,8 +61,8 @@ class ComponentRegistry {
         }
         t.isInstance = [](const Component &c) { return ComponentCast<const T>(&c) != nullptr; };
         if constexpr (fields::HasFields<T>) {
-            t.read = [](Component &c, const Json &j, ReadContext &ctx) {
-                fields::FieldReader reader(j, ctx);
+            t.read = [](Component &c, const Json &j, ReadContext &ctx, std::span<const std::string_view> skipped) {
+                fields::FieldReader reader(j, ctx, skipped);
                 static_cast<T &>(c).Fields(reader);
                 reader.CheckUnknown();
             };
@@ -75,8 +78,8 @@ class ComponentRegistry {
                 static_cast<T &>(c).Fields(remapper);
             };
         } else {
-            t.read = [](Component &, const Json &j, ReadContext &ctx) {
-                fields::FieldReader reader(j, ctx);
+            t.read = [](Component &, const Json &j, ReadContext &ctx, std::span<const std::string_view> skipped) {
+                fields::FieldReader reader(j, ctx, skipped);
                 reader.CheckUnknown();
             };
             t.write = [](Component &, Json &, WriteContext &) {};

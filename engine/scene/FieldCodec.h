@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -99,21 +101,24 @@ template <class V> void Remap(V &v, const RemapTable &table);
 /// Reads the fields of a struct or component from a JSON object; unknown members are errors.
 class FieldReader {
   public:
-    FieldReader(const Json &object, ReadContext &ctx) : object_(object), ctx_(ctx) {}
+    /// `skipped` names members of `object` that are no fields and are passed over (a component entry's own "type"
+    /// and "id" when its fields sit beside them).
+    FieldReader(const Json &object, ReadContext &ctx, std::span<const std::string_view> skipped = {})
+        : object_(object), ctx_(ctx), skipped_(skipped) {}
     template <class V> void operator()(const char *name, V &value) {
-        auto it = object_.find(name);
-        if (it == object_.end())
+        const Json *member = Member(name);
+        if (!member)
             return; // absent: the default stays
         seen_.emplace_back(name);
         ctx_.PushField(name);
-        Read(*it, value, ctx_);
+        Read(*member, value, ctx_);
         ctx_.PopField();
     }
     /// Fails on a member that no field and none of `reserved` names.
     void CheckUnknown(std::initializer_list<const char *> reserved = {}) const {
         for (auto it = object_.begin(); it != object_.end(); ++it) {
             const std::string &key = it.key();
-            bool known = std::find(seen_.begin(), seen_.end(), key) != seen_.end();
+            bool known = Skipped(key) || std::find(seen_.begin(), seen_.end(), key) != seen_.end();
             for (const char *r : reserved)
                 known = known || key == r;
             if (!known)
@@ -122,8 +127,24 @@ class FieldReader {
     }
 
   private:
+    /// The member called `name`, compared in place (a look-up by name would make a string of it for every field).
+    const Json *Member(const char *name) const {
+        if (!object_.is_object())
+            return nullptr;
+        for (const auto &[key, value] : object_.get_ref<const Json::object_t &>()) {
+            if (key == name)
+                return Skipped(key) ? nullptr : &value;
+        }
+        return nullptr;
+    }
+
+    bool Skipped(const std::string &key) const {
+        return std::find(skipped_.begin(), skipped_.end(), key) != skipped_.end();
+    }
+
     const Json &object_;
     ReadContext &ctx_;
+    std::span<const std::string_view> skipped_;
     std::vector<std::string> seen_;
 };
 

@@ -1,10 +1,16 @@
 #include "engine/scene/QuickJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -26,8 +32,16 @@ class QuickReader {
 
   private:
     void SkipSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+        for (;;) {
+            // Files are indented: most of their bytes are runs of spaces, taken eight at a time.
+            constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+            std::uint64_t eight = 0;
+            while (end_ - p_ >= 8 && (std::memcpy(&eight, p_, 8), eight == kSpaces))
+                p_ += 8;
+            if (p_ == end_ || (*p_ != ' ' && *p_ != '\n' && *p_ != '\r' && *p_ != '\t'))
+                return;
             ++p_;
+        }
     }
 
     bool Literal(std::string_view word) {
@@ -95,9 +109,12 @@ class QuickReader {
         }
     }
 
+    // Members are gathered in a list kept for each depth and moved into the value once it is complete: the
+    // value's own list is then allocated once at its size, and its keys are never copied as it grows.
     bool Object(Json &out, int depth) {
+        auto &members = Scratch(objects_, depth);
         std::string key;
-        return Container(out, Json::object(), '}', depth, [&] {
+        const bool read = Container(out, Json::object(), '}', depth, [&] {
             if (p_ == end_ || *p_ != '"' || !String(key))
                 return false;
             SkipSpace();
@@ -106,15 +123,44 @@ class QuickReader {
             ++p_;
             SkipSpace();
             // A repeated key keeps its first place and takes the last value, as the general parser does.
-            return Value(out[key], depth);
+            auto found = std::find_if(members.begin(), members.end(), [&](const auto &m) { return m.first == key; });
+            if (found != members.end())
+                return Value(found->second, depth);
+            members.emplace_back(std::move(key), nullptr);
+            return Value(members.back().second, depth);
         });
+        if (!read)
+            return false;
+        Json::object_t &into = out.get_ref<Json::object_t &>();
+        into.reserve(members.size());
+        for (auto &[name, value] : members)
+            into.emplace_back(std::move(name), std::move(value));
+        members.clear();
+        return true;
     }
 
     bool Array(Json &out, int depth) {
-        return Container(out, Json::array(), ']', depth, [&] {
-            out.push_back(Json());
-            return Value(out.back(), depth);
+        auto &elements = Scratch(arrays_, depth);
+        const bool read = Container(out, Json::array(), ']', depth, [&] {
+            elements.emplace_back();
+            return Value(elements.back(), depth);
         });
+        if (!read)
+            return false;
+        Json::array_t &into = out.get_ref<Json::array_t &>();
+        into.reserve(elements.size());
+        std::move(elements.begin(), elements.end(), std::back_inserter(into));
+        elements.clear();
+        return true;
+    }
+
+    /// The empty list for one depth (references stay good while deeper ones are added).
+    template <class List> typename List::value_type &Scratch(List &lists, int depth) {
+        while (lists.size() <= static_cast<std::size_t>(depth))
+            lists.emplace_back();
+        auto &list = lists[static_cast<std::size_t>(depth)];
+        list.clear();
+        return list;
     }
 
     /// The bytes of one well-formed UTF-8 character starting at p_ (first byte 0x80 or above); 0 when malformed.
@@ -262,6 +308,8 @@ class QuickReader {
     const char *p_;
     const char *end_;
     int max_;
+    std::deque<std::vector<std::pair<std::string, Json>>> objects_;
+    std::deque<std::vector<Json>> arrays_;
 };
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "engine/scene/SceneFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
@@ -25,9 +27,14 @@ constexpr int kMaxObjectDepth = 64;
 /// Longest chain of templates built inside one another while loading; together with kMaxObjectDepth this bounds the
 /// builder's recursion.
 constexpr size_t kMaxTemplateNesting = 8;
-const std::set<std::string> kComponentMembers = {"type", "id", "enabled", "fields"};
-const std::set<std::string> kNodeMembers = {"name",      "id",         "tag",      "layer",    "active",
-                                            "transform", "components", "children", "template", "existing"};
+constexpr std::string_view kComponentMembers[] = {"type", "id", "enabled", "fields"};
+constexpr std::string_view kNodeMembers[] = {"name",      "id",         "tag",      "layer",    "active",
+                                             "transform", "components", "children", "template", "existing"};
+
+/// True when `key` is one of `names` (a short list: compared in place).
+template <std::size_t N> bool OneOf(const std::string &key, const std::string_view (&names)[N]) {
+    return std::find(std::begin(names), std::end(names), key) != std::end(names);
+}
 
 /// Builds one file's objects; on any error the caller destroys `roots`.
 class Builder {
@@ -58,7 +65,7 @@ class Builder {
         ctx_.SetObjectPath(path);
         ctx_.SetComponent("");
         for (auto it = node.begin(); it != node.end(); ++it) {
-            if (!kNodeMembers.count(it.key()))
+            if (!OneOf(it.key(), kNodeMembers))
                 ctx_.Fail(fmt::format("unknown member \"{}\"", it.key()));
         }
 
@@ -174,23 +181,37 @@ class Builder {
             ctx_.Fail(fmt::format("unknown component type \"{}\"", typeName));
         if (!type->create)
             ctx_.Fail("this type cannot be created from a file");
-        // Field values sit in the entry itself or under "fields" (where a field may be called type, id, ...).
-        Json values = Json::object();
-        for (auto it = entry.begin(); it != entry.end(); ++it) {
-            if (!kComponentMembers.count(it.key()))
-                values[it.key()] = *it;
-        }
-        if (auto it = entry.find("fields"); it != entry.end()) {
-            if (!it->is_object())
+        // Field values sit in the entry itself or under "fields" (where a field may be called type, id, ...). Either
+        // is read where it stands; only an entry with fields in both places has them gathered into one object.
+        auto fieldsMember = entry.find("fields");
+        bool beside = false;
+        for (auto it = entry.begin(); it != entry.end() && !beside; ++it)
+            beside = !OneOf(it.key(), kComponentMembers);
+        const Json *values = &entry;
+        std::span<const std::string_view> skipped = kComponentMembers;
+        Json gathered;
+        if (fieldsMember != entry.end()) {
+            if (!fieldsMember->is_object())
                 ctx_.Fail("\"fields\" must be an object");
-            for (auto f = it->begin(); f != it->end(); ++f) {
-                if (values.contains(f.key()))
-                    ctx_.Fail(fmt::format("field \"{}\" is given twice", f.key()));
-                values[f.key()] = *f;
+            if (beside) {
+                gathered = Json::object();
+                for (auto it = entry.begin(); it != entry.end(); ++it) {
+                    if (!OneOf(it.key(), kComponentMembers))
+                        gathered[it.key()] = *it;
+                }
+                for (auto f = fieldsMember->begin(); f != fieldsMember->end(); ++f) {
+                    if (gathered.contains(f.key()))
+                        ctx_.Fail(fmt::format("field \"{}\" is given twice", f.key()));
+                    gathered[f.key()] = *f;
+                }
+                values = &gathered;
+            } else {
+                values = &*fieldsMember;
             }
+            skipped = {};
         }
         std::unique_ptr<Component> made = type->create();
-        type->read(*made, values, ctx_);
+        type->read(*made, *values, ctx_, skipped);
         auto enabled = entry.find("enabled");
         if (enabled != entry.end()) {
             if (!enabled->is_boolean())

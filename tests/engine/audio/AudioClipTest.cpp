@@ -74,6 +74,52 @@ TEST_F(AudioClipTest, DecodesWrittenFilesWithTheirFacts) {
     }
 }
 
+/// The file's bytes with a chunk of `extra` bytes named `id` put before the data chunk (the sizes kept true).
+std::vector<std::uint8_t> WithChunkBeforeData(std::vector<std::uint8_t> wav, const char *id, std::uint32_t extra) {
+    std::vector<std::uint8_t> chunk(id, id + 4);
+    for (int i = 0; i < 4; ++i)
+        chunk.push_back(static_cast<std::uint8_t>(extra >> (8 * i)));
+    chunk.resize(chunk.size() + extra, 0);
+    wav.insert(wav.begin() + 36, chunk.begin(), chunk.end());
+    const std::uint32_t riff = static_cast<std::uint32_t>(wav.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        wav[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
+    return wav;
+}
+
+// Plain 16-bit files are read without libsndfile; the same samples in a file only libsndfile reads (another chunk
+// before the data) must come out the same, and a plain file whose sizes do not agree is still read as libsndfile
+// reads it.
+TEST_F(AudioClipTest, PlainWavFilesGiveTheSamplesLibsndfileGives) {
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        const auto path = folder / "plain.wav";
+        ASSERT_TRUE(WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 22050, 1001));
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(plain.size(), 44u + 1001u * 2 * channels) << "libsndfile wrote more than the plain header";
+        auto quick = AudioClip::Decode(plain, "plain.wav");
+        auto general = AudioClip::Decode(WithChunkBeforeData(plain, "LIST", 4), "list.wav");
+        ASSERT_NE(quick, nullptr);
+        ASSERT_NE(general, nullptr);
+        EXPECT_EQ(quick->channels(), channels);
+        EXPECT_EQ(quick->frequency(), 22050);
+        EXPECT_EQ(quick->name(), "plain.wav");
+        EXPECT_EQ(quick->pcm(), general->pcm());
+
+        // A data chunk said to be longer than the file, and a file cut inside a frame.
+        std::vector<std::uint8_t> longer = plain;
+        longer[40] = static_cast<std::uint8_t>(longer[40] + 4);
+        std::vector<std::uint8_t> cut(plain.begin(), plain.end() - 1);
+        for (const auto *damaged : {&longer, &cut}) {
+            auto clip = AudioClip::Decode(*damaged, "damaged.wav");
+            ASSERT_NE(clip, nullptr);
+            EXPECT_EQ(clip->samples(), damaged == &longer ? 1001 : 1000);
+            EXPECT_TRUE(std::equal(clip->pcm().begin(), clip->pcm().end(), quick->pcm().begin()));
+        }
+    }
+}
+
 TEST_F(AudioClipTest, BadInputIsAnErrorLine) {
     std::ofstream(folder / "junk.wav", std::ios::binary) << "RIFF this is not a sound";
     ASSERT_TRUE(WriteTone(folder / "quad.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 8000, 100));

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "engine/BuildSettings.h"
 #include "engine/crypto/Aes.h"
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/Des.h"
+#include "engine/crypto/EvpCipher.h"
 #include "engine/crypto/Md5.h"
 
 namespace engine {
@@ -43,6 +46,8 @@ TEST(Aes, MatchesPublishedVectors) {
     const BlockVector vectors[] = {
         {"FIPS-197 C.1", "000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff",
          "69c4e0d86a7b0430d8cdb78070b4c55a"},
+        {"FIPS-197 C.2", "000102030405060708090a0b0c0d0e0f1011121314151617", "00112233445566778899aabbccddeeff",
+         "dda97ca4864cdfe06eaf70a0ec0d7191"},
         {"FIPS-197 C.3", "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
          "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
         {"SP 800-38A F.1.1", "2b7e151628aed2a6abf7158809cf4f3c", "6bc1bee22e409f96e93d7e117393172a",
@@ -110,6 +115,34 @@ TEST(Ciphers, AgreeWithTheOpensslCommandLine) {
                                                   : Aes::EncryptEcb(FromHex(v.key), AsBytes(v.plain));
         ASSERT_TRUE(enc) << enc.Error();
         EXPECT_EQ(Base64::Encode(enc.Value()), v.base64);
+    }
+}
+
+// The cipher is our own; libcrypto's must give the same bytes for every key length and every length of message
+// around the block size, both ways.
+TEST(Aes, AgreesWithLibcrypto) {
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    for (const auto &[keySize, name] : {std::pair{16, "AES-128-ECB"}, {24, "AES-192-ECB"}, {32, "AES-256-ECB"}}) {
+        for (size_t length = 0; length <= 49; ++length) {
+            SCOPED_TRACE(fmt::format("{} key bytes, {} message bytes", keySize, length));
+            Bytes key(static_cast<size_t>(keySize)), plain(length);
+            for (auto &b : key)
+                b = next();
+            for (auto &b : plain)
+                b = next();
+            Result<Bytes> ours = Aes::EncryptEcb(key, plain);
+            Result<Bytes> theirs = EvpCipher::Run(name, key, {}, plain, true);
+            ASSERT_TRUE(ours) << ours.Error();
+            ASSERT_TRUE(theirs) << theirs.Error();
+            EXPECT_EQ(ToHex(ours.Value()), ToHex(theirs.Value()));
+            Result<Bytes> back = Aes::DecryptEcb(key, theirs.Value());
+            ASSERT_TRUE(back) << back.Error();
+            EXPECT_EQ(ToHex(back.Value()), ToHex(plain));
+        }
     }
 }
 

@@ -50,8 +50,9 @@ class ErrorLines {
     int sink_;
 };
 
-/// A 16-bit mono WAV file of `frames` silent frames, valid for any decoder.
-std::vector<std::uint8_t> SilentWav(std::uint32_t frames) {
+/// A 16-bit mono WAV file of `frames` silent frames; with a "LIST" chunk before the data it is a file only libsndfile
+/// reads (the plainest WAV files are read without it).
+std::vector<std::uint8_t> SilentWav(std::uint32_t frames, bool listChunk) {
     std::vector<std::uint8_t> out;
     auto put = [&](std::uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
@@ -60,7 +61,7 @@ std::vector<std::uint8_t> SilentWav(std::uint32_t frames) {
     auto tag = [&](const char *text) { out.insert(out.end(), text, text + 4); };
     const std::uint32_t data = frames * 2;
     tag("RIFF");
-    put(36 + data, 4);
+    put((listChunk ? 48 : 36) + data, 4);
     tag("WAVE");
     tag("fmt ");
     put(16, 4);
@@ -70,6 +71,11 @@ std::vector<std::uint8_t> SilentWav(std::uint32_t frames) {
     put(16000, 4); // bytes a second
     put(2, 2);     // bytes a frame
     put(16, 2);    // bits a sample
+    if (listChunk) {
+        tag("LIST");
+        put(4, 4);
+        tag("INFO");
+    }
     tag("data");
     put(data, 4);
     out.resize(out.size() + data, 0);
@@ -95,7 +101,7 @@ TEST(MissingLibraries, WebRequestsFailToTheirCallersWithTheReasonLoggedOnce) {
     EXPECT_NE(errors.lines[0].find(kAbsent), std::string::npos) << errors.lines[0];
 }
 
-TEST(MissingLibraries, SoundPlaysSilentlyAndClipsAreNotDecoded) {
+TEST(MissingLibraries, SoundPlaysSilentlyAndOnlyPlainWavClipsAreDecoded) {
     ErrorLines errors;
     std::unique_ptr<AudioDevice> device = AudioDevice::Create();
     ASSERT_NE(device, nullptr);
@@ -105,9 +111,13 @@ TEST(MissingLibraries, SoundPlaysSilentlyAndClipsAreNotDecoded) {
     EXPECT_NE(device->Find(source), nullptr);
     device->DestroySource(source);
 
-    const std::vector<std::uint8_t> wav = SilentWav(800);
+    const std::vector<std::uint8_t> wav = SilentWav(800, true);
     EXPECT_EQ(AudioClip::Decode(wav, "silence.wav"), nullptr);
     EXPECT_EQ(AudioClip::Decode(wav, "silence.wav"), nullptr);
+    // The game's own sounds need no library.
+    auto plain = AudioClip::Decode(SilentWav(800, false), "plain.wav");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->samples(), 800);
     // One line for each library, however often it is asked for.
     ASSERT_EQ(errors.lines.size(), 2u);
     for (const std::string &line : errors.lines)

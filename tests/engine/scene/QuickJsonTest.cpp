@@ -42,6 +42,13 @@ TEST(QuickJson, ReadsPlainTextsExactlyAsTheGeneralParser) {
     };
     for (const char *text : texts)
         ExpectSameAsGeneral(text, true);
+    // Indentation of every length around the eight spaces taken at once, ending on a space, a tab or the text.
+    for (int n = 0; n <= 18; ++n) {
+        const std::string run(static_cast<size_t>(n), ' ');
+        ExpectSameAsGeneral("{" + run + "\"a\":" + run + "[1,\n" + run + "\t2]" + run + "}" + run, true);
+        ExpectSameAsGeneral(run + "\t" + run + "7", true);
+        ExpectSameAsGeneral("[1" + run + "x]", false);
+    }
 }
 
 TEST(QuickJson, DeclinesWhatItDoesNotKnowAndEveryBadText) {

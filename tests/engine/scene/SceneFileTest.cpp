@@ -127,6 +127,52 @@ TEST_F(SceneFileTest, SceneLoadsByItsChineseNameWithEveryAwakeBeforeAnyStart) {
     EXPECT_EQ(probes[1]->prefab->name(), "Hidden");
 }
 
+namespace {
+/// A component whose fields are named like the members of a component entry.
+class Named : public Behaviour {
+  public:
+    std::string type = "none";
+    int id = 0;
+    int count = 0;
+    template <class F> void Fields(F &f) {
+        f("type", type);
+        f("id", id);
+        f("count", count);
+    }
+};
+} // namespace
+
+// Fields beside "type", under "fields" and split between the two read the same; a field called like an entry
+// member is only read from "fields", and the entry's own "id" and "enabled" stay the entry's.
+TEST_F(SceneFileTest, ComponentFieldsReadTheSameWhereverTheyStand) {
+    ComponentRegistry::Register<Named>("Named");
+    struct Case {
+        const char *entry;
+        const char *type;
+        int id;
+        int count;
+    };
+    const Case cases[] = {
+        {R"({"type": "Named", "count": 4})", "none", 0, 4},
+        {R"({"type": "Named", "id": 7, "enabled": false, "count": 4})", "none", 0, 4},
+        {R"({"type": "Named", "fields": {"count": 4}})", "none", 0, 4},
+        {R"({"type": "Named", "id": 7, "fields": {"type": "t", "id": 3, "count": 4}})", "t", 3, 4},
+        {R"({"type": "Named", "id": 7, "enabled": false, "count": 4, "fields": {"type": "t", "id": 3}})", "t", 3, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        GameObject &go = SceneFile::BuildTree(
+            Json::parse(fmt::format(R"({{"name": "A", "id": 1, "components": [{}]}})", c.entry)), "t.json", nullptr);
+        Named *named = go.GetComponent<Named>();
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->type, c.type);
+        EXPECT_EQ(named->id, c.id);
+        EXPECT_EQ(named->count, c.count);
+        EXPECT_EQ(named->enabled(), std::string_view(c.entry).find("enabled") == std::string_view::npos);
+        Object::DestroyImmediate(&go);
+    }
+}
+
 TEST_F(SceneFileTest, BrokenSceneLogsThePlaceAndBuildsNothing) {
     LogCapture log;
     SceneManager::LoadScene("Broken");

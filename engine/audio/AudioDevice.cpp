@@ -153,6 +153,14 @@ float AudioDevice::EffectiveGain(const AudioSourceState &source) const {
 void AudioDevice::Update(double realDeltaSeconds) {
     const double step = std::max(realDeltaSeconds, 0.0);
     for (auto &[handle, s] : sources_) {
+        if (!s.started && s.oneShots.empty()) {
+            // No clip of it moves on and nothing of it is heard: one sync tells the back end so, the rest is the same.
+            if (s.silenceSynced)
+                continue;
+            s.silenceSynced = true;
+        } else {
+            s.silenceSynced = false;
+        }
         if (!s.paused) {
             const double advance = step * std::max(s.pitch, 0.0f);
             if (s.started && s.clip != nullptr) {

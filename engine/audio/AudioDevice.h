@@ -73,7 +73,9 @@ class AudioDevice {
     /// A one-shot starts on the source.
     virtual void OnOneShot(AudioSourceHandle /*handle*/, const AudioSourceState & /*source*/,
                            const AudioOneShot & /*shot*/) {}
-    /// Once per Update: bring the back end's view of the source up to date, with its gain.
+    /// Once per Update while the source sounds (its clip started or a one-shot going), and once more when it falls
+    /// silent: bring the back end's view of the source up to date, with its gain. A start or a one-shot places a
+    /// silent source afresh.
     virtual void OnSync(AudioSourceHandle /*handle*/, const AudioSourceState & /*source*/, float /*gain*/) {}
     /// Once per Update, after the sources: bring the listener up to date.
     virtual void OnSyncListener(const AudioListenerState & /*listener*/) {}

@@ -82,6 +82,9 @@ struct AudioSourceState : AudioSourceSettings {
     double time = 0.0;
     /// One-shots still sounding.
     std::vector<AudioOneShot> oneShots;
+    /// The device's own: the last update found nothing of this source sounding and told the back end so. A silent
+    /// source is passed over from then on; a start or a one-shot places it afresh on the back end.
+    bool silenceSynced = false;
 
     /// True while something of this source is audible-in-principle: its clip or a one-shot, not paused.
     bool isPlaying() const { return !paused && (started || !oneShots.empty()); }

@@ -122,6 +122,8 @@ class Coroutine {
 namespace detail {
 /// Records the wait of the routine suspending at `h`.
 void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> predicate);
+/// The same for a wait without a predicate.
+void SuspendOn(Routine::Handle h, WaitKind kind, double seconds = 0);
 } // namespace detail
 
 /// Waits `seconds` of game (scaled) time; at least until the next frame.
@@ -129,7 +131,7 @@ struct WaitForSeconds {
     explicit WaitForSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, WaitKind::Seconds, seconds, {}); }
+    void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, WaitKind::Seconds, seconds); }
     void await_resume() const noexcept {}
 };
 
@@ -138,28 +140,28 @@ struct WaitForSecondsRealtime {
     explicit WaitForSecondsRealtime(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, WaitKind::SecondsRealtime, seconds, {}); }
+    void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, WaitKind::SecondsRealtime, seconds); }
     void await_resume() const noexcept {}
 };
 
 /// Waits until the routine phase of the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, WaitKind::NextFrame, 0, {}); }
+    void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, WaitKind::NextFrame); }
     void await_resume() const noexcept {}
 };
 
 /// Waits until the end-of-frame phase (after rendering) of this frame.
 struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, WaitKind::EndOfFrame, 0, {}); }
+    void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, WaitKind::EndOfFrame); }
     void await_resume() const noexcept {}
 };
 
 /// Waits until after the FixedUpdate calls of the next fixed step.
 struct WaitForFixedUpdate {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, WaitKind::FixedUpdate, 0, {}); }
+    void await_suspend(Routine::Handle h) const { detail::SuspendOn(h, WaitKind::FixedUpdate); }
     void await_resume() const noexcept {}
 };
 

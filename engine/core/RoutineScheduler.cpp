@@ -136,8 +136,12 @@ template <class P> void StopWhere(P &&matches) {
     Sweep();
 }
 
-bool Due(RoutineTask &t, WaitKind phase) {
-    int frame = Time::frameCount();
+// The phase that resumes a routine waiting for `wait`: the routine phase serves every wait but two.
+WaitKind PhaseOf(WaitKind wait) {
+    return wait == WaitKind::EndOfFrame || wait == WaitKind::FixedUpdate ? wait : WaitKind::NextFrame;
+}
+
+bool Due(RoutineTask &t, WaitKind phase, int frame) {
     switch (t.wait) {
     case WaitKind::NextFrame:
         return phase == WaitKind::NextFrame && frame > t.frame;
@@ -232,17 +236,20 @@ void RoutineScheduler::ResumePhase(WaitKind kind) {
     if (kind != WaitKind::NextFrame && s.waiting[static_cast<int>(kind)] == 0)
         return;
     ++s.passes;
-    // Routines started during the pass have run already; only the ones present at its start are looked at.
+    // Routines started during the pass have run already; only the ones present at its start are looked at. Each
+    // pass looks only at the routines whose wait it serves: one of a gone object is finished by the first pass of its
+    // own wait's phase.
+    const int frame = Time::frameCount();
     size_t count = s.tasks.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineTask &t = *s.tasks[i];
-        if (t.finished || t.running)
+        if (PhaseOf(t.wait) != kind || t.finished || t.running)
             continue;
         if (!Alive(t)) {
             Finish(t); // before any predicate of the nest can reach a dead object
             continue;
         }
-        if (Due(t, kind))
+        if (Due(t, kind, frame))
             Resume(t);
     }
     --s.passes;
@@ -313,13 +320,21 @@ void Coroutine::await_suspend(Routine::Handle h) const {
 namespace detail {
 
 void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> predicate) {
+    SuspendOn(h, kind, seconds);
+    if (RoutineTask *t = h.promise().task)
+        t->predicate = std::move(predicate);
+}
+
+void SuspendOn(Routine::Handle h, WaitKind kind, double seconds) {
     RoutineTask *t = h.promise().task;
     if (!t)
         return;
     t->leaf = h;
     SetWait(*t, kind);
     t->frame = Time::frameCount();
-    t->predicate = std::move(predicate);
+    // A resumed routine's predicate was let go as it resumed.
+    if (t->predicate)
+        t->predicate = nullptr;
     if (kind == WaitKind::Seconds)
         t->until = Time::timeAsDouble() + seconds;
     if (kind == WaitKind::SecondsRealtime)

@@ -37,6 +37,7 @@ void Transform::MarkDirty() {
 }
 
 bool Transform::MarkTree() {
+    positionOnly_ = false;
     // Already dirty, flagged and counted since anyone looked, and so is every descendant: nothing to tell.
     if (notified_)
         return true;
@@ -61,6 +62,21 @@ bool Transform::IsPlain() const {
 void Transform::UpdateWorld() const {
     if (!worldDirty_)
         return;
+    if (positionOnly_) {
+        // The translation column of the full product below, written the same way.
+        const Vector3 &p = localPosition_;
+        if (parent_) {
+            const Matrix4x4 &m = parent_->localToWorldMatrix();
+            localToWorld_[3] = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3] * 1.0f;
+        } else {
+            localToWorld_[3] = glm::vec4(p, 1.0f);
+        }
+        positionOnly_ = false;
+        worldDirty_ = false;
+        notified_ = false;
+        inverseStale_ = true;
+        return;
+    }
     Matrix4x4 local = Trs(localPosition_, localRotation_, localScale_);
     if (parent_) {
         localToWorld_ = parent_->localToWorldMatrix() * local;
@@ -91,8 +107,10 @@ const Matrix4x4 &Transform::localToWorldMatrix() const {
 Matrix4x4 Transform::worldToLocalMatrix() const { return WorldToLocal(); }
 
 void Transform::SetLocalPosition(const Vector3 &p) {
+    const bool onlyPosition = !worldDirty_ || positionOnly_;
     localPosition_ = p;
     MarkDirty();
+    positionOnly_ = onlyPosition;
 }
 
 void Transform::SetLocalRotation(const Quaternion &q) {

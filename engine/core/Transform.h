@@ -173,6 +173,10 @@ class Transform : public Component {
     mutable bool notified_ = false;
     mutable signed char plain_ = -1; // whether this is a plain Transform; -1 until first asked
     mutable bool inverseStale_ = true;
+    // True while the world matrix is out of date only because this transform's own local position moved since it
+    // was last worked out: the next update redoes the translation column alone (the other columns and the world
+    // rotation come out the same bits).
+    mutable bool positionOnly_ = false;
     mutable Matrix4x4 localToWorld_{1.0f};
     mutable Matrix4x4 worldToLocal_{1.0f};
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -26,14 +26,45 @@ RectTransform &Canvas::rectTransform() {
     return gameObject().AddComponent<RectTransform>();
 }
 
+const Canvas::Links &Canvas::LinksNow() {
+    const uint64_t parents = Transform::parentChanges();
+    const uint64_t canvases = typecast::AttachChanges(typecast::IdOfType<Canvas>());
+    const uint64_t scalers = typecast::AttachChanges(typecast::IdOfType<CanvasScaler>());
+    if (parents != links_.parents || canvases != links_.canvases || scalers != links_.scalers ||
+        (links_.hadAbove && !links_.above) || (links_.hadScaler && !links_.scaler)) {
+        const Transform *up = transform().parent();
+        links_.above = up ? up->GetComponentInParent<Canvas>() : nullptr;
+        links_.scaler = GetComponent<CanvasScaler>();
+        links_.hadAbove = static_cast<bool>(links_.above);
+        links_.hadScaler = static_cast<bool>(links_.scaler);
+        links_.parents = parents;
+        links_.canvases = canvases;
+        links_.scalers = scalers;
+    }
+    return links_;
+}
+
 void Canvas::Refresh() {
     RectTransform &rect = rectTransform();
-    const bool nested = rect.parent() && rect.parent()->GetComponentInParent<Canvas>() != nullptr;
-    if (renderMode == RenderMode::WorldSpace || nested)
+    const Links &links = LinksNow();
+    if (renderMode == RenderMode::WorldSpace || links.hadAbove)
         return;
-    const CanvasScaler *scaler = GetComponent<CanvasScaler>();
+    const CanvasScaler *scaler = links.scaler.Get();
     const Vector2 screen = ScreenSize();
-    scaleFactor_ = scaler ? scaler->ScaleFactorFor(screen) : 1.0f;
+    ScaleInputs from;
+    from.known = true;
+    from.screen = screen;
+    if (scaler) {
+        from.scaled = true;
+        from.mode = static_cast<int>(scaler->uiScaleMode);
+        from.factor = scaler->scaleFactor;
+        from.reference = scaler->referenceResolution;
+        from.match = scaler->matchWidthOrHeight;
+    }
+    if (!(from == scaledFrom_)) {
+        scaleFactor_ = scaler ? scaler->ScaleFactorFor(screen) : 1.0f;
+        scaledFrom_ = from;
+    }
     rect.SetAnchorMin(Vector2(0.0f));
     rect.SetAnchorMax(Vector2(0.0f));
     rect.SetPivot(Vector2(0.5f));

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class CanvasScaler;
 class RectTransform;
 
 /// Lays out its object's tree in screen pixels: the root rect covers the screen divided by the scale factor.
@@ -51,7 +52,34 @@ class Canvas : public Behaviour {
     }
 
   private:
+    // The canvas this one sits below and the scaler on its object, as last looked up: they hold while no parent link
+    // changed, no canvas or scaler was attached or freed anywhere and neither found one was destroyed.
+    struct Links {
+        uint64_t parents = ~uint64_t{0};
+        uint64_t canvases = ~uint64_t{0};
+        uint64_t scalers = ~uint64_t{0};
+        bool hadAbove = false;
+        bool hadScaler = false;
+        // The canvas above, if any; one destroyed but not yet freed no longer counts.
+        Ref<Canvas> above;
+        Ref<CanvasScaler> scaler;
+    };
+    // What the scale factor was last worked out from.
+    struct ScaleInputs {
+        bool known = false;
+        bool scaled = false;
+        Vector2 screen{0.0f};
+        int mode = 0;
+        float factor = 0.0f;
+        Vector2 reference{0.0f};
+        float match = 0.0f;
+        bool operator==(const ScaleInputs &) const = default;
+    };
+    const Links &LinksNow();
+
     float scaleFactor_ = 1.0f;
+    Links links_;
+    ScaleInputs scaledFrom_;
 };
 
 } // namespace engine

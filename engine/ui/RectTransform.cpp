@@ -16,9 +16,14 @@ Vector2 AnchorReference(const Rect &parent, const Vector2 &anchorMin, const Vect
 } // namespace
 
 Rect RectTransform::parentRect() const {
-    if (const auto *parentRect = ComponentCast<const RectTransform>(parent()))
-        return parentRect->rect();
-    return {};
+    // A parent is replaced by another transform only through a change of parent links (which re-parenting, a
+    // transform taking over and a new sibling order all count).
+    const uint64_t parents = parentChanges();
+    if (parents != parentAsRectFrom_) {
+        parentAsRect_ = ComponentCast<const RectTransform>(parent());
+        parentAsRectFrom_ = parents;
+    }
+    return parentAsRect_ ? parentAsRect_->rect() : Rect{};
 }
 
 Rect RectTransform::rect() const {

@@ -95,6 +95,9 @@ class RectTransform : public Transform {
     // The local x, y this transform last wrote; a different value means someone moved it directly.
     mutable Vector2 applied_{0.0f};
     mutable bool synced_ = false;
+    // The parent as a rect transform (null when it is none), as found while no parent link anywhere changed.
+    mutable const RectTransform *parentAsRect_ = nullptr;
+    mutable uint64_t parentAsRectFrom_ = ~uint64_t{0};
     // Set when fields were read into an element not yet attached: the first placement change applies them.
     bool pendingApply_ = false;
     // The rect this element's children were last placed in: a child whose rect is still that one has its own

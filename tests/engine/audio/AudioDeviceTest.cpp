@@ -1,6 +1,7 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,69 @@ TEST_F(AudioDeviceTest, OneShotsEndAfterTheirLengthAndStopWithTheSource) {
     device.PlayOneShot(source, Clip(0.3));
     device.Stop(source);
     EXPECT_TRUE(state().oneShots.empty());
+}
+
+// Counts what the back end is told each update.
+class CountingDevice : public AudioDevice {
+  public:
+    std::string_view backendName() const override { return "counting"; }
+    int syncs = 0;
+    float gain = -1;
+
+  protected:
+    void OnSync(AudioSourceHandle, const AudioSourceState &, float g) override {
+        ++syncs;
+        gain = g;
+    }
+};
+
+// A source nothing of which sounds is told so once and then passed over; whatever makes it sound again is synced
+// every update, and its clip and one-shots move on as before the silence.
+TEST(AudioDeviceSync, ASilentSourceIsToldOnceAndASoundingOneEveryUpdate) {
+    CountingDevice device;
+    const AudioSourceHandle source = device.CreateSource();
+    AudioSourceState &s = *device.Find(source);
+    s.clip = Clip(0.5);
+    struct Step {
+        const char *what;
+        std::function<void()> before;
+        int syncs;
+        bool playing;
+        double time;
+    };
+    const Step steps[] = {
+        {"silent from the start", [] {}, 1, false, 0},
+        {"still silent", [] {}, 1, false, 0},
+        {"played at a new volume",
+         [&] {
+             s.volume = 0.5f;
+             device.Play(source);
+         },
+         2, true, 0.2},
+        {"playing", [] {}, 3, true, 0.4},
+        {"the clip ends in this update", [] {}, 4, false, 0},
+        {"told once it is silent", [] {}, 5, false, 0},
+        {"passed over", [] {}, 5, false, 0},
+        {"a one-shot", [&] { device.PlayOneShot(source, Clip(0.3)); }, 6, true, 0},
+        {"the one-shot ends", [] {}, 7, false, 0},
+        {"told once more", [] {}, 8, false, 0},
+        {"played and paused at once",
+         [&] {
+             device.Play(source);
+             device.Pause(source);
+         },
+         9, false, 0},
+        {"held", [] {}, 10, false, 0},
+        {"resumed", [&] { device.UnPause(source); }, 11, true, 0.2},
+    };
+    for (const Step &step : steps) {
+        step.before();
+        device.Update(0.2);
+        EXPECT_EQ(device.syncs, step.syncs) << step.what;
+        EXPECT_EQ(s.isPlaying(), step.playing) << step.what;
+        EXPECT_NEAR(s.time, step.time, 1e-9) << step.what;
+    }
+    EXPECT_FLOAT_EQ(device.gain, 0.5f);
 }
 
 TEST_F(AudioDeviceTest, StaleHandlesFindNothing) {

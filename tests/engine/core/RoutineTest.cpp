@@ -453,6 +453,18 @@ class Target : public Behaviour {
         co_await WaitForSeconds(0.1f);
         ++steps;
     }
+    Routine Step() {
+        for (;;) {
+            co_await WaitForFixedUpdate{};
+            ++steps;
+        }
+    }
+    Routine Close() {
+        for (;;) {
+            co_await WaitForEndOfFrame{};
+            ++steps;
+        }
+    }
     // Takes its own object down at once, then goes on to its next wait touching nothing of the object.
     Routine Vanish() {
         Object::DestroyImmediate(&gameObject());
@@ -477,8 +489,9 @@ TEST_F(RoutineTest, RoutineOfAnotherObjectStopsWhenThatObjectIsDestroyed) {
         const char *name;
         Routine (Target::*body)();
     };
-    for (Case c : {Case{"next frame", &Target::Patrol}, Case{"predicate", &Target::AwaitReady},
-                   Case{"seconds", &Target::Linger}}) {
+    for (Case c :
+         {Case{"next frame", &Target::Patrol}, Case{"predicate", &Target::AwaitReady}, Case{"seconds", &Target::Linger},
+          Case{"fixed step", &Target::Step}, Case{"end of frame", &Target::Close}}) {
         Engine::Reset();
         auto &runner = GameObject::Create("runner").AddComponent<Runner>();
         auto &target = GameObject::Create("target").AddComponent<Target>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -299,6 +300,61 @@ TEST_F(TransformTest, ChangesReachEveryWatcherOfTheTree) {
         }
         GameObject::DestroyImmediate(&n[Root]->gameObject());
         GameObject::DestroyImmediate(&n[Other]->gameObject());
+    }
+}
+
+// A transform whose own position alone moved since its world matrix was last read redoes only the translation: the
+// matrix must come out bit for bit as the full product of the parent's world matrix and the local one, and every
+// other change in between (its rotation or scale, the tree above, a new parent) must still give the full product.
+TEST_F(TransformTest, AMovedPositionGivesTheFullWorldMatrixBitForBit) {
+    Transform &parent = MakeParent();
+    auto &moved = GameObject::Create("moved", &parent).transform();
+    moved.SetLocalEulerAngles({10, 20, 30});
+    moved.SetLocalScale({1.5f, 0.5f, 3});
+    auto full = [&] {
+        Matrix4x4 local = glm::mat4_cast(moved.localRotation());
+        local[0] *= moved.localScale().x;
+        local[1] *= moved.localScale().y;
+        local[2] *= moved.localScale().z;
+        local[3] = glm::vec4(moved.localPosition(), 1.0f);
+        return moved.parent() ? moved.parent()->localToWorldMatrix() * local : local;
+    };
+    auto same = [&](const char *what, size_t step) {
+        const Matrix4x4 expected = full();
+        const Matrix4x4 &got = moved.localToWorldMatrix();
+        EXPECT_EQ(0, std::memcmp(&got, &expected, sizeof got)) << what << " after change " << step;
+        EXPECT_EQ(moved.InverseTransformPoint(moved.position()), Vector3(glm::inverse(expected) * expected[3]))
+            << what << " after change " << step;
+    };
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] {
+            moved.SetLocalEulerAngles({-40, 5, 70});
+        },
+        [&] {
+            moved.SetLocalScale({2, 2, 0.25f});
+        },
+        [&] {
+            parent.SetLocalPosition({-3, 1, 7});
+        },
+        [&] {
+            parent.parent()->SetLocalEulerAngles({0, 0, 33});
+        },
+        [&] { moved.SetParent(parent.parent(), false); },
+        [&] { moved.SetParent(nullptr, false); },
+        [&] { moved.SetParent(&parent, true); },
+    };
+    float n = 0;
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        moved.SetLocalPosition({0.37f * ++n, -1.1f * n, 2.9f + n});
+        same("a move after a read", i);
+        moved.SetLocalPosition({0.37f * ++n, -1.1f * n, 2.9f + n});
+        changes[i]();
+        moved.SetLocalPosition({0.37f * ++n, -1.1f * n, 2.9f + n});
+        same("a change between two moves", i);
+        moved.Translate({0.25f, -0.5f, 1.75f});
+        moved.Translate({0.25f, -0.5f, 1.75f}, Space::World);
+        same("two translations", i);
     }
 }
 

@@ -235,5 +235,25 @@ TEST_F(RectTransformTest, ASizeChangeReachesEveryDepthAndASiblingMovesNothing) {
     ExpectNear(inner.rect().size(), {540, 240}, "the inner panel");
 }
 
+// An element's rect is worked out in its parent's: a new parent, a parent that becomes an interface element after the
+// element was put under it, and no parent at all each give the rect of the parent it has now.
+TEST_F(RectTransformTest, ARectFollowsWhicheverParentItHasNow) {
+    GameObject &plain = GameObject::Create("plain");
+    RectTransform &element = Element("element", &plain.transform());
+    element.SetAnchorMin({0, 0});
+    element.SetAnchorMax({1, 1});
+    element.SetSizeDelta({-10, -10});
+    ExpectNear(element.rect().size(), {-10, -10}, "under a plain transform");
+    RectTransform &wide = plain.AddComponent<RectTransform>();
+    wide.SetSizeDelta({300, 100});
+    ExpectNear(element.rect().size(), {290, 90}, "the parent became an element");
+    RectTransform &narrow = Element("narrow", nullptr);
+    narrow.SetSizeDelta({50, 40});
+    element.transform().SetParent(&narrow.transform(), false);
+    ExpectNear(element.rect().size(), {40, 30}, "moved to another parent");
+    element.transform().SetParent(nullptr, false);
+    ExpectNear(element.rect().size(), {-10, -10}, "no parent");
+}
+
 } // namespace
 } // namespace engine

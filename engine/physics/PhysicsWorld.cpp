@@ -111,9 +111,18 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, 4.4 MB written at every start; a
+    // stage makes a few hundred pairs at most, and a full pool takes more from the heap.
+    static btDefaultCollisionConstructionInfo Pools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+
     // Declared first so it outlives the Bullet objects that hold it.
     Filter filter;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{Pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

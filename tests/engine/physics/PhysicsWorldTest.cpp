@@ -351,6 +351,20 @@ TEST(PhysicsWorldStep, DynamicBoxFallsAndRestsOnAStaticBox) {
     EXPECT_NEAR(w.GetPosition(crate).z, 2.0f, 0.05f);
 }
 
+TEST(PhysicsWorldStep, MoreRestingCratesThanTheContactPoolsHoldAllLand) {
+    // 400 crates apart on one floor make 400 contact pairs, past what the world keeps ready for them.
+    PhysicsWorld w;
+    w.AddBody(Box({0, -0.5f, 0}, {100, 1, 100}));
+    std::vector<BodyId> crates;
+    for (int i = 0; i < 400; ++i)
+        crates.push_back(w.AddBody(
+            Box({float(i % 20) * 2.f - 19.f, 1.f, float(i / 20) * 2.f - 19.f}, {1, 1, 1}, BodyType::Dynamic)));
+    for (int i = 0; i < 100; ++i)
+        w.Step(kStep);
+    for (BodyId crate : crates)
+        ASSERT_NEAR(w.GetPosition(crate).y, 0.5f, 0.02f) << "crate " << crate << " rests on the floor";
+}
+
 TEST(PhysicsWorldStep, ForceModesScaleByMassAsTheyShould) {
     PhysicsWorld w;
     w.SetGravity({0, 0, 0});

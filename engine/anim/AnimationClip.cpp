@@ -41,6 +41,13 @@ ClipSample TransformTrack::Sample(float time) const {
 }
 
 void TransformTrack::Sample(float time, int &keyHint, glm::vec3 &vector, glm::quat &rotation) const {
+    TrackCursor cursor;
+    cursor.key = keyHint;
+    Sample(time, cursor, vector, rotation);
+    keyHint = cursor.key;
+}
+
+void TransformTrack::Sample(float time, TrackCursor &cursor, glm::vec3 &vector, glm::quat &rotation) const {
     vector = property == TrackProperty::Scale ? glm::vec3(1.0f) : glm::vec3(0.0f);
     rotation = glm::quat(1, 0, 0, 0);
     if (interpolation == TrackInterpolation::Curve) {
@@ -56,7 +63,7 @@ void TransformTrack::Sample(float time, int &keyHint, glm::vec3 &vector, glm::qu
     // The first key later than time: the one found last time, or the one after it, else a search.
     const size_t n = keys.size();
     auto isNext = [&](size_t i) { return (i == 0 || keys[i - 1].time <= time) && (i == n || time < keys[i].time); };
-    size_t next = keyHint >= 0 && static_cast<size_t>(keyHint) <= n ? static_cast<size_t>(keyHint) : 0;
+    size_t next = cursor.key >= 0 && static_cast<size_t>(cursor.key) <= n ? static_cast<size_t>(cursor.key) : 0;
     if (!isNext(next)) {
         if (next < n && isNext(next + 1))
             ++next;
@@ -65,7 +72,7 @@ void TransformTrack::Sample(float time, int &keyHint, glm::vec3 &vector, glm::qu
                                                         [](float t, const TrackKey &k) { return t < k.time; }) -
                                        keys.begin());
     }
-    keyHint = static_cast<int>(next);
+    cursor.key = static_cast<int>(next);
     const bool turns = property == TrackProperty::Rotation;
     if (next == 0 || next == n) {
         const TrackKey &k = next == 0 ? keys.front() : keys.back();
@@ -79,10 +86,32 @@ void TransformTrack::Sample(float time, int &keyHint, glm::vec3 &vector, glm::qu
     const TrackKey &a = keys[next - 1];
     float span = b.time - a.time;
     float f = span > 0 ? (time - a.time) / span : 1.0f;
-    if (turns)
-        rotation = glm::slerp(a.rotation, b.rotation, f);
-    else
+    if (!turns) {
         vector = a.vector + (b.vector - a.vector) * f;
+        return;
+    }
+    // A spherical blend of the two keys, term by term as glm::slerp works it out; the angle between the keys and
+    // its sine stay the same while time stays between them.
+    if (cursor.keys != keys.data() || cursor.pair != static_cast<int>(next)) {
+        float cosTheta = glm::dot(a.rotation, b.rotation);
+        cursor.keys = keys.data();
+        cursor.pair = static_cast<int>(next);
+        cursor.flip = cosTheta < 0.0f;
+        if (cursor.flip)
+            cosTheta = -cosTheta;
+        cursor.straight = cosTheta > 1.0f - glm::epsilon<float>();
+        if (!cursor.straight) {
+            cursor.angle = std::acos(cosTheta);
+            cursor.sinAngle = std::sin(cursor.angle);
+        }
+    }
+    const glm::quat &x = a.rotation;
+    const glm::quat z = cursor.flip ? -b.rotation : b.rotation;
+    if (cursor.straight)
+        rotation =
+            glm::quat(glm::mix(x.w, z.w, f), glm::mix(x.x, z.x, f), glm::mix(x.y, z.y, f), glm::mix(x.z, z.z, f));
+    else
+        rotation = (std::sin((1.0f - f) * cursor.angle) * x + std::sin(f * cursor.angle) * z) / cursor.sinAngle;
 }
 
 std::vector<ClipSample> AnimationClip::Sample(float time) const {

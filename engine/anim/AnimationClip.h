@@ -54,6 +54,25 @@ struct ClipSample {
     glm::quat rotation{1, 0, 0, 0};
 };
 
+/// Where sampling a track last found its keys, and the turn worked out between the two keys found, so that the
+/// next sample of the same track at a nearby time neither searches nor works that turn out again. Start from a
+/// default cursor; a cursor follows one track while its keys stay as they are (given another track's keys, it
+/// starts afresh).
+struct TrackCursor {
+    /// The first key later than the last time sampled.
+    int key = 0;
+    /// The keys and the later key of the pair the turn below was worked out for (none yet: -1).
+    const TrackKey *keys = nullptr;
+    int pair = -1;
+    /// The later key is taken negated, so the turn goes the short way round.
+    bool flip = false;
+    /// The two keys are so close that the turn is a plain mix of their components.
+    bool straight = false;
+    /// The angle between the two keys and its sine.
+    float angle = 0;
+    float sinAngle = 0;
+};
+
 /// Keys of one property of one child transform.
 struct TransformTrack {
     std::string path;
@@ -69,6 +88,8 @@ struct TransformTrack {
     /// The same value as Sample, written into vector and rotation. keyHint remembers where the last call found
     /// its keys (start it at 0; any value is safe): time moving on by a key or less needs no search.
     void Sample(float time, int &keyHint, glm::vec3 &vector, glm::quat &rotation) const;
+    /// The same value again, remembering in cursor where the keys were and the turn between them.
+    void Sample(float time, TrackCursor &cursor, glm::vec3 &vector, glm::quat &rotation) const;
 };
 
 /// A named clip: its length, whether it loops, its events (by time) and its tracks.

@@ -61,7 +61,8 @@ struct ClipSample {
 struct TrackCursor {
     /// The first key later than the last time sampled.
     int key = 0;
-    /// The keys and the later key of the pair the turn below was worked out for (none yet: -1).
+    /// The keys, and the later key of the two that time was last found between (none yet: -1); the turn below is
+    /// the one between those two keys.
     const TrackKey *keys = nullptr;
     int pair = -1;
     /// The later key is taken negated, so the turn goes the short way round.

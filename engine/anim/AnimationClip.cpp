@@ -47,85 +47,58 @@ void TransformTrack::Sample(float time, int &keyHint, glm::vec3 &vector, glm::qu
     keyHint = cursor.key;
 }
 
-void TransformTrack::Sample(float time, TrackCursor &cursor, glm::vec3 &vector, glm::quat &rotation) const {
+void TransformTrack::Search(float time, TrackCursor &cursor, glm::vec3 &vector, glm::quat &rotation) const {
     const bool turns = property == TrackProperty::Rotation;
-    const size_t n = keys.size();
-    size_t next = cursor.pair > 0 ? static_cast<size_t>(cursor.pair) : 0;
-    // Most samples fall between the same two keys as the last one: no search, and the turn is known.
-    bool known = interpolation == TrackInterpolation::Linear && cursor.keys == keys.data() && next > 0 && next < n &&
-                 keys[next - 1].time <= time && time < keys[next].time;
-    if (known) {
+    vector = property == TrackProperty::Scale ? glm::vec3(1.0f) : glm::vec3(0.0f);
+    rotation = glm::quat(1, 0, 0, 0);
+    if (interpolation == TrackInterpolation::Curve) {
+        glm::vec3 v(curves[0].Evaluate(time), curves[1].Evaluate(time), curves[2].Evaluate(time));
         if (turns)
-            vector = glm::vec3(0.0f);
+            rotation = EulerToQuat(v);
         else
-            rotation = glm::quat(1, 0, 0, 0);
-    } else {
-        vector = property == TrackProperty::Scale ? glm::vec3(1.0f) : glm::vec3(0.0f);
-        rotation = glm::quat(1, 0, 0, 0);
-        if (interpolation == TrackInterpolation::Curve) {
-            glm::vec3 v(curves[0].Evaluate(time), curves[1].Evaluate(time), curves[2].Evaluate(time));
-            if (turns)
-                rotation = EulerToQuat(v);
-            else
-                vector = v;
-            return;
-        }
-        if (keys.empty())
-            return;
-        // The first key later than time: the one found last time, or the one after it, else a search.
-        auto isNext = [&](size_t i) { return (i == 0 || keys[i - 1].time <= time) && (i == n || time < keys[i].time); };
-        next = cursor.key >= 0 && static_cast<size_t>(cursor.key) <= n ? static_cast<size_t>(cursor.key) : 0;
-        if (!isNext(next)) {
-            if (next < n && isNext(next + 1))
-                ++next;
-            else
-                next = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), time,
-                                                            [](float t, const TrackKey &k) { return t < k.time; }) -
-                                           keys.begin());
-        }
-        cursor.key = static_cast<int>(next);
-        if (next == 0 || next == n) {
-            const TrackKey &k = next == 0 ? keys.front() : keys.back();
-            if (turns)
-                rotation = k.rotation;
-            else
-                vector = k.vector;
-            return;
-        }
-        if (cursor.keys != keys.data() || cursor.pair != static_cast<int>(next)) {
-            cursor.keys = keys.data();
-            cursor.pair = static_cast<int>(next);
-            if (turns) {
-                // The terms of glm::slerp that depend on the two keys alone.
-                float cosTheta = glm::dot(keys[next - 1].rotation, keys[next].rotation);
-                cursor.flip = cosTheta < 0.0f;
-                if (cursor.flip)
-                    cosTheta = -cosTheta;
-                cursor.straight = cosTheta > 1.0f - glm::epsilon<float>();
-                if (!cursor.straight) {
-                    cursor.angle = std::acos(cosTheta);
-                    cursor.sinAngle = std::sin(cursor.angle);
-                }
+            vector = v;
+        return;
+    }
+    if (keys.empty())
+        return;
+    // The first key later than time: the one found last time, or the one after it, else a search.
+    const size_t n = keys.size();
+    auto isNext = [&](size_t i) { return (i == 0 || keys[i - 1].time <= time) && (i == n || time < keys[i].time); };
+    size_t next = cursor.key >= 0 && static_cast<size_t>(cursor.key) <= n ? static_cast<size_t>(cursor.key) : 0;
+    if (!isNext(next)) {
+        if (next < n && isNext(next + 1))
+            ++next;
+        else
+            next = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), time,
+                                                        [](float t, const TrackKey &k) { return t < k.time; }) -
+                                       keys.begin());
+    }
+    cursor.key = static_cast<int>(next);
+    if (next == 0 || next == n) {
+        const TrackKey &k = next == 0 ? keys.front() : keys.back();
+        if (turns)
+            rotation = k.rotation;
+        else
+            vector = k.vector;
+        return;
+    }
+    if (cursor.keys != keys.data() || cursor.pair != static_cast<int>(next)) {
+        cursor.keys = keys.data();
+        cursor.pair = static_cast<int>(next);
+        if (turns) {
+            // The terms of glm::slerp that depend on the two keys alone.
+            float cosTheta = glm::dot(keys[next - 1].rotation, keys[next].rotation);
+            cursor.flip = cosTheta < 0.0f;
+            if (cursor.flip)
+                cosTheta = -cosTheta;
+            cursor.straight = cosTheta > 1.0f - glm::epsilon<float>();
+            if (!cursor.straight) {
+                cursor.angle = std::acos(cosTheta);
+                cursor.sinAngle = std::sin(cursor.angle);
             }
         }
     }
-    cursor.key = static_cast<int>(next);
-    const TrackKey &b = keys[next];
-    const TrackKey &a = keys[next - 1];
-    float span = b.time - a.time;
-    float f = span > 0 ? (time - a.time) / span : 1.0f;
-    if (!turns) {
-        vector = a.vector + (b.vector - a.vector) * f;
-        return;
-    }
-    // The rest of glm::slerp, term by term.
-    const glm::quat &x = a.rotation;
-    const glm::quat z = cursor.flip ? -b.rotation : b.rotation;
-    if (cursor.straight)
-        rotation =
-            glm::quat(glm::mix(x.w, z.w, f), glm::mix(x.x, z.x, f), glm::mix(x.y, z.y, f), glm::mix(x.z, z.z, f));
-    else
-        rotation = (std::sin((1.0f - f) * cursor.angle) * x + std::sin(f * cursor.angle) * z) / cursor.sinAngle;
+    Between(time, next, cursor, vector, rotation);
 }
 
 std::vector<ClipSample> AnimationClip::Sample(float time) const {

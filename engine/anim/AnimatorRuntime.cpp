@@ -312,6 +312,8 @@ bool AnimatorRuntime::WaitsOnExitTime(int layerIndex, const LayerRun &run) const
     // Any-state transitions never wait on an exit time; the others are tested from the current state and, in a
     // blend, from the destination.
     auto waits = [&](int state) {
+        if (layerIndex < 0 || static_cast<size_t>(layerIndex) >= layerStates_.size() || state < 0)
+            return true;
         size_t i = layerStates_[layerIndex] + static_cast<size_t>(state);
         return i >= stateExitTimes_.size() || stateExitTimes_[i];
     };

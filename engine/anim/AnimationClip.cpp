@@ -41,11 +41,19 @@ ClipSample TransformTrack::Sample(float time) const {
 }
 
 void TransformTrack::Sample(float time, int &keyHint, glm::vec3 &vector, glm::quat &rotation) const {
+    TrackCursor cursor;
+    cursor.key = keyHint;
+    Sample(time, cursor, vector, rotation);
+    keyHint = cursor.key;
+}
+
+void TransformTrack::Search(float time, TrackCursor &cursor, glm::vec3 &vector, glm::quat &rotation) const {
+    const bool turns = property == TrackProperty::Rotation;
     vector = property == TrackProperty::Scale ? glm::vec3(1.0f) : glm::vec3(0.0f);
     rotation = glm::quat(1, 0, 0, 0);
     if (interpolation == TrackInterpolation::Curve) {
         glm::vec3 v(curves[0].Evaluate(time), curves[1].Evaluate(time), curves[2].Evaluate(time));
-        if (property == TrackProperty::Rotation)
+        if (turns)
             rotation = EulerToQuat(v);
         else
             vector = v;
@@ -56,7 +64,7 @@ void TransformTrack::Sample(float time, int &keyHint, glm::vec3 &vector, glm::qu
     // The first key later than time: the one found last time, or the one after it, else a search.
     const size_t n = keys.size();
     auto isNext = [&](size_t i) { return (i == 0 || keys[i - 1].time <= time) && (i == n || time < keys[i].time); };
-    size_t next = keyHint >= 0 && static_cast<size_t>(keyHint) <= n ? static_cast<size_t>(keyHint) : 0;
+    size_t next = cursor.key >= 0 && static_cast<size_t>(cursor.key) <= n ? static_cast<size_t>(cursor.key) : 0;
     if (!isNext(next)) {
         if (next < n && isNext(next + 1))
             ++next;
@@ -65,8 +73,7 @@ void TransformTrack::Sample(float time, int &keyHint, glm::vec3 &vector, glm::qu
                                                         [](float t, const TrackKey &k) { return t < k.time; }) -
                                        keys.begin());
     }
-    keyHint = static_cast<int>(next);
-    const bool turns = property == TrackProperty::Rotation;
+    cursor.key = static_cast<int>(next);
     if (next == 0 || next == n) {
         const TrackKey &k = next == 0 ? keys.front() : keys.back();
         if (turns)
@@ -75,14 +82,23 @@ void TransformTrack::Sample(float time, int &keyHint, glm::vec3 &vector, glm::qu
             vector = k.vector;
         return;
     }
-    const TrackKey &b = keys[next];
-    const TrackKey &a = keys[next - 1];
-    float span = b.time - a.time;
-    float f = span > 0 ? (time - a.time) / span : 1.0f;
-    if (turns)
-        rotation = glm::slerp(a.rotation, b.rotation, f);
-    else
-        vector = a.vector + (b.vector - a.vector) * f;
+    if (cursor.keys != keys.data() || cursor.pair != static_cast<int>(next)) {
+        cursor.keys = keys.data();
+        cursor.pair = static_cast<int>(next);
+        if (turns) {
+            // The terms of glm::slerp that depend on the two keys alone.
+            float cosTheta = glm::dot(keys[next - 1].rotation, keys[next].rotation);
+            cursor.flip = cosTheta < 0.0f;
+            if (cursor.flip)
+                cosTheta = -cosTheta;
+            cursor.straight = cosTheta > 1.0f - glm::epsilon<float>();
+            if (!cursor.straight) {
+                cursor.angle = std::acos(cosTheta);
+                cursor.sinAngle = std::sin(cursor.angle);
+            }
+        }
+    }
+    Between(time, next, cursor, vector, rotation);
 }
 
 std::vector<ClipSample> AnimationClip::Sample(float time) const {

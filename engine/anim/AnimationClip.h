@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,26 @@ struct ClipSample {
     glm::quat rotation{1, 0, 0, 0};
 };
 
+/// Where sampling a track last found its keys, and the turn worked out between the two keys found, so that the
+/// next sample of the same track at a nearby time neither searches nor works that turn out again. Start from a
+/// default cursor; a cursor follows one track while its keys stay as they are (given another track's keys, it
+/// starts afresh).
+struct TrackCursor {
+    /// The first key later than the last time sampled.
+    int key = 0;
+    /// The keys, and the later key of the two that time was last found between (none yet: -1); the turn below is
+    /// the one between those two keys.
+    const TrackKey *keys = nullptr;
+    int pair = -1;
+    /// The later key is taken negated, so the turn goes the short way round.
+    bool flip = false;
+    /// The two keys are so close that the turn is a plain mix of their components.
+    bool straight = false;
+    /// The angle between the two keys and its sine.
+    float angle = 0;
+    float sinAngle = 0;
+};
+
 /// Keys of one property of one child transform.
 struct TransformTrack {
     std::string path;
@@ -69,6 +91,43 @@ struct TransformTrack {
     /// The same value as Sample, written into vector and rotation. keyHint remembers where the last call found
     /// its keys (start it at 0; any value is safe): time moving on by a key or less needs no search.
     void Sample(float time, int &keyHint, glm::vec3 &vector, glm::quat &rotation) const;
+    /// The same value again, remembering in cursor where the keys were and the turn between them.
+    void Sample(float time, TrackCursor &cursor, glm::vec3 &vector, glm::quat &rotation) const {
+        // Most samples fall between the same two keys as the last one: no search, and the turn is known.
+        const size_t next = cursor.pair > 0 ? static_cast<size_t>(cursor.pair) : 0;
+        if (interpolation == TrackInterpolation::Linear && cursor.keys == keys.data() && next > 0 &&
+            next < keys.size() && keys[next - 1].time <= time && time < keys[next].time) {
+            if (property == TrackProperty::Rotation)
+                vector = glm::vec3(0.0f);
+            else
+                rotation = glm::quat(1, 0, 0, 0);
+            Between(time, next, cursor, vector, rotation);
+        } else {
+            Search(time, cursor, vector, rotation);
+        }
+    }
+
+  private:
+    void Search(float time, TrackCursor &cursor, glm::vec3 &vector, glm::quat &rotation) const;
+    // The value between keys next - 1 and next, whose turn the cursor holds: linear for vectors, glm::slerp term by
+    // term for rotations.
+    void Between(float time, size_t next, const TrackCursor &cursor, glm::vec3 &vector, glm::quat &rotation) const {
+        const TrackKey &b = keys[next];
+        const TrackKey &a = keys[next - 1];
+        float span = b.time - a.time;
+        float f = span > 0 ? (time - a.time) / span : 1.0f;
+        if (property != TrackProperty::Rotation) {
+            vector = a.vector + (b.vector - a.vector) * f;
+            return;
+        }
+        const glm::quat &x = a.rotation;
+        const glm::quat z = cursor.flip ? -b.rotation : b.rotation;
+        if (cursor.straight)
+            rotation =
+                glm::quat(glm::mix(x.w, z.w, f), glm::mix(x.x, z.x, f), glm::mix(x.y, z.y, f), glm::mix(x.z, z.z, f));
+        else
+            rotation = (std::sin((1.0f - f) * cursor.angle) * x + std::sin(f * cursor.angle) * z) / cursor.sinAngle;
+    }
 };
 
 /// A named clip: its length, whether it loops, its events (by time) and its tracks.

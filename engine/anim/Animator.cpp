@@ -129,11 +129,34 @@ void Animator::LinkBones(const std::vector<PoseEntry> &pose) {
     linksParents_ = Transform::parentChanges();
     linksNames_ = Object::nameChanges();
     links_.assign(pose.size(), {});
+    // Other clips name mostly the same bones: those found since the last change of parents or names are not
+    // searched for again.
+    if (foundParents_ != linksParents_ || foundNames_ != linksNames_) {
+        found_.clear();
+        foundParents_ = linksParents_;
+        foundNames_ = linksNames_;
+    }
+    auto find = [this](const std::string &path) -> Transform * {
+        if (path.empty())
+            return &transform();
+        for (FoundBone &f : found_) {
+            if (f.path != path)
+                continue;
+            if (Transform *t = f.bone.Get())
+                return t;
+            f.bone = transform().Find(path);
+            return f.bone.Get();
+        }
+        Transform *t = transform().Find(path);
+        if (t)
+            found_.push_back({path, t});
+        return t;
+    };
     // Bones in pose order with their entries, so a bone's position and rotation entries meet side by side.
     std::vector<std::pair<Transform *, int>> byBone;
     byBone.reserve(pose.size());
     for (size_t i = 0; i < pose.size(); ++i) {
-        Transform *t = pose[i].path->empty() ? &transform() : transform().Find(*pose[i].path);
+        Transform *t = find(*pose[i].path);
         links_[i].bone = t;
         if (t && pose[i].property != TrackProperty::Scale)
             byBone.emplace_back(t, static_cast<int>(i));

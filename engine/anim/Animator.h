@@ -117,6 +117,14 @@ class Animator : public Behaviour {
     uint64_t linksLayout_ = ~uint64_t{0};
     uint64_t linksParents_ = ~uint64_t{0};
     uint64_t linksNames_ = ~uint64_t{0};
+    // Bones found by path, kept while no parent link, sibling order or name changes anywhere.
+    struct FoundBone {
+        std::string path;
+        Ref<Transform> bone;
+    };
+    std::vector<FoundBone> found_;
+    uint64_t foundParents_ = ~uint64_t{0};
+    uint64_t foundNames_ = ~uint64_t{0};
     std::string controllerPath_;
     std::shared_ptr<AnimatorController> controllerAsset_;
 };

@@ -1,6 +1,8 @@
 #include "engine/anim/AnimatorRuntime.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/Debug.h"
 
@@ -83,33 +85,40 @@ int AnimatorRuntime::Param(std::string_view name, AnimatorParameterType type, co
 }
 
 void AnimatorRuntime::SetTrigger(std::string_view name) {
-    int i = Param(name, AnimatorParameterType::Trigger, "SetTrigger");
-    if (i >= 0)
-        values_[i].b = true;
+    SetBoolean(name, AnimatorParameterType::Trigger, true, "SetTrigger");
 }
 
 void AnimatorRuntime::ResetTrigger(std::string_view name) {
-    int i = Param(name, AnimatorParameterType::Trigger, "ResetTrigger");
-    if (i >= 0)
-        values_[i].b = false;
+    SetBoolean(name, AnimatorParameterType::Trigger, false, "ResetTrigger");
 }
 
 void AnimatorRuntime::SetBool(std::string_view name, bool value) {
-    int i = Param(name, AnimatorParameterType::Bool, "SetBool");
-    if (i >= 0)
+    SetBoolean(name, AnimatorParameterType::Bool, value, "SetBool");
+}
+
+void AnimatorRuntime::SetBoolean(std::string_view name, AnimatorParameterType type, bool value, const char *op) {
+    int i = Param(name, type, op);
+    if (i >= 0 && values_[i].b != value) {
         values_[i].b = value;
+        Changed();
+    }
 }
 
 void AnimatorRuntime::SetFloat(std::string_view name, float value) {
     int i = Param(name, AnimatorParameterType::Float, "SetFloat");
-    if (i >= 0)
+    // Compared bit for bit: any other value may test differently.
+    if (i >= 0 && std::bit_cast<uint32_t>(values_[i].f) != std::bit_cast<uint32_t>(value)) {
         values_[i].f = value;
+        Changed();
+    }
 }
 
 void AnimatorRuntime::SetInteger(std::string_view name, int value) {
     int i = Param(name, AnimatorParameterType::Int, "SetInteger");
-    if (i >= 0)
+    if (i >= 0 && values_[i].i != value) {
         values_[i].i = value;
+        Changed();
+    }
 }
 
 bool AnimatorRuntime::GetBool(std::string_view name) const {
@@ -147,7 +156,9 @@ bool AnimatorRuntime::HasState(int layer, std::string_view stateName) const {
 void AnimatorRuntime::ResolveClips() const {
     stateClips_.clear();
     layerStates_.clear();
+    stateExitTimes_.clear();
     clipsRevision_ = overrides_ ? overrides_->revision() : 0;
+    ++clipsFound_;
     if (!controller_)
         return;
     for (const AnimatorLayer &layer : controller_->layers) {
@@ -157,29 +168,22 @@ void AnimatorRuntime::ResolveClips() const {
                 stateClips_.emplace_back();
             else
                 stateClips_.push_back(overrides_ ? overrides_->ShareClip(s.clip) : controller_->ShareClip(s.clip));
+            stateExitTimes_.push_back(std::any_of(s.transitions.begin(), s.transitions.end(),
+                                                  [](const AnimatorTransition &t) { return t.hasExitTime; }));
         }
     }
 }
 
-const AnimationClip *AnimatorRuntime::ClipOf(const AnimatorState &s) const {
-    if (s.clip.empty())
-        return nullptr;
+const AnimationClip *AnimatorRuntime::ClipAt(int layer, int state) const {
     if (overrides_ && overrides_->revision() != clipsRevision_)
         ResolveClips();
-    const std::less<const AnimatorState *> before;
-    for (size_t li = 0; li < layerStates_.size() && li < controller_->layers.size(); ++li) {
-        const std::vector<AnimatorState> &states = controller_->layers[li].states;
-        if (before(&s, states.data()) || !before(&s, states.data() + states.size()))
-            continue;
-        size_t i = layerStates_[li] + static_cast<size_t>(&s - states.data());
-        if (i < stateClips_.size())
-            return stateClips_[i].get();
-    }
-    return overrides_ ? overrides_->FindClip(s.clip) : controller_->FindClip(s.clip);
+    if (layer < 0 || static_cast<size_t>(layer) >= layerStates_.size() || state < 0)
+        return nullptr;
+    size_t i = layerStates_[layer] + static_cast<size_t>(state);
+    return i < stateClips_.size() ? stateClips_[i].get() : nullptr;
 }
 
-double AnimatorRuntime::LengthOf(const AnimatorState &s) const {
-    const AnimationClip *clip = ClipOf(s);
+double AnimatorRuntime::LengthOf(const AnimationClip *clip) {
     return clip ? std::max<double>(clip->length, kMinLength) : kNoClipLength;
 }
 
@@ -195,15 +199,14 @@ void AnimatorRuntime::Enter(StateRun &run, int state, double time) const {
     run.fresh = true;
 }
 
-void AnimatorRuntime::Advance(const AnimatorLayer &layer, StateRun &run, double dt) const {
-    const AnimatorState &s = layer.states[run.state];
+void AnimatorRuntime::Advance(int layer, StateRun &run, double dt) const {
+    const AnimatorState &s = controller_->layers[layer].states[run.state];
     run.previous = run.time;
-    run.time += dt * SpeedOf(s) / LengthOf(s);
+    run.time += dt * SpeedOf(s) / LengthOf(ClipAt(layer, run.state));
 }
 
-void AnimatorRuntime::CollectEvents(const AnimatorLayer &layer, const StateRun &run,
-                                    std::vector<AnimationEvent> &out) const {
-    const AnimationClip *clip = ClipOf(layer.states[run.state]);
+void AnimatorRuntime::CollectEvents(int layer, const StateRun &run, std::vector<AnimationEvent> &out) const {
+    const AnimationClip *clip = ClipAt(layer, run.state);
     if (!clip || clip->events.empty() || run.time < run.previous)
         return;
     if (run.time == run.previous && !run.fresh)
@@ -266,11 +269,10 @@ bool AnimatorRuntime::ConditionsHold(const AnimatorTransition &t) const {
     return true;
 }
 
-bool AnimatorRuntime::ExitTimeReached(const AnimatorLayer &layer, const AnimatorTransition &t,
-                                      const StateRun &run) const {
+bool AnimatorRuntime::ExitTimeReached(int layer, const AnimatorTransition &t, const StateRun &run) const {
     if (!t.hasExitTime)
         return true;
-    const AnimationClip *clip = ClipOf(layer.states[run.state]);
+    const AnimationClip *clip = ClipAt(layer, run.state);
     bool loop = clip && clip->loop;
     double e = t.exitTime;
     if (loop && e < 1) {
@@ -295,7 +297,7 @@ bool AnimatorRuntime::TryFrom(int layerIndex, LayerRun &run, int from, const Sta
             int playing = run.inTransition ? run.next.state : run.current.state;
             if (!t.canTransitionToSelf && t.destination == playing)
                 continue;
-        } else if (!ExitTimeReached(layer, t, source)) {
+        } else if (!ExitTimeReached(layerIndex, t, source)) {
             continue;
         }
         if (!ConditionsHold(t))
@@ -306,7 +308,39 @@ bool AnimatorRuntime::TryFrom(int layerIndex, LayerRun &run, int from, const Sta
     return false;
 }
 
+bool AnimatorRuntime::WaitsOnExitTime(int layerIndex, const LayerRun &run) const {
+    // Any-state transitions never wait on an exit time; the others are tested from the current state and, in a
+    // blend, from the destination.
+    auto waits = [&](int state) {
+        if (layerIndex < 0 || static_cast<size_t>(layerIndex) >= layerStates_.size() || state < 0)
+            return true;
+        size_t i = layerStates_[layerIndex] + static_cast<size_t>(state);
+        return i >= stateExitTimes_.size() || stateExitTimes_[i];
+    };
+    return waits(run.current.state) || (run.inTransition && waits(run.next.state));
+}
+
 bool AnimatorRuntime::TryTransitions(int layerIndex, LayerRun &run) {
+    // Nothing a transition tests has changed since a check that found none: no exit time, the same parameter
+    // values, states and blend. A parameter set between two steps changes valuesRevision_, so it is seen at once.
+    bool same = run.settled && run.settledValues == valuesRevision_ && run.settledCurrent == run.current.state &&
+                run.settledBlend == run.inTransition &&
+                (!run.inTransition || (run.settledNext == run.next.state && run.settledFrom == run.transitionFrom &&
+                                       run.settledIndex == run.transitionIndex));
+    if (same)
+        return false;
+    bool started = TryTransitionsNow(layerIndex, run);
+    run.settled = !started && !WaitsOnExitTime(layerIndex, run);
+    run.settledValues = valuesRevision_;
+    run.settledCurrent = run.current.state;
+    run.settledBlend = run.inTransition;
+    run.settledNext = run.next.state;
+    run.settledFrom = run.transitionFrom;
+    run.settledIndex = run.transitionIndex;
+    return started;
+}
+
+bool AnimatorRuntime::TryTransitionsNow(int layerIndex, LayerRun &run) {
     if (TryFrom(layerIndex, run, -1, run.current, false))
         return true;
     if (!run.inTransition)
@@ -335,12 +369,14 @@ void AnimatorRuntime::Start(int layerIndex, LayerRun &run, int from, int index, 
     const AnimatorTransition &t = *Transition(layer, from, index);
     // A transition consumes the triggers it tested.
     for (const auto &c : t.conditions)
-        if (controller_->parameters[c.parameter].type == AnimatorParameterType::Trigger)
+        if (controller_->parameters[c.parameter].type == AnimatorParameterType::Trigger && values_[c.parameter].b) {
             values_[c.parameter].b = false;
+            Changed();
+        }
     // Interrupted by the destination's own transition: the old destination becomes the source.
     if (fromNext)
         run.current = run.next;
-    double sourceLength = LengthOf(layer.states[run.current.state]);
+    double sourceLength = LengthOf(ClipAt(layerIndex, run.current.state));
     double duration = t.hasFixedDuration ? t.duration : t.duration * sourceLength;
     if (duration <= 0) {
         run.inTransition = false;
@@ -384,14 +420,13 @@ void AnimatorRuntime::Update(float dt) {
     double step = static_cast<double>(dt) * speed;
     std::vector<AnimationEvent> events;
     for (int li = 0; li < layerCount(); ++li) {
-        const AnimatorLayer &layer = controller_->layers[li];
         LayerRun &run = layers_[li];
-        Advance(layer, run.current, step);
-        CollectEvents(layer, run.current, events);
+        Advance(li, run.current, step);
+        CollectEvents(li, run.current, events);
         run.current.fresh = false;
         if (run.inTransition) {
-            Advance(layer, run.next, step);
-            CollectEvents(layer, run.next, events);
+            Advance(li, run.next, step);
+            CollectEvents(li, run.next, events);
             run.next.fresh = false;
             run.transitionElapsed += step;
             if (run.transitionElapsed >= run.transitionDuration) {
@@ -412,10 +447,10 @@ void AnimatorRuntime::Update(float dt) {
     }
 }
 
-AnimatorStateInfo AnimatorRuntime::Info(const AnimatorLayer &layer, const StateRun &run) const {
+AnimatorStateInfo AnimatorRuntime::Info(int layer, const StateRun &run) const {
     AnimatorStateInfo info;
-    const AnimatorState &s = layer.states[run.state];
-    const AnimationClip *clip = ClipOf(s);
+    const AnimatorState &s = controller_->layers[layer].states[run.state];
+    const AnimationClip *clip = ClipAt(layer, run.state);
     info.valid = true;
     info.name = s.name;
     info.fullPath = s.fullPath;
@@ -431,13 +466,13 @@ AnimatorStateInfo AnimatorRuntime::Info(const AnimatorLayer &layer, const StateR
 AnimatorStateInfo AnimatorRuntime::GetCurrentAnimatorStateInfo(int layer) const {
     if (layer < 0 || layer >= layerCount())
         return {};
-    return Info(controller_->layers[layer], layers_[layer].current);
+    return Info(layer, layers_[layer].current);
 }
 
 AnimatorStateInfo AnimatorRuntime::GetNextAnimatorStateInfo(int layer) const {
     if (!IsInTransition(layer))
         return {};
-    return Info(controller_->layers[layer], layers_[layer].next);
+    return Info(layer, layers_[layer].next);
 }
 
 bool AnimatorRuntime::IsInTransition(int layer) const {
@@ -468,9 +503,15 @@ std::vector<ClipSample> AnimatorRuntime::SamplePose() const {
     return out;
 }
 
-AnimatorRuntime::PoseSource AnimatorRuntime::SourceOf(const AnimatorLayer &layer, const StateRun &run) const {
-    const AnimationClip *clip = ClipOf(layer.states[run.state]);
+AnimatorRuntime::PoseSource AnimatorRuntime::SourceOf(int layer, const StateRun &run) const {
+    const AnimationClip *clip = ClipAt(layer, run.state);
     return clip ? PoseSource{clip, clip->tracks.data(), clip->tracks.size()} : PoseSource{};
+}
+
+bool AnimatorRuntime::PoseTimes::operator==(const PoseTimes &o) const {
+    // Bit for bit, so a time of -0 is not taken for 0.
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return bits(current) == bits(o.current) && bits(next) == bits(o.next) && bits(weight) == bits(o.weight);
 }
 
 void AnimatorRuntime::LayOutPose() const {
@@ -478,6 +519,8 @@ void AnimatorRuntime::LayOutPose() const {
     poseOps_.clear();
     pose_.clear();
     ++poseLayout_;
+    poseClips_ = clipsFound_;
+    poseSampled_ = false;
     // One entry per path and property, in the order the layers' tracks first name them; a later track of the
     // same path and property overwrites the value.
     auto entryFor = [this](const TransformTrack &t) {
@@ -489,11 +532,10 @@ void AnimatorRuntime::LayOutPose() const {
     };
     std::vector<bool> matched;
     for (int li = 0; li < layerCount(); ++li) {
-        const AnimatorLayer &layer = controller_->layers[li];
         const LayerRun &run = layers_[li];
-        PoseKey key{SourceOf(layer, run.current), {}, run.inTransition};
+        PoseKey key{SourceOf(li, run.current), {}, run.inTransition};
         if (run.inTransition)
-            key.to = SourceOf(layer, run.next);
+            key.to = SourceOf(li, run.next);
         poseKeys_.push_back(key);
         const AnimationClip *a = key.from.clip;
         const AnimationClip *b = key.to.clip;
@@ -502,7 +544,9 @@ void AnimatorRuntime::LayOutPose() const {
         matched.assign(b ? b->tracks.size() : 0, false);
         for (size_t i = 0; a && i < a->tracks.size(); ++i) {
             const TransformTrack &t = a->tracks[i];
-            PoseOp op{li, &t};
+            PoseOp op;
+            op.layer = li;
+            op.from = &t;
             for (size_t j = 0; j < matched.size(); ++j) {
                 const TransformTrack &o = b->tracks[j];
                 if (!matched[j] && o.property == t.property && o.path == t.path) {
@@ -516,7 +560,10 @@ void AnimatorRuntime::LayOutPose() const {
         }
         for (size_t j = 0; j < matched.size(); ++j) {
             if (!matched[j]) {
-                PoseOp op{li, &b->tracks[j], true};
+                PoseOp op;
+                op.layer = li;
+                op.from = &b->tracks[j];
+                op.fromIsNext = true;
                 op.entry = entryFor(b->tracks[j]);
                 poseOps_.push_back(op);
             }
@@ -526,13 +573,14 @@ void AnimatorRuntime::LayOutPose() const {
 }
 
 const std::vector<PoseEntry> &AnimatorRuntime::Pose() const {
-    bool same = poseKeys_.size() == layers_.size();
+    if (overrides_ && overrides_->revision() != clipsRevision_)
+        ResolveClips();
+    bool same = poseKeys_.size() == layers_.size() && poseClips_ == clipsFound_;
     for (int li = 0; same && li < layerCount(); ++li) {
-        const AnimatorLayer &layer = controller_->layers[li];
         const LayerRun &run = layers_[li];
         const PoseKey &key = poseKeys_[li];
-        same = key.blending == run.inTransition && key.from == SourceOf(layer, run.current) &&
-               (!run.inTransition || key.to == SourceOf(layer, run.next));
+        same = key.blending == run.inTransition && key.from == SourceOf(li, run.current) &&
+               (!run.inTransition || key.to == SourceOf(li, run.next));
     }
     if (!same)
         LayOutPose();
@@ -542,23 +590,32 @@ const std::vector<PoseEntry> &AnimatorRuntime::Pose() const {
         double f = clip->loop ? n - std::floor(n) : std::clamp(n, 0.0, 1.0);
         return static_cast<float>(f * clip->length);
     };
+    // Every layer at the times the pose was sampled at: the same tracks give the same values.
+    bool moved = !poseSampled_;
     for (int li = 0; li < layerCount(); ++li) {
         const LayerRun &run = layers_[li];
-        PoseTimes &times = poseTimes_[li];
+        PoseTimes times = poseTimes_[li];
         times.current = clipTime(poseKeys_[li].from.clip, run.current.time);
         if (run.inTransition) {
             times.next = clipTime(poseKeys_[li].to.clip, run.next.time);
             times.weight = static_cast<float>(std::clamp(run.transitionElapsed / run.transitionDuration, 0.0, 1.0));
         }
+        if (!(times == poseTimes_[li])) {
+            poseTimes_[li] = times;
+            moved = true;
+        }
     }
+    if (!moved)
+        return pose_;
+    poseSampled_ = true;
     for (PoseOp &op : poseOps_) {
         const PoseTimes &times = poseTimes_[op.layer];
         PoseEntry &e = pose_[op.entry];
-        op.from->Sample(op.fromIsNext ? times.next : times.current, op.fromHint, e.vector, e.rotation);
+        op.from->Sample(op.fromIsNext ? times.next : times.current, op.fromCursor, e.vector, e.rotation);
         if (op.to) {
             glm::vec3 v;
             glm::quat q;
-            op.to->Sample(times.next, op.toHint, v, q);
+            op.to->Sample(times.next, op.toCursor, v, q);
             if (e.property == TrackProperty::Rotation)
                 e.rotation = glm::slerp(e.rotation, q, times.weight);
             else

@@ -163,6 +163,15 @@ class AnimatorRuntime {
         int transitionIndex = -1;
         double transitionElapsed = 0;
         double transitionDuration = 0;
+        // What the last transition check found nothing in: while the parameters, the states and the blend stay
+        // as they were and no transition it tested waits on an exit time, checking again finds nothing either.
+        bool settled = false;
+        uint64_t settledValues = 0;
+        int settledCurrent = -1;
+        int settledNext = -1;
+        bool settledBlend = false;
+        int settledFrom = -1;
+        int settledIndex = -1;
     };
     struct Value {
         float f = 0;
@@ -171,19 +180,26 @@ class AnimatorRuntime {
     };
 
     int Param(std::string_view name, AnimatorParameterType type, const char *op) const;
-    const AnimationClip *ClipOf(const AnimatorState &s) const;
-    double LengthOf(const AnimatorState &s) const;
+    void SetBoolean(std::string_view name, AnimatorParameterType type, bool value, const char *op);
+    // Marks a parameter change, so layers check their transitions again.
+    void Changed() { ++valuesRevision_; }
+    // The clip of a layer's state (null without one).
+    const AnimationClip *ClipAt(int layer, int state) const;
+    static double LengthOf(const AnimationClip *clip);
     float SpeedOf(const AnimatorState &s) const;
     void Enter(StateRun &run, int state, double time) const;
-    void Advance(const AnimatorLayer &layer, StateRun &run, double dt) const;
-    void CollectEvents(const AnimatorLayer &layer, const StateRun &run, std::vector<AnimationEvent> &out) const;
+    void Advance(int layer, StateRun &run, double dt) const;
+    void CollectEvents(int layer, const StateRun &run, std::vector<AnimationEvent> &out) const;
     bool ConditionsHold(const AnimatorTransition &t) const;
-    bool ExitTimeReached(const AnimatorLayer &layer, const AnimatorTransition &t, const StateRun &run) const;
+    bool ExitTimeReached(int layer, const AnimatorTransition &t, const StateRun &run) const;
     const AnimatorTransition *Transition(const AnimatorLayer &layer, int from, int index) const;
     bool TryTransitions(int layerIndex, LayerRun &run);
+    bool TryTransitionsNow(int layerIndex, LayerRun &run);
+    // True when the transitions the layer checks now may test an exit time.
+    bool WaitsOnExitTime(int layerIndex, const LayerRun &run) const;
     bool TryFrom(int layerIndex, LayerRun &run, int from, const StateRun &source, bool interruptingNext);
     void Start(int layerIndex, LayerRun &run, int from, int index, bool fromNext);
-    AnimatorStateInfo Info(const AnimatorLayer &layer, const StateRun &run) const;
+    AnimatorStateInfo Info(int layer, const StateRun &run) const;
     // What a layer plays, as far as the pose's layout goes.
     struct PoseSource {
         const AnimationClip *clip = nullptr;
@@ -204,10 +220,10 @@ class AnimatorRuntime {
         bool fromIsNext = false;
         const TransformTrack *to = nullptr;
         int entry = 0;
-        int fromHint = 0;
-        int toHint = 0;
+        TrackCursor fromCursor;
+        TrackCursor toCursor;
     };
-    PoseSource SourceOf(const AnimatorLayer &layer, const StateRun &run) const;
+    PoseSource SourceOf(int layer, const StateRun &run) const;
     void ResolveClips() const;
     void LayOutPose() const;
 
@@ -216,12 +232,20 @@ class AnimatorRuntime {
         float current = 0;
         float next = 0;
         float weight = 0;
+        bool operator==(const PoseTimes &o) const;
     };
     // Each state's clip, layer after layer (layerStates_: where each layer's states start), found when the
     // controller is set and again when the override's clips change; held, so no clip goes while it is found here.
     mutable std::vector<std::shared_ptr<const AnimationClip>> stateClips_;
     mutable std::vector<size_t> layerStates_;
+    // Per state, as stateClips_: whether one of its transitions has an exit time.
+    mutable std::vector<bool> stateExitTimes_;
     mutable uint64_t clipsRevision_ = 0;
+    // Counts the times the clips were found, so a pose laid out for clips since let go is laid out again.
+    mutable uint64_t clipsFound_ = 0;
+    mutable uint64_t poseClips_ = 0;
+    // The pose holds the values for poseTimes_ (false until sampled after a layout).
+    mutable bool poseSampled_ = false;
     mutable std::vector<PoseKey> poseKeys_;
     mutable std::vector<PoseTimes> poseTimes_;
     mutable std::vector<PoseOp> poseOps_;
@@ -231,6 +255,8 @@ class AnimatorRuntime {
     std::shared_ptr<const AnimatorController> controller_;
     std::shared_ptr<const AnimatorOverrideController> overrides_;
     std::vector<Value> values_;
+    // Changes with every parameter value.
+    uint64_t valuesRevision_ = 0;
     std::vector<LayerRun> layers_;
     mutable std::set<std::string, std::less<>> warned_;
     // Lets Update notice an event handler that destroyed this runtime.

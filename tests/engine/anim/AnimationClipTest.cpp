@@ -213,3 +213,64 @@ TEST(AnimationClip, PoseFollowsTheClipsThatPlay) {
     anim.SetController(nullptr);
     EXPECT_TRUE(anim.Pose().empty());
 }
+
+// A rotation track sampled with a cursor gives, bit for bit, glm's spherical blend of the two keys around the time,
+// however time walks: keys that turn the long way round, keys too close to tell apart, keys that hold still. A
+// cursor handed another track starts afresh.
+TEST(AnimationClip, RememberedTurnIsTheSphericalBlendBitForBit) {
+    auto rotationTrack = [](const std::vector<std::pair<float, glm::quat>> &keys) {
+        TransformTrack track;
+        track.property = TrackProperty::Rotation;
+        for (const auto &[t, q] : keys) {
+            TrackKey k;
+            k.time = t;
+            k.rotation = q;
+            track.keys.push_back(k);
+        }
+        return track;
+    };
+    const glm::quat back = -EulerToQuat({20, 170, 0});
+    const TransformTrack track = rotationTrack({{0.0f, EulerToQuat({0, 0, 0})},
+                                                {0.2f, EulerToQuat({10, 80, 5})},
+                                                {0.4f, back}, // more than half a turn away: blended the short way
+                                                {0.5f, -EulerToQuat({20, 170, 0.001f})}, // all but equal: a mix
+                                                {0.7f, -EulerToQuat({20, 170, 0.001f})}, // held
+                                                {1.0f, EulerToQuat({-30, 45, 60})}});
+    const TransformTrack other = rotationTrack({{0.0f, EulerToQuat({0, 0, 90})}, {1.0f, EulerToQuat({0, 90, 0})}});
+    auto reference = [](const TransformTrack &t, float time) {
+        auto it =
+            std::upper_bound(t.keys.begin(), t.keys.end(), time, [](float x, const TrackKey &k) { return x < k.time; });
+        if (it == t.keys.begin())
+            return it->rotation;
+        if (it == t.keys.end())
+            return t.keys.back().rotation;
+        const TrackKey &a = *(it - 1);
+        return glm::slerp(a.rotation, it->rotation, (time - a.time) / (it->time - a.time));
+    };
+    std::vector<float> forward;
+    for (float t = -0.05f; t < 1.1f; t += 0.013f)
+        forward.push_back(t);
+    const std::vector<std::pair<const char *, std::vector<float>>> walks = {
+        {"small steps forward", forward},
+        {"round a loop", {0.9f, 0.95f, 0.01f, 0.05f, 0.19f, 0.21f}},
+        {"backwards", {0.99f, 0.72f, 0.69f, 0.45f, 0.41f, 0.39f, 0.1f}},
+        {"big jumps", {0.6f, 0.05f, 0.95f, 0.3f, 0.3f, 0.65f}},
+    };
+    for (const auto &[what, times] : walks) {
+        TrackCursor cursor;
+        for (float t : times) {
+            glm::vec3 v(7.0f);
+            glm::quat q;
+            track.Sample(t, cursor, v, q);
+            EXPECT_EQ(q, reference(track, t)) << what << " at " << t;
+            EXPECT_EQ(v, glm::vec3(0.0f)) << what << " at " << t;
+        }
+        // The cursor sits between two keys of the first track; the other track's keys at the same place differ.
+        for (float t : {times.back(), 0.5f, 0.51f}) {
+            glm::vec3 v;
+            glm::quat q;
+            other.Sample(t, cursor, v, q);
+            EXPECT_EQ(q, reference(other, t)) << what << ", then another track at " << t;
+        }
+    }
+}

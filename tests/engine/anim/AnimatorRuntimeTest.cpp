@@ -1,6 +1,10 @@
 #include "engine/anim/AnimatorRuntime.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
@@ -353,4 +357,144 @@ TEST(AnimatorRuntimeLife, HandlerDestroyingTheRuntimeStopsFurtherEvents) {
     anim->Update(2); // crosses "Pause" and "Restart" in one step
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(anim, nullptr);
+}
+
+namespace {
+
+// States that blend into each other on a trigger, a float, a bool and an exit time, with tracks that move, tracks
+// that hold still, and tracks only one side of a blend has.
+const char *kBlends = R"({
+  "parameters": [{"name": "go", "type": "trigger"}, {"name": "pace", "type": "float"}, {"name": "Aim", "type": "bool"}],
+  "clips": [
+    {"name": "rest", "length": 1, "loop": true, "tracks": [
+      {"path": "Head", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [0, 300, 0]], [0.6, [10, -20, 0]], [1, [0, 0, 0]]]},
+      {"path": "Body", "property": "position", "keys": [[0, [0, 1, 0]], [1, [0, 1, 0]]]}]},
+    {"name": "walk", "length": 0.8, "loop": true, "tracks": [
+      {"path": "Head", "property": "rotation", "keys": [[0, [0, 90, 0]], [0.4, [0, 200, 0]], [0.8, [0, 90, 0]]]},
+      {"path": "Body", "property": "position", "keys": [[0, [0, 1, 0]], [0.4, [0, 1.2, 0.5]], [0.8, [0, 1, 0]]]},
+      {"path": "Tail", "property": "rotation", "keys": [[0, [0, 0, 30]], [0.8, [0, 0, 30]]]}]},
+    {"name": "jump", "length": 0.5, "tracks": [
+      {"path": "Body", "property": "position", "keys": [[0, [0, 1, 0]], [0.25, [0, 2, 0]], [0.5, [0, 1, 0]]]}]}
+  ],
+  "layers": [{"name": "Base", "defaultState": "Rest", "states": [
+    {"name": "Rest", "clip": "rest", "transitions": [
+      {"to": "Walk", "duration": 0.3, "conditions": [{"mode": "If", "parameter": "go"}]}]},
+    {"name": "Walk", "clip": "walk", "transitions": [
+      {"to": "Jump", "duration": 0.1, "conditions": [{"mode": "Greater", "parameter": "pace", "threshold": 2}]},
+      {"to": "Rest", "duration": 0.2, "conditions": [{"mode": "If", "parameter": "Aim"}]}]},
+    {"name": "Jump", "clip": "jump", "transitions": [
+      {"to": "Walk", "hasExitTime": true, "exitTime": 1, "duration": 0.15}]}
+  ]}]
+})";
+
+// One property of one path, as the runtime reports it or as worked out afresh.
+struct Posed {
+    glm::vec3 vector{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+};
+
+// The pose worked out afresh from what the runtime says is playing: each state's clip sampled at its time by a key
+// search and glm's blends, source and destination mixed by the blend's progress.
+std::map<std::string, Posed> FreshPose(const AnimatorRuntime &anim, const AnimatorController &c) {
+    auto sample = [&](const AnimatorStateInfo &info) {
+        std::map<std::string, Posed> out;
+        const AnimationClip *clip = c.FindClip(c.layers[0].states[c.layers[0].FindState(info.name)].clip);
+        float n = info.normalizedTime;
+        float time = (clip->loop ? n - std::floor(n) : std::clamp(n, 0.0f, 1.0f)) * clip->length;
+        for (const TransformTrack &t : clip->tracks) {
+            ClipSample s = t.Sample(time);
+            out[t.path + " " + TrackPropertyName(t.property)] = {s.vector, s.rotation};
+        }
+        return out;
+    };
+    std::map<std::string, Posed> pose = sample(anim.GetCurrentAnimatorStateInfo(0));
+    if (!anim.IsInTransition(0))
+        return pose;
+    float w = anim.GetAnimatorTransitionInfo(0).normalizedTime;
+    for (const auto &[key, to] : sample(anim.GetNextAnimatorStateInfo(0))) {
+        auto from = pose.find(key);
+        if (from == pose.end()) {
+            pose[key] = to;
+            continue;
+        }
+        from->second.vector = from->second.vector + (to.vector - from->second.vector) * w;
+        from->second.rotation = glm::slerp(from->second.rotation, to.rotation, w);
+    }
+    return pose;
+}
+
+} // namespace
+
+// Frame after frame across blends started by each kind of condition, the pose is what sampling the clips afresh
+// gives; a parameter set (or a state played) between two updates starts its transition on the very next update,
+// however long the layer sat still before, and an exit time is met on the update that reaches it.
+TEST(AnimatorBlends, PoseFollowsTheClipsAndChangesBetweenUpdatesAreSeenAtOnce) {
+    auto controller = Load(kBlends);
+    ASSERT_TRUE(controller);
+    AnimatorRuntime anim(controller);
+    const float dt = 1.0f / 64; // times add up exactly, so the exit time is met on the dot
+    int frame = 0;
+    auto step = [&] {
+        anim.Update(dt);
+        ++frame;
+        std::map<std::string, Posed> fresh = FreshPose(anim, *controller);
+        const std::vector<PoseEntry> &pose = anim.Pose();
+        ASSERT_EQ(pose.size(), fresh.size()) << "frame " << frame;
+        for (const PoseEntry &e : pose) {
+            std::string key = *e.path + " " + TrackPropertyName(e.property);
+            ASSERT_TRUE(fresh.count(key)) << key << " at frame " << frame;
+            const Posed &want = fresh[key];
+            EXPECT_NEAR(glm::length(e.vector - want.vector), 0.0f, 1e-4f) << key << " at frame " << frame;
+            EXPECT_NEAR(std::fabs(glm::dot(e.rotation, want.rotation)), 1.0f, 1e-5f) << key << " at frame " << frame;
+        }
+    };
+    auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            step();
+    };
+    auto blendingTo = [&](const char *state) {
+        return anim.IsInTransition(0) && anim.GetNextAnimatorStateInfo(0).IsName(state);
+    };
+
+    steps(60); // long enough for the layer to have nothing left to check
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Rest"));
+    anim.SetTrigger("go");
+    step();
+    EXPECT_TRUE(blendingTo("Walk")) << "a trigger set between updates";
+    EXPECT_FALSE(anim.GetTrigger("go"));
+    steps(30);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_FALSE(anim.IsInTransition(0));
+
+    anim.SetFloat("pace", 1); // below the threshold
+    steps(5);
+    EXPECT_FALSE(anim.IsInTransition(0));
+    anim.SetFloat("pace", 3);
+    step();
+    EXPECT_TRUE(blendingTo("Jump")) << "a float set between updates";
+    anim.SetFloat("pace", 0);
+
+    // The jump returns at its end: on the update that takes it to its exit time, not one later.
+    for (int i = 0; i < 100 && !blendingTo("Walk"); ++i)
+        step();
+    ASSERT_TRUE(blendingTo("Walk"));
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Jump"));
+    EXPECT_GE(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f);
+    EXPECT_LT(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f + dt / 0.5f);
+    steps(20);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_FALSE(anim.IsInTransition(0));
+
+    steps(40);
+    anim.SetBool("Aim", true);
+    step();
+    EXPECT_TRUE(blendingTo("Rest")) << "a bool set between updates";
+    steps(20);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Rest"));
+    steps(40);
+    // Played straight into a state whose transition already holds: it starts on the next update.
+    anim.Play("Walk");
+    step();
+    EXPECT_TRUE(blendingTo("Rest")) << "a state played between updates";
+    steps(30);
 }

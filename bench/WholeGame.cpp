@@ -29,6 +29,7 @@ namespace {
 
 constexpr double kStep = 0.02; // the headless program's default frame
 constexpr int kWindowedFrames = 600;
+constexpr int kWindowedRuns = 3;
 
 double WallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -245,12 +246,23 @@ int main(int argc, char **argv) {
     std::filesystem::remove_all(coldDir);
 
     // Peak memory of the program in a window (SDL's offscreen window, so no display is needed) for 600 frames: the
-    // menu with the busy stage behind it, from the save the last launch left in its data folder. Beside it the empty
-    // program's peak on the same GL driver: what the driver alone costs.
+    // menu with the busy stage behind it, from the save the last launch left in its data folder. The peak moves by a
+    // few MB from one run to the next on a software GL driver, so the row is the median of three runs. Beside it the
+    // empty program's peak on the same GL driver: what the driver alone costs.
     const std::vector<std::string> offscreen = {"SDL_VIDEODRIVER=offscreen"};
-    const ProcessRun windowed = RunProcess(
-        {WILDSHOT_PROGRAM, "--frames", std::to_string(kWindowedFrames), "--data-dir", DataDir(busyLevel).string()},
-        offscreen);
+    ProcessRun windowed;
+    {
+        std::vector<ProcessRun> runs;
+        for (int i = 0; i < kWindowedRuns; ++i)
+            runs.push_back(RunProcess({WILDSHOT_PROGRAM, "--frames", std::to_string(kWindowedFrames), "--data-dir",
+                                       DataDir(busyLevel).string()},
+                                      offscreen));
+        // A failed run sorts last, so the median is a failure only when most runs failed.
+        auto peak = [](const ProcessRun &r) { return r.ok ? r.peakMb : std::numeric_limits<double>::infinity(); };
+        std::sort(runs.begin(), runs.end(),
+                  [&](const ProcessRun &a, const ProcessRun &b) { return peak(a) < peak(b); });
+        windowed = runs[runs.size() / 2];
+    }
     const ProcessRun emptyWindow = RunProcess({WILDSHOT_EMPTY_START}, offscreen);
     constexpr double kFailedMb = std::numeric_limits<double>::infinity();
 
@@ -271,7 +283,8 @@ int main(int argc, char **argv) {
     AddRow("cold start to the first frame, headless program", gameStart * 1e3, "ms", 1e9, true, "-");
     AddRow("  empty SDL2 + OpenGL ES program, start to exit", emptyStart * 1e3, "ms", 1e9, true, "-");
     AddRow("  cold start against the empty program", gameStart / emptyStart, "x", 0.7, true, "<= 0.7 x");
-    AddRow("peak memory (max RSS), windowed " + std::to_string(kWindowedFrames) + " frames",
+    AddRow("peak memory (max RSS), windowed " + std::to_string(kWindowedFrames) + " frames, median of " +
+               std::to_string(kWindowedRuns) + " runs",
            windowed.ok ? windowed.peakMb : kFailedMb, "MB", 120, true, "<= 120 MB");
     AddRow("  empty SDL2 + OpenGL ES program (the GL driver alone)", emptyWindow.ok ? emptyWindow.peakMb : kFailedMb,
            "MB", 1e9, true, "-");

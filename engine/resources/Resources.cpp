@@ -100,7 +100,7 @@ void RegisterBuiltIns() {
         if (!doc.is_discarded())
             return std::make_shared<JsonDocument>(StemOf(src.path), std::move(doc));
         try {
-            (void)nlohmann::ordered_json::parse(text); // for the parser's own reason
+            [[maybe_unused]] const auto again = nlohmann::ordered_json::parse(text); // for the parser's own reason
             throw ResourceLoadError("not valid JSON");
         } catch (const nlohmann::json::exception &e) {
             throw ResourceLoadError(std::string("not valid JSON: ") + e.what());

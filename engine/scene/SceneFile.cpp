@@ -279,7 +279,8 @@ Json ParseFile(const std::filesystem::path &file) {
         throw SceneFileError(fmt::format("{}: nested deeper than {} levels", file.string(), kMaxJsonDepth));
     if (doc.is_discarded()) {
         try {
-            (void)Json::parse(TextAsset::WithoutByteOrderMark(bytes)); // for the parser's own reason
+            [[maybe_unused]] const Json again =
+                Json::parse(TextAsset::WithoutByteOrderMark(bytes)); // the parser's reason
         } catch (const Json::exception &e) {
             throw SceneFileError(file.string() + ": not valid JSON: " + e.what());
         }

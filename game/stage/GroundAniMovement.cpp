@@ -83,8 +83,6 @@ const char *JoinName(LineJoinState s) {
     }
 }
 
-std::string VecText(const engine::Vector3 &v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
-
 } // namespace
 
 void GroundAniMovement::SetUpAgent() {

@@ -394,7 +394,6 @@ void WeaponScript::FireOneBullet() {
 }
 
 void WeaponScript::FireBulletFrom(const engine::Vector3 &position, const engine::Quaternion &rotation) {
-    GameManager &gm = GameManager::Instance();
     if (!item_bullet || !gunCamera)
         return;
     engine::GameObject *bullet = GameObjectPool::Instance().CreateObject(*item_bullet, position, rotation);

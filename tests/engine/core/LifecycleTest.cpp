@@ -346,7 +346,8 @@ TEST_F(LifecycleTest, ChangesMadeDuringUpdateReachTheWalkAsTheyHappen) {
         Frame();
         EXPECT_EQ(CallsOf("t"), c.targetFrame2) << c.name;
         EXPECT_EQ(CallsOf("lateonly"), Strings{"LateUpdate"}) << c.name;
-        if (c.act == Act::AddBeside)
+        if (c.act == Act::AddBeside) {
             EXPECT_EQ(CallsOf("new"), (Strings{"Start", "Update", "LateUpdate"})) << c.name;
+        }
     }
 }

@@ -346,11 +346,14 @@ TEST_F(TransformTest, AMovedPositionGivesTheFullWorldMatrixBitForBit) {
     };
     float n = 0;
     for (size_t i = 0; i < std::size(changes); ++i) {
-        moved.SetLocalPosition({0.37f * ++n, -1.1f * n, 2.9f + n});
+        n += 1.f;
+        moved.SetLocalPosition({0.37f * n, -1.1f * n, 2.9f + n});
         same("a move after a read", i);
-        moved.SetLocalPosition({0.37f * ++n, -1.1f * n, 2.9f + n});
+        n += 1.f;
+        moved.SetLocalPosition({0.37f * n, -1.1f * n, 2.9f + n});
         changes[i]();
-        moved.SetLocalPosition({0.37f * ++n, -1.1f * n, 2.9f + n});
+        n += 1.f;
+        moved.SetLocalPosition({0.37f * n, -1.1f * n, 2.9f + n});
         same("a change between two moves", i);
         moved.Translate({0.25f, -0.5f, 1.75f});
         moved.Translate({0.25f, -0.5f, 1.75f}, Space::World);

@@ -137,8 +137,9 @@ TEST_F(MaskedDrawingTest, ClipFollowsTheCanvasScaleAndReachesNestedCanvasesAndTe
         EXPECT_EQ(q.clip, clip) << q.objectName;
         glyphs += q.glyphs ? 1 : 0;
         nestedDrawn = nestedDrawn || q.objectName == "In nested";
-        if (q.glyphs)
+        if (q.glyphs) {
             EXPECT_LT(q.corners[0].y, clip.yMax()) << "a glyph above the viewport is not drawn";
+        }
     }
     EXPECT_TRUE(nestedDrawn);
     EXPECT_GT(glyphs, 0u);

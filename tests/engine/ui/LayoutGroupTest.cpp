@@ -366,8 +366,9 @@ class ChangedLayoutTest : public testsupport::EngineFixture {
         for (size_t i = 0; i < a.size(); ++i) {
             const Rect ra = a[i]->rect(), rb = b[i]->rect();
             const std::string what = step + ": " + a[i]->gameObject().name();
-            if (i > 0) // the roots' names differ
+            if (i > 0) { // the roots' names differ
                 EXPECT_EQ(a[i]->gameObject().name(), b[i]->gameObject().name()) << what;
+            }
             EXPECT_EQ(Vector4(ra.x, ra.y, ra.width, ra.height), Vector4(rb.x, rb.y, rb.width, rb.height)) << what;
             EXPECT_EQ(a[i]->localPosition(), b[i]->localPosition()) << what;
         }

@@ -41,7 +41,7 @@ class ListViewTest : public testsupport::EngineFixture {
     }
 
     void InitLevels(int64_t count) {
-        list->Init(count, [this](ListView &view, int64_t index) -> ListViewItem * {
+        list->Init(count, [this](ListView &view, int64_t) -> ListViewItem * {
             ListViewItem *item = view.NewItem("level");
             if (item && item->firstUse())
                 ++setUps;

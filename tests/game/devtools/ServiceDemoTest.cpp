@@ -45,8 +45,9 @@ class ServiceDemoTest : public testsupport::GameFixture {
         Frames(1);
         for (int i = 0; i < 20 && ready && !Loaded(); ++i)
             Frames(1);
-        if (ready)
+        if (ready) {
             EXPECT_TRUE(Loaded()) << "the demo root's advert layer did not load its adverts";
+        }
         auto screens = engine::GameObject::FindObjectsOfType<TestGame>();
         EXPECT_EQ(screens.size(), 1u);
         testsupport::ClearTrackedEvents();

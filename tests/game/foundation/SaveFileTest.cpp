@@ -184,8 +184,9 @@ TEST_F(SaveFileTest, ASaveThatCannotBeReadOrReplacedIsKeptAsideWithOneLine) {
         EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find("starting on a new record"), std::string::npos) << errors[0];
         ASSERT_EQ(AsideFiles().size(), 1u) << "the player's file is kept";
-        if (fs::is_directory(AsideFiles()[0]))
+        if (fs::is_directory(AsideFiles()[0])) {
             EXPECT_EQ(ReadAll(AsideFiles()[0] / "inside"), "kept");
+        }
         SaveManager::Save(); // the next save writes the new record in the save's place
         EXPECT_TRUE(fs::is_regular_file(file()));
         EXPECT_EQ(IOHelper::GetData(file().string()).Value()->Money(), 3000);

@@ -21,7 +21,7 @@ using servicestest::ServicesTest;
 class ServiceHooksTest : public ServicesTest {};
 
 TEST_F(ServiceHooksTest, CrossPromotionAsksTheTrackingLayerForTheAdvertisingIdAndSendsItOnlyWithConsent) {
-    game::SDK &root = testsupport::StartServices();
+    testsupport::StartServices();
     // The advertising id comes from the attribution service's thread and joins through the main-thread queue.
     Attribution().WaitForAnswers();
     Frames(1);

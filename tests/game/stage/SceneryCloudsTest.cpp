@@ -100,8 +100,9 @@ TEST_F(SceneryCloudsTest, CloudsDriftOutAndNewOnesEnterAtTheEntrySideEveryInterv
         // No entry before the 3 s cooldown is over; once the first clouds have gone there is room every round.
         const int gap = entryFrames[i] - entryFrames[i - 1];
         EXPECT_GE(gap, 150);
-        if (entryFrames[i - 1] > 400)
+        if (entryFrames[i - 1] > 400) {
             EXPECT_LE(gap, 151);
+        }
     }
 }
 

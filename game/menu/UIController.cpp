@@ -108,12 +108,21 @@ void UIController::Update() {
         if (engine::Input::GetKeyDown(engine::KeyCode::X))
             AddMoney(1, 2);
     }
-    // A press beside every interface element slides the page that is up back down.
-    if (isNotOnMainPanel && engine::Input::GetMouseButtonDown(0)) {
+    // A press beside every interface element slides the page that is up back down. A page left for another tab is
+    // no longer up: a press in a stage played from there must not bring the chooser back over the stage.
+    if (isNotOnMainPanel && engine::Input::GetMouseButtonDown(0) && CurrentOpenPanel && Shows(*CurrentOpenPanel)) {
         const glm::vec3 at = engine::Input::mousePosition();
-        if (engine::EventSystem::RaycastAll(engine::Vector2(at.x, at.y)).empty() && CurrentOpenPanel)
+        if (engine::EventSystem::RaycastAll(engine::Vector2(at.x, at.y)).empty())
             CurrentOpenPanel->DownShow();
     }
+}
+
+bool UIController::Shows(const UIBase &panel) const {
+    for (const auto &page : list_HomePanel) {
+        if (page && page->transform().parent() == &panel.transform())
+            return page->activeInHierarchy();
+    }
+    return panel.gameObject().activeInHierarchy();
 }
 
 engine::GameObject *UIController::HomePage(int index) const {

@@ -170,6 +170,8 @@ class UIController : public MonoSingleton<UIController>, public IStageMenu {
     void MenuBtnOpen(engine::GameObject *page);
     /// The home page at a list index, or none (with one error line) when the scene holds no such page.
     engine::GameObject *HomePage(int index) const;
+    /// Whether a page panel shows: its home page is active (the tabs switch pages by their home page).
+    bool Shows(const UIBase &panel) const;
     /// Slides a page panel up over the stage chooser, or down below the screen with the chooser shown again.
     void SlideUp(UIBase &panel);
     void SlideDown(UIBase &panel);

@@ -36,6 +36,7 @@
 #include "game/services/SDK.h"
 #include "game/services/ScriptedAdvert.h"
 #include "game/services/ZDebugView.h"
+#include "game/stage/BattlePanel.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/StagePanel.h"
 #include "game/stage/SuccessPanel.h"
@@ -182,6 +183,22 @@ TEST_F(MenuRun, TheAdvertCoinRewardPaysARandomAmountAndATapBesideTheShopSlidesIt
     EXPECT_TRUE(ui->list_HomePanel[1]->activeInHierarchy());
     EXPECT_FALSE(ui->list_HomePanel[0]->activeInHierarchy());
     EXPECT_FALSE(ui->list_HomePanel[2]->activeInHierarchy());
+}
+
+TEST_F(MenuRun, APageLeftForTheHuntTabNeverBringsTheChooserBackOverTheStage) {
+    for (engine::GameObject *tab : {ui->btn_Shop.Get(), ui->btn_Weapon.Get()}) {
+        SCOPED_TRACE(tab->name());
+        ASSERT_TRUE(TapAndWait(tab));
+        ASSERT_TRUE(ui->isNotOnMainPanel) << "its page is up";
+        ASSERT_TRUE(TapAndWait(ui->btn_Stage.Get()));
+        ASSERT_TRUE(TapAndWait(game::StagePanel::Current()->btn_Play.Get(), 1.0));
+        ASSERT_EQ(game::GameManager::Instance().gameState, game::GameState::Battle);
+        // Shots on the stage are presses beside every interface element.
+        ASSERT_TRUE(me->ShootIntoTheSky());
+        run->Seconds(0.5);
+        EXPECT_FALSE(ui->list_HomePanel[2]->activeInHierarchy()) << "the chooser stays away during the stage";
+        ASSERT_TRUE(TapAndWait(&game::BattlePanel::instance->btn_Back->gameObject(), 2.0));
+    }
 }
 
 TEST_F(MenuRun, BuyingAWeaponSortsTheOwnedListSelectsItAndReportsThePurchase) {

@@ -320,6 +320,10 @@ void Physics::SyncCollider(PhysicsWorld &w, Collider &c, Rigidbody *primaryOf) {
     }
 }
 
+bool Physics::Unmoved(const Collider &c) {
+    return c.transform().changeCount() == c.syncedChange_ && c.gameObject().layer() == c.syncedLayer_;
+}
+
 void Physics::SyncTransforms() {
     State &s = S();
     if (s.colliders.empty())
@@ -345,8 +349,7 @@ void Physics::SyncTransforms() {
         all.push_back(c);
     for (Collider *c : all) {
         // Unmoved colliders of an unchanged set-up need nothing (a reparent moves the change count too).
-        if (!structural && c->transform().changeCount() == c->syncedChange_ &&
-            c->gameObject().layer() == c->syncedLayer_)
+        if (!structural && Unmoved(*c))
             continue;
         Rigidbody *rb = c->attachedRigidbody();
         SyncCollider(w, *c, rb && rb->primary_ == c ? rb : nullptr);
@@ -367,7 +370,7 @@ void Physics::SyncForRay(const Vector3 &origin, const Vector3 &direction, float 
     // later query (the aim ray of every frame then moves only what lies along it).
     for (auto &[id, c] : s.colliders) {
         Transform &t = c->transform();
-        if (t.changeCount() == c->syncedChange_ && c->gameObject().layer() == c->syncedLayer_)
+        if (Unmoved(*c))
             continue;
         const BodyDesc *desc = w.Desc(id);
         if (desc && c->gameObject().layer() == c->syncedLayer_ && !ScaleChanged(t.lossyScale(), desc->shape.scale) &&

@@ -81,6 +81,8 @@ class Physics {
     static void Register(Rigidbody &body);
     static void Unregister(Rigidbody &body, bool updateHooks = true);
     static void SyncCollider(PhysicsWorld &world, Collider &collider, Rigidbody *primaryOf);
+    /// True while the collider's transform and layer are as the world last had them.
+    static bool Unmoved(const Collider &collider);
     /// Brings up to date what a ray cast with these arguments could meet (everything, unless the world rests).
     static void SyncForRay(const Vector3 &origin, const Vector3 &direction, float maxDistance);
     static void StepWorld(float dt);

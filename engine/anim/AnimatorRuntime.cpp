@@ -174,12 +174,16 @@ void AnimatorRuntime::ResolveClips() const {
     }
 }
 
+size_t AnimatorRuntime::StateSlot(int layer, int state) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= layerStates_.size() || state < 0)
+        return SIZE_MAX;
+    return layerStates_[layer] + static_cast<size_t>(state);
+}
+
 const AnimationClip *AnimatorRuntime::ClipAt(int layer, int state) const {
     if (overrides_ && overrides_->revision() != clipsRevision_)
         ResolveClips();
-    if (layer < 0 || static_cast<size_t>(layer) >= layerStates_.size() || state < 0)
-        return nullptr;
-    size_t i = layerStates_[layer] + static_cast<size_t>(state);
+    size_t i = StateSlot(layer, state);
     return i < stateClips_.size() ? stateClips_[i].get() : nullptr;
 }
 
@@ -312,31 +316,33 @@ bool AnimatorRuntime::WaitsOnExitTime(int layerIndex, const LayerRun &run) const
     // Any-state transitions never wait on an exit time; the others are tested from the current state and, in a
     // blend, from the destination.
     auto waits = [&](int state) {
-        if (layerIndex < 0 || static_cast<size_t>(layerIndex) >= layerStates_.size() || state < 0)
-            return true;
-        size_t i = layerStates_[layerIndex] + static_cast<size_t>(state);
+        size_t i = StateSlot(layerIndex, state);
         return i >= stateExitTimes_.size() || stateExitTimes_[i];
     };
     return waits(run.current.state) || (run.inTransition && waits(run.next.state));
 }
 
+AnimatorRuntime::CheckInputs AnimatorRuntime::InputsOf(const LayerRun &run) const {
+    CheckInputs in;
+    in.values = valuesRevision_;
+    in.current = run.current.state;
+    in.blend = run.inTransition;
+    if (run.inTransition) {
+        in.next = run.next.state;
+        in.from = run.transitionFrom;
+        in.index = run.transitionIndex;
+    }
+    return in;
+}
+
 bool AnimatorRuntime::TryTransitions(int layerIndex, LayerRun &run) {
     // Nothing a transition tests has changed since a check that found none: no exit time, the same parameter
     // values, states and blend. A parameter set between two steps changes valuesRevision_, so it is seen at once.
-    bool same = run.settled && run.settledValues == valuesRevision_ && run.settledCurrent == run.current.state &&
-                run.settledBlend == run.inTransition &&
-                (!run.inTransition || (run.settledNext == run.next.state && run.settledFrom == run.transitionFrom &&
-                                       run.settledIndex == run.transitionIndex));
-    if (same)
+    if (run.settled && run.checked == InputsOf(run))
         return false;
     bool started = TryTransitionsNow(layerIndex, run);
     run.settled = !started && !WaitsOnExitTime(layerIndex, run);
-    run.settledValues = valuesRevision_;
-    run.settledCurrent = run.current.state;
-    run.settledBlend = run.inTransition;
-    run.settledNext = run.next.state;
-    run.settledFrom = run.transitionFrom;
-    run.settledIndex = run.transitionIndex;
+    run.checked = InputsOf(run);
     return started;
 }
 

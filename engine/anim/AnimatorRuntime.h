@@ -154,6 +154,17 @@ class AnimatorRuntime {
         // Events at the very start time fire on the first Update after entering.
         bool fresh = true;
     };
+    // What a layer's transition check reads besides the clip times: the parameters' revision, its states and its
+    // blend (the blend's states only while there is one).
+    struct CheckInputs {
+        uint64_t values = 0;
+        int current = -1;
+        bool blend = false;
+        int next = -1;
+        int from = -1;
+        int index = -1;
+        bool operator==(const CheckInputs &) const = default;
+    };
     struct LayerRun {
         StateRun current;
         StateRun next;
@@ -166,12 +177,7 @@ class AnimatorRuntime {
         // What the last transition check found nothing in: while the parameters, the states and the blend stay
         // as they were and no transition it tested waits on an exit time, checking again finds nothing either.
         bool settled = false;
-        uint64_t settledValues = 0;
-        int settledCurrent = -1;
-        int settledNext = -1;
-        bool settledBlend = false;
-        int settledFrom = -1;
-        int settledIndex = -1;
+        CheckInputs checked;
     };
     struct Value {
         float f = 0;
@@ -183,8 +189,12 @@ class AnimatorRuntime {
     void SetBoolean(std::string_view name, AnimatorParameterType type, bool value, const char *op);
     // Marks a parameter change, so layers check their transitions again.
     void Changed() { ++valuesRevision_; }
+    // Where a layer's state stands in the per-state lists (stateClips_, stateExitTimes_); past their end when the
+    // layer or state is not there.
+    size_t StateSlot(int layer, int state) const;
     // The clip of a layer's state (null without one).
     const AnimationClip *ClipAt(int layer, int state) const;
+    CheckInputs InputsOf(const LayerRun &run) const;
     static double LengthOf(const AnimationClip *clip);
     float SpeedOf(const AnimatorState &s) const;
     void Enter(StateRun &run, int state, double time) const;

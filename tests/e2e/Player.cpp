@@ -344,31 +344,30 @@ bool Player::ShootAnimalInTheHead(game::GroundAniBase &animal, double seconds) {
 
 bool Player::ShootLeapingFish(double seconds) { return ShootRideTarget({"Bird"}, seconds); }
 
+bool Player::ShootNearest(const std::function<bool(const game::BirdBase &)> &wanted, double seconds) {
+    return Shoot<game::BirdBase>(
+        [wanted]() -> game::BirdBase * {
+            const auto targets = InReach<game::BirdBase>(wanted);
+            return targets.empty() ? nullptr : targets.front();
+        },
+        wanted, seconds);
+}
+
 bool Player::ShootRideTarget(const std::vector<std::string> &tags, double seconds) {
     const bool fish = tags.size() == 1 && tags.front() == "Bird";
     const float minHeight = fish ? kLeapHeight : -1000.f;
-    auto showing = [tags, minHeight](const game::BirdBase &t) { return Showing(t, tags, minHeight); };
-    return Shoot<game::BirdBase>(
-        [showing]() -> game::BirdBase * {
-            const auto targets = InReach<game::BirdBase>(showing);
-            return targets.empty() ? nullptr : targets.front();
-        },
-        showing, seconds);
+    return ShootNearest([tags, minHeight](const game::BirdBase &t) { return Showing(t, tags, minHeight); }, seconds);
 }
 
 bool Player::ShootCrate(double seconds) {
-    auto crate = [](const game::BirdBase &t) {
-        const engine::Collider *body = t.GetComponentInChildren<engine::Collider>();
-        return Showing(t, {"qiqiu"}, -1000.f) && body->gameObject().name() == game::Qiqiu::kCrateName;
-    };
     game::GameManager &gm = game::GameManager::Instance();
     const int before = gm.BulletNumber();
-    Shoot<game::BirdBase>(
-        [crate]() -> game::BirdBase * {
-            const auto targets = InReach<game::BirdBase>(crate);
-            return targets.empty() ? nullptr : targets.front();
+    ShootNearest(
+        [](const game::BirdBase &t) {
+            const engine::Collider *body = t.GetComponentInChildren<engine::Collider>();
+            return Showing(t, {"qiqiu"}, -1000.f) && body->gameObject().name() == game::Qiqiu::kCrateName;
         },
-        crate, seconds);
+        seconds);
     // The crate's bonus may already be counted in: any change of the count means the finger fired.
     return gm.BulletNumber() != before;
 }

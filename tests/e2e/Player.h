@@ -87,6 +87,8 @@ class Player {
     /// lifts once the aim is complete and the sight rests on it.
     template <class T>
     bool Shoot(const std::function<T *()> &pick, const std::function<bool(const T &)> &alive, double seconds);
+    /// Shoot on the wanted ride target nearest to the sight (the next nearest whenever it is no longer wanted).
+    bool ShootNearest(const std::function<bool(const game::BirdBase &)> &wanted, double seconds);
     /// Turns the view towards a world point for one frame with the held finger; returns the angle left (degrees).
     float SteerToward(const engine::Vector3 &point);
     /// Lifts the finger and lets one frame run.
